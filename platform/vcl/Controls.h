@@ -1,0 +1,93 @@
+// Controls: the visible parts of a window, each backed by one widget of the window system.
+#pragma once
+
+#include "vcl/Classes.h"
+#include "vcl/Graphics.h"
+#include "vcl/Messages.h"
+
+class QWidget;
+class TWinControl;
+
+struct TRect {
+  int Left, Top, Width, Height;
+};
+
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+class TControl : public TComponent {
+ public:
+  explicit TControl(TComponent* AOwner);
+  ~TControl() override;
+
+  TWinControl* Parent() const { return parent_; }
+  virtual void SetParent(TWinControl* parent);
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetLeft(int left) { SetBounds(left, top_, width_, height_); }
+  void SetTop(int top) { SetBounds(left_, top, width_, height_); }
+  void SetWidth(int width) { SetBounds(left_, top_, width, height_); }
+  void SetHeight(int height) { SetBounds(left_, top_, width_, height); }
+  virtual void SetBounds(int left, int top, int width, int height);
+
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+  // A control keeps its parent's font until it is given one of its own.
+  const TFont& Font() const;
+  void SetFont(const TFont& font);
+
+  // Caption and Text are one property, as on every control of this framework.
+  String Caption() const { return Text(); }
+  void SetCaption(const String& text) { SetText(text); }
+  String Text() const { return text_; }
+  void SetText(const String& text);
+
+  // The control's rectangle in the pixels of a screenshot of its window (menu bar included),
+  // not clipped to the parent.
+  TRect BoundsInWindow() const;
+
+  QWidget* Widget() const { return widget_; }  // framework use only
+
+ protected:
+  // Each control class creates its widget in its constructor and hands it over here.
+  void AttachWidget(QWidget* widget);
+  virtual void ApplyText();
+  virtual void ApplyColor();
+  virtual void ApplyFont();
+
+ private:
+  TWinControl* parent_ = nullptr;
+  QWidget* widget_ = nullptr;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  bool visible_ = true;
+  bool enabled_ = true;
+  TColor color_ = clBtnFace;
+  bool ownFont_ = false;
+  TFont font_;
+  String text_;
+};
+
+// A control that can hold others and has a window handle that messages can be posted to. Its
+// handle is made when it is constructed and dies with it.
+class TWinControl : public TControl {
+ public:
+  explicit TWinControl(TComponent* AOwner);
+  ~TWinControl() override;
+
+  HWND Handle() const { return handle_; }
+  // Receives posted messages; the default passes them to DefaultHandler.
+  virtual void WndProc(TMessage& message);
+  virtual void DefaultHandler(TMessage& message);
+
+ private:
+  HWND handle_;
+};

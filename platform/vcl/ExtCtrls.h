@@ -1,0 +1,52 @@
+// Panels, pictures and timers.
+#pragma once
+
+#include <memory>
+
+#include "vcl/Controls.h"
+
+enum class TBevelCut { bvNone, bvLowered, bvRaised };
+enum class TBorderStyle { bsNone, bsSingle };
+
+class TPanel : public TWinControl {
+ public:
+  explicit TPanel(TComponent* AOwner);
+  void SetAlignment(TAlignment alignment);
+  void SetBevelInner(TBevelCut bevel);
+  void SetBevelOuter(TBevelCut bevel);
+  void SetBevelWidth(int width);
+  void SetBorderStyle(TBorderStyle style);
+
+ private:
+  struct Look;
+  std::unique_ptr<Look> look_;
+};
+
+// A picture: shows its canvas's bitmap. Pictures lie below every windowed control of their parent.
+class TImage : public TControl {
+ public:
+  explicit TImage(TComponent* AOwner);
+  ~TImage() override;
+  // The bitmap is made on first use with the picture's size at that moment.
+  TCanvas* Canvas();
+
+ private:
+  std::unique_ptr<TCanvas> canvas_;
+};
+
+class TTimer : public TComponent {
+ public:
+  explicit TTimer(TComponent* AOwner);  // enabled, 1000 ms
+  ~TTimer() override;
+  int Interval() const { return interval_; }
+  void SetInterval(int milliseconds);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  TNotifyEvent OnTimer;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  int interval_ = 1000;
+  bool enabled_ = true;
+};

@@ -1,0 +1,79 @@
+// Forms and the application object: the message loop and the idle hook.
+#pragma once
+
+#include <functional>
+
+#include "vcl/Controls.h"
+
+class TMainMenu;
+
+class TForm : public TWinControl {
+ public:
+  explicit TForm(TComponent* AOwner);
+  ~TForm() override;
+
+  int ClientWidth() const;
+  int ClientHeight() const;
+  void SetClientSize(int width, int height);
+  TMainMenu* Menu() const { return menu_; }
+  void SetMenu(TMainMenu* menu);
+
+  TNotifyEvent OnCreate;
+  // Runs OnCreate; an exception ends it and is shown, and the form is still shown afterwards.
+  void DoCreate();
+  void Repaint();  // repaints the whole window at once
+  void Close();    // closing the main form ends Run
+  // Writes the whole window with its menu bar as PNG; false when it cannot be written.
+  bool SaveScreenshot(const String& pngPath);
+
+ private:
+  TMainMenu* menu_ = nullptr;
+};
+
+class TApplication : public TComponent {
+ public:
+  TApplication(int& argc, char** argv);  // becomes ::Application
+  ~TApplication() override;
+
+  void Initialize();
+  // Constructs T (owned by the application) with every control, assigns it to `form` and only
+  // then runs its OnCreate. The first form created is the main form and is shown by Run.
+  template <class T>
+  void CreateForm(T*& form) {
+    T* created = Own<T>();
+    form = created;
+    FormCreated(created);
+  }
+  TForm* MainForm() const { return mainForm_; }
+  // Destroys every form the application owns (tests use it between cases).
+  void DestroyForms();
+
+  // Shows the main form and runs the loop until the main form is closed or Terminate is called.
+  void Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+
+  // Called with Done true whenever no message is pending. Done false: called again as soon as the
+  // queue is empty; Done true: the loop waits for the next message.
+  std::function<void(TObject* Sender, bool& Done)> OnIdle;
+
+  // Handles every pending message, without idle passes.
+  void ProcessMessages();
+  // One idle pass; returns the Done the hook left.
+  bool DoIdle();
+
+  // Call inside a catch block: shows the current exception in the standard error message box.
+  void HandleException(TObject* Sender);
+  void ShowException(const String& message);
+  // Replaces the modal box (tests, the snapshot tool); an empty hook restores the box.
+  void SetMessageBoxHook(std::function<void(const String& text)> hook);
+
+ private:
+  void FormCreated(TForm* form);
+
+  TForm* mainForm_ = nullptr;
+  bool terminated_ = false;
+  std::function<void(const String&)> messageBoxHook_;
+};
+
+extern TApplication* Application;

@@ -1,0 +1,114 @@
+// Colours, pens, brushes, fonts and the drawing canvas of pictures.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "vcl/SysUtils.h"
+
+class QImage;
+
+// Red in the lowest byte, then green, then blue.
+using TColor = std::uint32_t;
+constexpr TColor RGB(int r, int g, int b) {
+  return static_cast<TColor>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+constexpr int GetRValue(TColor c) { return static_cast<int>(c & 0xFF); }
+constexpr int GetGValue(TColor c) { return static_cast<int>((c >> 8) & 0xFF); }
+constexpr int GetBValue(TColor c) { return static_cast<int>((c >> 16) & 0xFF); }
+
+inline constexpr TColor clBlack = RGB(0, 0, 0);
+inline constexpr TColor clWhite = RGB(255, 255, 255);
+inline constexpr TColor clRed = RGB(255, 0, 0);
+inline constexpr TColor clLime = RGB(0, 255, 0);
+inline constexpr TColor clYellow = RGB(255, 255, 0);
+inline constexpr TColor clAqua = RGB(0, 255, 255);
+inline constexpr TColor clTeal = RGB(0, 128, 128);
+inline constexpr TColor clSilver = RGB(192, 192, 192);
+inline constexpr TColor clGray = RGB(128, 128, 128);
+// System colours, resolved to the classic desktop scheme.
+inline constexpr TColor clBtnFace = RGB(240, 240, 240);
+inline constexpr TColor clWindowText = RGB(0, 0, 0);
+inline constexpr TColor clWindow = RGB(255, 255, 255);
+inline constexpr TColor clScrollBar = RGB(200, 200, 200);
+inline constexpr TColor cl3DLight = RGB(227, 227, 227);
+
+class TPen {
+ public:
+  int Width() const { return width_; }
+  void SetWidth(int width) { width_ = width < 1 ? 1 : width; }
+  TColor Color() const { return color_; }
+  void SetColor(TColor color) { color_ = color; }
+
+ private:
+  int width_ = 1;
+  TColor color_ = clBlack;
+};
+
+enum class TBrushStyle { bsSolid, bsClear };
+
+class TBrush {
+ public:
+  TBrushStyle Style() const { return style_; }
+  void SetStyle(TBrushStyle style) { style_ = style; }
+  TColor Color() const { return color_; }
+  void SetColor(TColor color) { color_ = color; }
+
+ private:
+  TBrushStyle style_ = TBrushStyle::bsSolid;
+  TColor color_ = clWhite;
+};
+
+// A font by Windows face name; the framework maps the face to an installed one through a fixed
+// substitution table. Size is in points at 96 dpi, Height the character height in pixels.
+class TFont {
+ public:
+  const String& Name() const { return name_; }
+  void SetName(const String& name) { name_ = name; }
+  int Height() const { return height_; }
+  void SetHeight(int pixels) { height_ = pixels; }
+  int Size() const;  // points, from the pixel height
+  void SetSize(int points);
+  bool Bold() const { return bold_; }
+  void SetBold(bool bold) { bold_ = bold; }
+  TColor Color() const { return color_; }
+  void SetColor(TColor color) { color_ = color; }
+
+ private:
+  String name_ = "MS Sans Serif";
+  int height_ = 11;
+  bool bold_ = false;
+  TColor color_ = clWindowText;
+};
+
+// Draws into an off-screen bitmap: pen lines without antialiasing, text at its cell's top-left.
+// Anything outside the bitmap is clipped. The owner of the bitmap (a TImage) is told after each
+// change so that it shows the new pixels.
+class TCanvas {
+ public:
+  TCanvas(int width, int height, std::function<void()> changed);
+  ~TCanvas();
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
+
+  TPen& Pen() { return pen_; }
+  TBrush& Brush() { return brush_; }
+  TFont& Font() { return font_; }
+
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);  // draws with Pen from the pen position, then moves there
+  void TextOut(int x, int y, const String& text);  // Font, Brush (clear: no background)
+
+  int Width() const;
+  int Height() const;
+  TColor Pixel(int x, int y) const;  // for tests and tools
+  const QImage& Image() const;       // for the framework and tools
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  TPen pen_;
+  TBrush brush_;
+  TFont font_;
+};

@@ -1,0 +1,55 @@
+// The main menu and its items.
+#pragma once
+
+#include <vector>
+
+#include "vcl/Classes.h"
+
+class QAction;
+class QMenu;
+
+class TMenuItem : public TComponent {
+ public:
+  explicit TMenuItem(TComponent* AOwner);
+  ~TMenuItem() override;
+
+  const String& Caption() const { return caption_; }
+  void SetCaption(const String& caption);  // "&" marks the access letter
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // The default item is shown bold; making one the default takes the mark from its siblings.
+  bool Default() const { return default_; }
+  void SetDefault(bool isDefault);
+
+  void Add(TMenuItem* item);
+  int Count() const { return static_cast<int>(items_.size()); }
+  TMenuItem* Items(int index) const { return items_.at(index); }
+  TMenuItem* Parent() const { return parent_; }
+
+  TNotifyEvent OnClick;
+  void Click();  // as a user's click: nothing while disabled or hidden
+
+  QAction* Action() const { return action_; }  // framework use only
+  QMenu* SubMenu() const { return subMenu_; }  // framework use only
+
+ private:
+  void Refresh();
+
+  String caption_;
+  bool visible_ = true, enabled_ = true, default_ = false;
+  std::vector<TMenuItem*> items_;
+  TMenuItem* parent_ = nullptr;
+  QAction* action_ = nullptr;
+  QMenu* subMenu_ = nullptr;
+};
+
+class TMainMenu : public TComponent {
+ public:
+  explicit TMainMenu(TComponent* AOwner);
+  TMenuItem* Items() const { return root_; }  // the menu bar's titles are its items
+
+ private:
+  TMenuItem* root_;
+};

@@ -1,0 +1,39 @@
+// Edit boxes, drop-down lists and push buttons.
+#pragma once
+
+#include <vector>
+
+#include "vcl/Controls.h"
+
+class TEdit : public TWinControl {
+ public:
+  explicit TEdit(TComponent* AOwner);
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly);
+
+ private:
+  bool readOnly_ = false;
+};
+
+class TComboBox : public TWinControl {
+ public:
+  explicit TComboBox(TComponent* AOwner);
+  const std::vector<String>& Items() const { return items_; }
+  void SetItems(const std::vector<String>& items);
+  void SetItemHeight(int pixels);
+
+ private:
+  std::vector<String> items_;
+};
+
+class TButton : public TWinControl {
+ public:
+  explicit TButton(TComponent* AOwner);
+  bool Default() const { return default_; }
+  void SetDefault(bool isDefault);
+  TNotifyEvent OnClick;
+  void Click();  // as a user's click: nothing while disabled
+
+ private:
+  bool default_ = false;
+};

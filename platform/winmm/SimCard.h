@@ -1,0 +1,47 @@
+// Control of the virtual sound card (TK7BENCH_AUDIO=sim) for tests and tools.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "winmm/mmsystem.h"
+
+namespace simcard {
+
+// Real time: the card's clock runs by itself. Manual: buffers complete only when a test says
+// so, which makes every test deterministic. Set before devices are opened.
+enum class Clock { RealTime, Manual };
+void SetClock(Clock clock);
+
+// Manual clock: completes up to n buffers queued on the open output (input) device, in the
+// order queued, and returns how many completed. When it returns, their done (data) messages
+// have been posted; Application->ProcessMessages() delivers them.
+int CompleteOutput(int n = 1);
+int CompleteInput(int n = 1);
+int QueuedOutput();  // buffers written and not yet completed
+int QueuedInput();   // buffers added and not yet completed
+
+// Faults: the next call of that kind fails with `code`.
+enum class Call {
+  WaveOutOpen, WaveOutPrepare, WaveOutWrite,
+  WaveInOpen, WaveInPrepare, WaveInAdd, WaveInStart,
+  MixerNoDevices, MixerCaps, MixerOpen, MixerLineInfo, MixerLineControls, MixerControlDetails,
+};
+void FailNext(Call call, MMRESULT code);
+// Every open device disappears: queued buffers come back, later calls fail.
+void LoseDevices();
+
+// Line input: by default the virtual TK7 unit measuring a device under test (see README);
+// these replace it with fixed interleaved stereo samples, looped.
+void SetDut(const std::string& spec);
+void SetInputSamples(std::vector<std::int16_t> interleavedStereo);
+
+// Every sample the output device has played, as the program queued it (before the volume).
+std::vector<std::int16_t> PlayedSamples();
+DWORD OutputVolume();
+
+// Back to the state the environment asks for: clock, faults, input, recordings.
+void Reset();
+
+}  // namespace simcard

@@ -1,13 +1,153 @@
+// The view commands of the three instrument menus. Each command switches the controls, repaints or
+// redraws the instrument's picture and sets the flags through which the idle cycle decides what to
+// draw; the steps run in a fixed order because painters and ranging routines read the flags set
+// by the steps before them.
+#include <algorithm>
+
+#include "measure/MeasureState.h"
 #include "shell/Unit1.h"
 
-// Not built yet: the issue that builds this subsystem replaces these bodies.
-void TForm1::rukovstejnosmrnvoltmetr1Click(TObject*) {}
-void TForm1::rukovstdavvoltmetr1Click(TObject*) {}
-void TForm1::NEZOBRAZITVOLTMETR1Click(TObject*) {}
-void TForm1::rukovstejnosmrnamprmetr1Click(TObject*) {}
-void TForm1::digitlnstdavamprmetr50Hz1Click(TObject*) {}
-void TForm1::NEZOBRAZITAMPRMETR1Click(TObject*) {}
-void TForm1::zobrazitvoltmetrstejnosmrnhozdroje3Click(TObject*) {}
-void TForm1::digitlnvoltmetrstejnosmrnhozdroje2Click(TObject*) {}
-void TForm1::digitlnvoltmetrstdavhozdroje50Hz1Click(TObject*) {}
-void TForm1::zobrazitvoltmetrstejnosmrnhozdroje4Click(TObject*) {}
+namespace {
+
+// The amplitude and frequency sliders with the amplitude caption: every source mode but the
+// hidden one shows them.
+void ShowGeneratorSliders(TForm1& form) {
+  form.TrackBar1->Show();
+  form.Edit2->Show();
+  form.TrackBar2->Show();
+}
+
+void HideSourceDigitPanels(TForm1& form) {
+  form.Panel4->Hide();
+  form.Panel5->Hide();
+  form.Panel6->Hide();
+}
+
+template <std::size_t N>
+void ClearScaleFlags(std::array<std::int32_t, N>& flags) {
+  std::fill(flags.begin(), flags.end(), 0);
+}
+
+}  // namespace
+
+// Voltmeter.
+
+void TForm1::rukovstejnosmrnvoltmetr1Click(TObject*) {
+  // Already analog: the face is redrawn below, but the old pointer would stay beside the new one
+  // in the pointer track, which the face does not cover. A fresh background removes it.
+  if (VoltmeterOff == 0) PaintVoltmeterPanel();
+  rukovstejnosmrnvoltmetr1->SetDefault(true);
+  VoltageReading = 0;
+  ClearScaleFlags(VoltmeterScaleFlags);
+  VoltmeterPointerShownX = 0;
+  VoltmeterPointerX = 0;
+  VoltmeterOff = 0;
+  // With the reading at 0 this draws the lowest range's face and its pointer now; the next idle
+  // pass measures again and moves to the measured range.
+  ShowVoltmeter();
+  Panel2->Hide();
+}
+
+void TForm1::rukovstdavvoltmetr1Click(TObject*) {
+  VoltmeterOff = 1;
+  PaintVoltmeterPanel();
+  Panel2->Show();
+  rukovstdavvoltmetr1->SetDefault(true);
+}
+
+// Hiding keeps the menu's bold mark on the form the voltmeter was last shown in.
+void TForm1::NEZOBRAZITVOLTMETR1Click(TObject*) {
+  Panel2->Hide();
+  PaintVoltmeterPanel();
+  VoltmeterOff = 1;
+}
+
+// Ammeter.
+
+void TForm1::rukovstejnosmrnamprmetr1Click(TObject*) {
+  // Same reason as the voltmeter's: no stale pointer next to the redrawn one.
+  if (AmmeterOff == 0) PaintAmmeterPanel();
+  rukovstejnosmrnamprmetr1->SetDefault(true);
+  Panel3->Hide();
+  ClearScaleFlags(AmmeterScaleFlags);
+  AmmeterPointerShownX = 0;
+  AmmeterPointerX = 0;
+  AmmeterOff = 0;
+  // Draws the face of the present reading's range and the pointer at once, without waiting for a
+  // range change.
+  ShowAmmeter();
+}
+
+void TForm1::digitlnstdavamprmetr50Hz1Click(TObject*) {
+  digitlnstdavamprmetr50Hz1->SetDefault(true);
+  PaintAmmeterPanel();
+  Panel3->Show();
+  AmmeterOff = 1;
+}
+
+void TForm1::NEZOBRAZITAMPRMETR1Click(TObject*) {
+  NEZOBRAZITAMPRMETR1->SetDefault(true);
+  Panel3->Hide();
+  PaintAmmeterPanel();
+  AmmeterOff = 1;
+}
+
+// Source voltmeter.
+
+void TForm1::zobrazitvoltmetrstejnosmrnhozdroje3Click(TObject*) {
+  // Same reason as the voltmeter's; only a running analog source has a pointer on its picture.
+  if (SourceMeterOff == 0 && SourceMeterSuspended == 0) PaintSourcePanel();
+  zobrazitvoltmetrstejnosmrnhozdroje3->SetDefault(true);
+  Image5->Hide();
+  Panel10->Hide();
+  SourceMeterOff = 0;
+  HideSourceDigitPanels(*this);
+  ShowGeneratorSliders(*this);
+  SourceMeterSuspended = 0;
+  ClearScaleFlags(SourceScaleFlags);
+  SourcePointerX = 0;
+  SourcePointerShownX = 0;
+  // The lowest range's face for now (the pointer stays undrawn, both positions being 0); the next
+  // idle pass draws the face of the present source voltage and its pointer.
+  DrawSourceFace1();
+  DrawSourcePointer();
+  Panel215->Hide();
+}
+
+void TForm1::digitlnvoltmetrstejnosmrnhozdroje2Click(TObject*) {
+  SourceMeterSuspended = 1;
+  digitlnvoltmetrstejnosmrnhozdroje2->SetDefault(true);
+  Image5->Hide();
+  SourceMeterOff = 1;
+  PaintSourcePanel();
+  ShowGeneratorSliders(*this);
+  HideSourceDigitPanels(*this);
+  Panel10->Show();
+  Panel215->Hide();
+}
+
+void TForm1::digitlnvoltmetrstdavhozdroje50Hz1Click(TObject*) {
+  digitlnvoltmetrstdavhozdroje50Hz1->SetDefault(true);
+  Image5->Hide();
+  Panel10->Hide();
+  PaintSourcePanel();
+  SourceMeterOff = 1;
+  ShowGeneratorSliders(*this);
+  Panel4->Hide();
+  SourceMeterSuspended = 1;
+  Panel5->Show();
+  Panel6->Show();
+  Panel215->Hide();
+}
+
+// Hiding leaves the sliders and the menu's bold mark as they were. A running sweep goes on; only
+// its panel is hidden.
+void TForm1::zobrazitvoltmetrstejnosmrnhozdroje4Click(TObject*) {
+  HideSourceDigitPanels(*this);
+  Panel10->Hide();
+  Image5->Show();
+  PaintSourcePanel();
+  SourceMeterOff = 0;
+  SourceMeterSuspended = 1;
+  Panel215->Hide();
+}

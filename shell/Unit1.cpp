@@ -1,9 +1,357 @@
+// The main window as designed: every control with its place, look and first text, the event
+// bindings, the start-up sequence and the idle cycle.
 #include "shell/Unit1.h"
 
-// Not built yet: the foundation issue fills in the window definition, start-up and idle cycle.
+#include "audio/AudioIO.h"
+#include "audio/AudioMixer.h"
+#include "measure/MeasureState.h"
+#include "winmm/mmsystem.h"
+
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {}
-TForm1::~TForm1() = default;
-void TForm1::FormCreate(TObject*) {}
-void TForm1::MyIdleEvent(TObject*, bool& Done) { Done = false; }
+namespace {
+
+String Blanks(int count) {
+  return String(static_cast<std::size_t>(count), ' ');
+}
+
+TFont MakeFont(const char* name, int height, bool bold, TColor color) {
+  TFont font;
+  font.SetName(name);
+  font.SetHeight(height);
+  font.SetBold(bold);
+  font.SetColor(color);
+  return font;
+}
+
+// The black unit badges over the dials and their two kinds of inner panels share one look.
+void LookOfBadge(TPanel* panel, const TFont& font) {
+  panel->SetBevelInner(TBevelCut::bvLowered);
+  panel->SetBevelOuter(TBevelCut::bvLowered);
+  panel->SetBevelWidth(3);
+  panel->SetColor(clBlack);
+  panel->SetFont(font);
+}
+
+void LookOfUnitLabel(TPanel* panel, const TFont& font) {
+  panel->SetBevelInner(TBevelCut::bvNone);
+  panel->SetBevelOuter(TBevelCut::bvNone);
+  panel->SetColor(clBlack);
+  panel->SetFont(font);
+}
+
+void LookOfInstrumentName(TPanel* panel, TColor color) {
+  panel->SetBevelInner(TBevelCut::bvRaised);
+  panel->SetBevelOuter(TBevelCut::bvNone);
+  panel->SetColor(color);
+  panel->SetFont(MakeFont("MS Sans Serif", 11, true, clBlack));
+}
+
+void LookOfSpeedButton(TSpeedButton* button) {
+  button->SetEnabled(false);
+  button->SetFont(MakeFont("Arial", 11, false, clBlack));
+}
+
+// The large digital displays.
+void LookOfDisplay(TPanel* panel, const TFont& font) {
+  panel->SetBevelInner(TBevelCut::bvLowered);
+  panel->SetBevelOuter(TBevelCut::bvLowered);
+  panel->SetBevelWidth(4);
+  panel->SetBorderStyle(TBorderStyle::bsSingle);
+  panel->SetColor(clBlack);
+  panel->SetFont(font);
+  panel->Hide();
+}
+
+void LookOfSliderLabel(TPanel* panel) {
+  panel->SetBevelInner(TBevelCut::bvRaised);
+  panel->SetBevelOuter(TBevelCut::bvLowered);
+  panel->SetFont(MakeFont("MS Sans Serif", 11, true, clWindowText));
+}
+
+void LookOfSweepEdit(TEdit* edit, TColor background, TColor textColor) {
+  edit->SetColor(background);
+  edit->SetFont(MakeFont("MS Sans Serif", 5, false, textColor));
+}
+
+}  // namespace
+
+template <class T>
+static T* Place(TForm1* form, TWinControl* parent, const char* name, int left, int top, int width,
+                int height, const String& text = {}) {
+  T* control = form->Own<T>();
+  control->SetName(name);
+  control->SetParent(parent);
+  control->SetBounds(left, top, width, height);
+  control->SetText(text);
+  return control;
+}
+
+static TMenuItem* AddItem(TForm1* form, TMenuItem* menu, const char* name, const String& caption,
+                          TNotifyEvent onClick = {}) {
+  TMenuItem* item = form->Own<TMenuItem>();
+  item->SetName(name);
+  item->SetCaption(caption);
+  item->OnClick = std::move(onClick);
+  menu->Add(item);
+  return item;
+}
+
+TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
+  SetName("Form1");
+  SetCaption(
+      "Nové přístroje ke zvukové kartě SB AUDIGY (REC MAX) a měřicí jednotce TK7 (200 mA, 1 V)"
+      "   Varnholt");
+  SetClientSize(792, 539);
+  SetColor(clBtnFace);
+  SetFont(MakeFont("MS Sans Serif", 11, true, clYellow));
+
+  Image1 = Place<TImage>(this, this, "Image1", -4, 0, 800, 165);
+  Image1->SetEnabled(false);
+  Image3 = Place<TImage>(this, this, "Image3", -4, 164, 800, 165);
+  Image2 = Place<TImage>(this, this, "Image2", -4, 328, 800, 169);
+  Image4 = Place<TImage>(this, this, "Image4", 0, 502, 800, 10);
+  Image5 = Place<TImage>(this, this, "Image5", 0, 504, 800, 20);
+  Image6 = Place<TImage>(this, this, "Image6", -4, 0, 801, 165);
+  Image6->Hide();
+
+  Panel14 = Place<TPanel>(this, this, "Panel14", 0, 506, 65, 35, "amplituda");
+  LookOfSliderLabel(Panel14);
+  Edit2 = Place<TEdit>(this, this, "Edit2", 56, 550, 149, 19, " nastavení amplitudy");
+  Edit2->SetReadOnly(true);
+  Edit2->SetColor(clLime);
+  Edit2->SetFont(MakeFont("MS Sans Serif", 13, true, clBlack));
+  Edit2->Hide();
+  TrackBar1 = Place<TTrackBar>(this, this, "TrackBar1", 64, 507, 305, 30);
+  TrackBar1->SetRange(0, 327);
+  TrackBar1->SetFrequency(8);
+  TrackBar1->SetTickMarks(TTickMarks::tmTopLeft);
+  TrackBar1->SetThumbLength(25);
+  TrackBar1->SetPosition(30);
+  Panel7 = Place<TPanel>(
+      this, this, "Panel7", -12, 556, 801, 13,
+      Blanks(130) + "REGULACE AMPLITUDY     GENERÁTORU   HARMONICKÉHO    NAPĚTÍ" + Blanks(4));
+  Panel7->SetAlignment(TAlignment::taLeftJustify);
+  Panel7->SetBevelInner(TBevelCut::bvNone);
+  Panel7->SetBevelOuter(TBevelCut::bvNone);
+  Panel7->SetFont(MakeFont("Small Fonts", 8, false, clBlack));
+
+  Panel8 = Place<TPanel>(this, this, "Panel8", 342, 10, 100, 69);
+  LookOfBadge(Panel8, MakeFont("Arial Narrow", 64, true, clYellow));
+  SpeedButton1 = Place<TSpeedButton>(this, Panel8, "SpeedButton1", 8, 48, 85, 14, "st ampérmetr");
+  LookOfSpeedButton(SpeedButton1);
+  SpeedButton1->Hide();
+  Panel11 = Place<TPanel>(this, Panel8, "Panel11", 7, 5, 86, 40, "mA");
+  LookOfUnitLabel(Panel11, MakeFont("Arial Black", 47, true, clYellow));
+  Panel15 = Place<TPanel>(this, Panel8, "Panel15", 9, 48, 83, 14, "ampérmetr");
+  LookOfInstrumentName(Panel15, clScrollBar);
+
+  Panel9 = Place<TPanel>(this, this, "Panel9", 342, 174, 100, 69);
+  LookOfBadge(Panel9, MakeFont("Arial Black", 61, true, clAqua));
+  SpeedButton2 = Place<TSpeedButton>(this, Panel9, "SpeedButton2", 8, 48, 85, 14, "st.  voltmetr");
+  LookOfSpeedButton(SpeedButton2);
+  Panel12 = Place<TPanel>(this, Panel9, "Panel12", 7, 5, 86, 43, "V");
+  LookOfUnitLabel(Panel12, MakeFont("Arial Black", 48, true, clAqua));
+  Panel16 = Place<TPanel>(this, Panel9, "Panel16", 9, 48, 83, 14, "voltmetr");
+  LookOfInstrumentName(Panel16, clBtnFace);
+
+  Panel1 = Place<TPanel>(this, this, "Panel1", 348, 338, 100, 69);
+  LookOfBadge(Panel1, MakeFont("Arial Black", 48, true, clRed));
+  SpeedButton3 = Place<TSpeedButton>(this, Panel1, "SpeedButton3", 8, 48, 85, 14, "st. zdroj ");
+  LookOfSpeedButton(SpeedButton3);
+  Panel13 = Place<TPanel>(this, Panel1, "Panel13", 7, 5, 86, 43, "V");
+  LookOfUnitLabel(Panel13, MakeFont("Arial Black", 47, true, clRed));
+  Panel17 = Place<TPanel>(this, Panel1, "Panel17", 9, 48, 83, 14, "střídavý zdroj");
+  LookOfInstrumentName(Panel17, clBtnFace);
+
+  Panel2 = Place<TPanel>(this, this, "Panel2", 200, 173, 400, 120, "3.28 V");
+  LookOfDisplay(Panel2, MakeFont("Arial Black", 87, true, clAqua));
+  Panel3 = Place<TPanel>(this, this, "Panel3", 200, 9, 400, 120, "123 mA");
+  LookOfDisplay(Panel3, MakeFont("Arial Black", 80, true, clYellow));
+  Panel4 = Place<TPanel>(this, this, "Panel4", 400, 336, 400, 113, "275 mV");
+  LookOfDisplay(Panel4, MakeFont("Arial Black", 87, true, clRed));
+  const TFont sourceDisplayFont = MakeFont("Arial Black", 87, true, clLime);
+  Panel6 = Place<TPanel>(this, this, "Panel6", 0, 337, 398, 120, " 0.10 V");
+  LookOfDisplay(Panel6, sourceDisplayFont);
+  Panel5 = Place<TPanel>(this, this, "Panel5", 398, 337, 398, 120, " 50 Hz");
+  LookOfDisplay(Panel5, sourceDisplayFont);
+  Panel10 = Place<TPanel>(this, this, "Panel10", 208, 337, 398, 120, " 0.00 V");
+  LookOfDisplay(Panel10, sourceDisplayFont);
+
+  TrackBar2 = Place<TTrackBar>(this, this, "TrackBar2", 488, 507, 313, 30);
+  TrackBar2->SetRange(20, 999);
+  TrackBar2->SetFrequency(30);
+  TrackBar2->SetTickMarks(TTickMarks::tmTopLeft);
+  TrackBar2->SetThumbLength(25);
+  TrackBar2->SetPosition(50);
+  Panel18 =
+      Place<TPanel>(this, this, "Panel18", 368, 506, 121, 35, "frekvence [ 50Hz]" + Blanks(17));
+  Panel18->SetAlignment(TAlignment::taLeftJustify);
+  LookOfSliderLabel(Panel18);
+
+  Panel215 = Place<TPanel>(this, this, "Panel215", 0, 472, 800, 30);
+  Panel215->SetColor(clTeal);
+  Panel215->Hide();
+  Edit224 = Place<TEdit>(this, Panel215, "Edit224", 288, 4, 260, 21,
+                         "krok změny frekvence" + Blanks(43) + "Hz" + Blanks(42));
+  LookOfSweepEdit(Edit224, clGray, clWhite);
+  Edit225 =
+      Place<TEdit>(this, Panel215, "Edit225", 8, 4, 141, 21, "od frekvence                  Hz");
+  LookOfSweepEdit(Edit225, cl3DLight, clBlack);
+  Edit206 = Place<TEdit>(this, Panel215, "Edit206", 80, 4, 45, 21, "100");
+  LookOfSweepEdit(Edit206, clWindow, clBlack);
+  Edit227 =
+      Place<TEdit>(this, Panel215, "Edit227", 148, 4, 133, 21, "do frekvence                Hz");
+  LookOfSweepEdit(Edit227, clSilver, clBlack);
+  Edit216 = Place<TEdit>(this, Panel215, "Edit216", 216, 4, 41, 21, "200");
+  LookOfSweepEdit(Edit216, clWindow, clBlack);
+  ComboBox212 = Place<TComboBox>(this, Panel215, "ComboBox212", 400, 4, 89, 21);
+  ComboBox212->SetItems({"   ručně", "automaticky", ""});
+  ComboBox212->SetItemHeight(13);
+  ComboBox212->SetText("       ručně ");
+  ComboBox212->SetFont(MakeFont("MS Sans Serif", 5, false, clBlack));
+  Edit229 =
+      Place<TEdit>(this, Panel215, "Edit229", 555, 4, 153, 21, "prodleva mezi kroky           sec");
+  LookOfSweepEdit(Edit229, RGB(0, 64, 64), clWhite);
+  Edit222 = Place<TEdit>(this, Panel215, "Edit222", 656, 4, 25, 21, "1");
+  LookOfSweepEdit(Edit222, clWindow, clBlack);
+  Edit223 = Place<TEdit>(this, Panel215, "Edit223", 488, 4, 35, 21, "10");
+  LookOfSweepEdit(Edit223, clWindow, clBlack);
+  Button203 = Place<TButton>(this, Panel215, "Button203", 712, 5, 35, 21, "start");
+  Button203->SetDefault(true);
+  Button204 = Place<TButton>(this, Panel215, "Button204", 752, 5, 35, 21, "zrušit");
+  Button204->SetDefault(true);
+
+  AudioIn1 = Own<TAudioIn>();
+  AudioIn1->SetName("AudioIn1");
+  AudioIn1->SetBufferSize(32000);
+  AudioIn1->SetNumBuffers(2);
+  AudioIn1->SetFrameRate(44100);
+  AudioIn1->SetStereo(true);
+  AudioIn1->SetQuantization(16);
+  AudioOut1 = Own<TAudioOut>();
+  AudioOut1->SetName("AudioOut1");
+  AudioOut1->SetFrameRate(22050);
+  AudioMixer1 = Own<TAudioMixer>();
+  AudioMixer1->SetName("AudioMixer1");
+  Timer1 = Own<TTimer>();
+  Timer1->SetName("Timer1");
+
+  MainMenu1 = Own<TMainMenu>();
+  MainMenu1->SetName("MainMenu1");
+  TMenuItem* bar = MainMenu1->Items();
+  volba = AddItem(this, bar, "volba", Blanks(5) + "volba   &VOLTMETRU" + Blanks(58));
+  rukovstejnosmrnvoltmetr1 =
+      AddItem(this, volba, "rukovstejnosmrnvoltmetr1", "ručkový střídavý voltmetr ",
+              [this](TObject* s) { rukovstejnosmrnvoltmetr1Click(s); });
+  rukovstdavvoltmetr1 = AddItem(this, volba, "rukovstdavvoltmetr1", "digitální střídavý voltmetr ",
+                                [this](TObject* s) { rukovstdavvoltmetr1Click(s); });
+  rukovstdavvoltmetr1->SetDefault(true);
+  NEZOBRAZITVOLTMETR1 = AddItem(this, volba, "NEZOBRAZITVOLTMETR1", "NEZOBRAZIT VOLTMETR",
+                                [this](TObject* s) { NEZOBRAZITVOLTMETR1Click(s); });
+  stejnosmrn3 = AddItem(this, bar, "stejnosmrn3", "střídavý");
+  stejnosmrn3->SetVisible(false);
+  Volbamicchpstrojamprmetr1 = AddItem(this, bar, "Volbamicchpstrojamprmetr1",
+                                      Blanks(9) + "volba   &AMPÉRMETRU" + Blanks(15));
+  rukovstejnosmrnamprmetr1 = AddItem(this, Volbamicchpstrojamprmetr1, "rukovstejnosmrnamprmetr1",
+                                     "ručkový střídavý ampérmetr ",
+                                     [this](TObject* s) { rukovstejnosmrnamprmetr1Click(s); });
+  digitlnstdavamprmetr50Hz1 = AddItem(this, Volbamicchpstrojamprmetr1, "digitlnstdavamprmetr50Hz1",
+                                      "digitální střídavý ampérmetr ",
+                                      [this](TObject* s) { digitlnstdavamprmetr50Hz1Click(s); });
+  NEZOBRAZITAMPRMETR1 =
+      AddItem(this, Volbamicchpstrojamprmetr1, "NEZOBRAZITAMPRMETR1", "NEZOBRAZIT AMPÉRMETR",
+              [this](TObject* s) { NEZOBRAZITAMPRMETR1Click(s); });
+  mixnpult1 = AddItem(this, bar, "mixnpult1", Blanks(60) + "volba   &ZDROJE" + Blanks(1));
+  zobrazitvoltmetrstejnosmrnhozdroje3 = AddItem(
+      this, mixnpult1, "zobrazitvoltmetrstejnosmrnhozdroje3", "ručkový voltmetr střídavého zdroje ",
+      [this](TObject* s) { zobrazitvoltmetrstejnosmrnhozdroje3Click(s); });
+  digitlnvoltmetrstejnosmrnhozdroje2 =
+      AddItem(this, mixnpult1, "digitlnvoltmetrstejnosmrnhozdroje2",
+              "digitální voltmetr střídavého zdroje ",
+              [this](TObject* s) { digitlnvoltmetrstejnosmrnhozdroje2Click(s); });
+  digitlnvoltmetrstdavhozdroje50Hz1 =
+      AddItem(this, mixnpult1, "digitlnvoltmetrstdavhozdroje50Hz1",
+              "digitální voltmetr střídavého zdroje  a digitální měřič frekvence ",
+              [this](TObject* s) { digitlnvoltmetrstdavhozdroje50Hz1Click(s); });
+  automat1 = AddItem(this, mixnpult1, "automat1", "automatický generátor",
+                     [this](TObject* s) { automat1Click(s); });
+  zobrazitvoltmetrstejnosmrnhozdroje4 =
+      AddItem(this, mixnpult1, "zobrazitvoltmetrstejnosmrnhozdroje4", "NEZOBRAZIT VOLTMETR ZDROJE",
+              [this](TObject* s) { zobrazitvoltmetrstejnosmrnhozdroje4Click(s); });
+  SetMenu(MainMenu1);
+
+  // Handlers are bound after the controls took their designed values, so loading the form
+  // raises no change events.
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  AudioIn1->OnBufferFilled = [this](std::uint8_t* b, std::int32_t& n) {
+    return AudioIn1BufferFilled(b, n);
+  };
+  AudioOut1->OnFillBuffer = [this](std::uint8_t* b, std::int32_t& n) {
+    return AudioOut1FillBuffer(b, n);
+  };
+  TrackBar1->OnChange = [this](TObject* s) { TrackBar1Change(s); };
+  TrackBar2->OnChange = [this](TObject* s) { TrackBar2Change(s); };
+  Button203->OnClick = [this](TObject* s) { Button203Click(s); };
+  Button204->OnClick = [this](TObject* s) { Button204Click(s); };
+  Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+}
+
+TForm1::~TForm1() {
+  // The idle hook calls into this form; it must not outlive it.
+  if (Application != nullptr) Application->OnIdle = nullptr;
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::FormCreate(TObject* /*Sender*/) {
+  // The window keeps the place and size the window system gives it, with the designed client
+  // area, so the placement requested here would have no lasting effect and is not applied.
+  PaintAmmeterPanel();
+  PaintVoltmeterPanel();
+  PaintSourcePanel();
+  DrawSourceFace1();
+  DrawSourcePointer();
+  VoltmeterOff = 0;
+  AmmeterOff = 0;
+  SourceMeterOff = 0;
+  Panel10->Hide();
+  TrackBar1->Show();
+  Edit2->Show();
+  PaintBottomStrip();
+  VoltageReading = 0;
+  CurrentReading = 0;
+  SourceReading = 0;
+  Image2->Show();
+  AmmeterScaleFlags.fill(0);
+  VoltmeterScaleFlags.fill(0);
+  SourceScaleFlags.fill(0);
+  AmmeterPointerShownX = 0;
+  VoltmeterPointerShownX = 0;
+  AmmeterPointerX = 0;
+  VoltmeterPointerX = 0;
+  SourcePointerShownX = 0;
+  SourcePointerX = 0;
+  GeneratorFrequency = 50;
+  TrackBar1->SetPosition(327);  // its change handler starts the output stream
+  GeneratorAmplitude = TrackBar1->Position() * 100;
+  VoltmeterCalibration = 11.04;
+  AmmeterCalibration = 0.063;
+  AudioMixer1->OpenMixer();  // raises when there is no usable mixer: the rest is skipped
+  waveOutSetVolume(nullptr, 0x0000FFFF);
+  Timer1->SetEnabled(false);
+  SourceMeterSuspended = 0;
+  TrackBar2->SetPosition(100);
+  AudioIn1->StartStream(AudioIn1);
+  if (!AudioOut1->StartStream(AudioOut1)) AudioOut1->StartStream(AudioOut1);
+  Application->OnIdle = [this](TObject* s, bool& done) { MyIdleEvent(s, done); };
+}
+
+void TForm1::MyIdleEvent(TObject* /*Sender*/, bool& Done) {
+  MeasureVoltage();
+  MeasureCurrent();
+  ShowVoltmeter();
+  ShowAmmeter();
+  ShowSourceMeter();
+  PaintSparePanel();
+  Done = false;
+}

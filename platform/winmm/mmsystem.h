@@ -95,3 +95,6 @@ MMRESULT waveInStop(HWAVEIN hwi);
 MMRESULT waveInReset(HWAVEIN hwi);
 MMRESULT waveInClose(HWAVEIN hwi);
 MMRESULT waveInGetErrorTextA(MMRESULT mmrError, char* pszText, UINT cchText);
+
+// The mixer functions are part of the same service.
+#include "winmm/mixer.h"

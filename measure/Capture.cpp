@@ -62,7 +62,7 @@ void MeasurePass(TForm1& form, const MeterSettings& meter) {
 // The stream always hands over its whole buffer; a block longer than the capture buffer keeps
 // its first kCaptureCapacity samples rather than running past the end.
 bool TForm1::AudioIn1BufferFilled(std::uint8_t* Buffer, std::int32_t& Size) {
-  BlockSampleCount = std::clamp(Size / 2, 0, kCaptureCapacity);
+  BlockSampleCount = std::min(Size / 2, kCaptureCapacity);
   for (std::int32_t i = 0; i < BlockSampleCount; ++i) {
     const auto bits = static_cast<std::uint16_t>(Buffer[2 * i] | Buffer[2 * i + 1] << 8);
     CaptureBuffer[i] = static_cast<std::int16_t>(bits);

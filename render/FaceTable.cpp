@@ -1,0 +1,82 @@
+#include "render/FaceTable.h"
+
+namespace {
+
+// Tick layouts. Decade and tenths faces end at x = 750; the thirds faces step 23 pixels, so their
+// full-scale mark stands at x = 740.
+constexpr std::array<TTickFamily, 2> kDecade{{{14, 51, 100, 127, 4}, {70, 11, 85, 127, 8}}};
+constexpr std::array<TTickFamily, 2> kTenths{{{35, 21, 100, 127, 5}, {70, 11, 85, 127, 8}}};
+constexpr std::array<TTickFamily, 2> kTenthsShortMajor{
+    {{35, 21, 100, 127, 5}, {70, 11, 90, 127, 8}}};
+constexpr std::array<TTickFamily, 2> kTenthsDeep{{{35, 21, 130, 147, 5}, {70, 11, 100, 147, 8}}};
+constexpr std::array<TTickFamily, 3> kThirds{
+    {{23, 31, 100, 127, 5}, {115, 7, 90, 127, 8}, {230, 4, 85, 127, 8}}};
+constexpr std::array<TTickFamily, 3> kThirdsDeep{
+    {{23, 31, 130, 147, 5}, {115, 7, 120, 147, 8}, {230, 4, 100, 147, 8}}};
+
+// The top-range faces are taller than the space between the picture's top strip and its pointer
+// track. They stand so that the band ends at row 148, as on the deep ammeter faces, which keeps
+// ticks and numerals clear of the pointer and of its eraser; the hairline above the band then
+// falls just outside the picture. Ticks hang from the top, numerals sit below them.
+constexpr int T = kTopRangeRow;
+constexpr std::array<TTickFamily, 3> kTopRange{
+    {{23, 31, T + 5, T + 32, 5}, {115, 7, T + 5, T + 42, 8}, {230, 4, T + 5, T + 62, 8}}};
+
+// Numerals. A decimal numeral is its two digits with a "." drawn over the gap between them.
+constexpr std::array<TFaceText, 7> kTenAmmeter{
+    {{"2", 165}, {"4", 297}, {"6", 451}, {"8", 585}, {"0", 26}, {"1", 705}, {"0", 740}}};
+constexpr std::array<TFaceText, 7> kTenVoltmeter{
+    {{"2", 160}, {"4", 297}, {"6", 451}, {"8", 585}, {"0", 26}, {"1", 705}, {"0", 740}}};
+constexpr std::array<TFaceText, 7> kTenSource{
+    {{"2", 160}, {"4", 297}, {"6", 451}, {"8", 585}, {"0", 22}, {"1", 705}, {"0", 740}}};
+constexpr std::array<TFaceText, 4> kThirty{{{"0", 26}, {"10", 220}, {"20", 450}, {"30", 675}}};
+constexpr std::array<TFaceText, 4> kThirtyTop{{{"0", 22}, {"10", 220}, {"20", 455}, {"30", 680}}};
+constexpr std::array<TFaceText, 7> kPointThree{
+    {{"0", 26}, {"01", 235}, {"02", 467}, {"03", 697}, {".", 268}, {".", 498}, {".", 728}}};
+// 0.4 and 0.6 stand over their ticks (x = 330 and 470) as the other decimal numerals do.
+constexpr std::array<TFaceText, 6> kOneAmpere{
+    {{"0", 22}, {"04", 287}, {"06", 427}, {".", 319}, {".", 459}, {"1", 720}}};
+constexpr std::array<TFaceText, 6> kOneVolt{
+    {{"0", 26}, {"03", 217}, {"07", 495}, {".", 248}, {"1", 725}, {".", 528}}};
+constexpr std::array<TFaceText, 4> kThreeAmperes{{{"0", 22}, {"1", 250}, {"2", 487}, {"3", 715}}};
+constexpr std::array<TFaceText, 4> kThreeVolts{{{"0", 26}, {"1", 253}, {"2", 487}, {"3", 715}}};
+
+constexpr TFace Face(const TMeter& meter, std::span<const TTickFamily> ticks, int fontSize,
+                     std::span<const TFaceText> texts) {
+  return {meter, 10, 128, false, ticks, fontSize, 0, texts};
+}
+constexpr TFace DeepFace(const TMeter& meter, std::span<const TTickFamily> ticks,
+                         std::span<const TFaceText> texts) {
+  return {meter, 10, 148, false, ticks, 65, 0, texts};
+}
+constexpr TFace TopRangeFace(const TMeter& meter) {
+  return {meter, T + 2, T + 150, true, kTopRange, 65, T + 57, kThirtyTop};
+}
+
+}  // namespace
+
+const std::array<TFace, 7> kAmmeterFaces{
+    Face(kAmmeter, kDecade, 60, kTenAmmeter),           // 0 to 10 mA
+    Face(kAmmeter, kThirds, 60, kThirty),               // 0 to 30 mA
+    Face(kAmmeter, kThirds, 60, kPointThree),           // 0 to 0.3 A
+    Face(kAmmeter, kTenthsShortMajor, 60, kOneAmpere),  // 0 to 1 A
+    DeepFace(kAmmeter, kThirdsDeep, kThreeAmperes),     // 0 to 3 A
+    DeepFace(kAmmeter, kTenthsDeep, kTenAmmeter),       // 0 to 10 A
+    TopRangeFace(kAmmeter),                             // 0 to 30 A
+};
+
+const std::array<TFace, 5> kVoltmeterFaces{
+    Face(kVoltmeter, kThirds, 60, kPointThree),    // 0 to 0.3 V
+    Face(kVoltmeter, kTenths, 60, kOneVolt),       // 0 to 1 V
+    Face(kVoltmeter, kThirds, 60, kThreeVolts),    // 0 to 3 V
+    Face(kVoltmeter, kTenths, 60, kTenVoltmeter),  // 0 to 10 V
+    TopRangeFace(kVoltmeter),                      // 0 to 30 V
+};
+
+const std::array<TFace, 5> kSourceFaces{
+    Face(kSourceMeter, kThirds, 60, kPointThree),  // 0 to 0.3 V
+    Face(kSourceMeter, kTenths, 60, kOneVolt),     // 0 to 1 V
+    Face(kSourceMeter, kThirds, 60, kThreeVolts),  // 0 to 3 V
+    Face(kSourceMeter, kTenths, 60, kTenSource),   // 0 to 10 V
+    TopRangeFace(kSourceMeter),                    // 0 to 30 V
+};

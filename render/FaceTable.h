@@ -1,0 +1,38 @@
+// The scale faces of every range of the three analog meters, as data: one routine draws them all.
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "render/Meters.h"
+
+// Ticks of one family stand at x = 50 + Pitch * i for i = 0 .. Count - 1.
+struct TTickFamily {
+  int Pitch, Count;
+  int Top, Bottom;  // rows of each stroke
+  int Width;        // pen width
+};
+
+// A text is placed by the top-left corner of its cell.
+struct TFaceText {
+  const char* Text;
+  int X;
+};
+
+struct TFace {
+  TMeter Meter;
+  int BandTop, BandBottom;
+  bool Hairline;  // a grey line on the two rows above the band (the top-range faces)
+  std::span<const TTickFamily> Ticks;  // drawn in this order
+  int FontSize;                        // points
+  int LabelRow;                        // top of every text cell
+  std::span<const TFaceText> Texts;    // drawn in this order
+};
+
+// Index 0 is range 1.
+extern const std::array<TFace, 7> kAmmeterFaces;
+extern const std::array<TFace, 5> kVoltmeterFaces;
+extern const std::array<TFace, 5> kSourceFaces;
+
+// Where the top-range faces (0 to 30) stand: their hairline's first row. See FaceTable.cpp.
+inline constexpr int kTopRangeRow = -2;

@@ -1,38 +1,250 @@
 #include "audio/AudioIO.h"
 
-// Not built yet: the sound device layer issue replaces these bodies.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "audio/CallbackWindows.h"
+
 namespace {
-const WAVEFORMATEX kNoFormat{};
-const String kNotBuilt = "wave streams are not built yet";
+
+// Pool memory is allocated so that a failure is reported, not thrown: the stream keeps working
+// without the pool and says why in ErrorText. Buffers start silent.
+std::unique_ptr<WAVEHDR> NewHeader() {
+  return std::unique_ptr<WAVEHDR>(new (std::nothrow) WAVEHDR{});
+}
+
+std::unique_ptr<std::uint8_t[]> NewBuffer(std::int32_t bytes) {
+  return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[bytes]());
+}
+
+String ErrorTextOf(MMRESULT result, MMRESULT (*lookUp)(MMRESULT, char*, UINT)) {
+  std::array<char, MAXERRORLENGTH> text{};
+  lookUp(result, text.data(), static_cast<UINT>(text.size()));
+  return String(text.data(), strnlen(text.data(), text.size()));
+}
+
 }  // namespace
 
-TAudioIO::TAudioIO(TComponent* AOwner) : TComponent(AOwner) {}
+TAudioIO::TAudioIO(TComponent* AOwner) : TComponent(AOwner) {
+  format_.wFormatTag = WAVE_FORMAT_PCM;
+  format_.nChannels = 1;
+  format_.nSamplesPerSec = 22050;
+  format_.wBitsPerSample = 16;
+  format_.cbSize = 0;
+  RecalcFormat();
+  AcquireHeaders();
+  AcquireBuffers();
+}
+
 TAudioIO::~TAudioIO() = default;
-std::int32_t TAudioIO::BufferSize() const { return 0; }
-void TAudioIO::SetBufferSize(std::int32_t) {}
-std::int32_t TAudioIO::NumBuffers() const { return 0; }
-void TAudioIO::SetNumBuffers(std::int32_t) {}
-std::int32_t TAudioIO::FrameRate() const { return 0; }
-void TAudioIO::SetFrameRate(std::int32_t) {}
-bool TAudioIO::Stereo() const { return false; }
-void TAudioIO::SetStereo(bool) {}
-std::uint16_t TAudioIO::Quantization() const { return 0; }
-void TAudioIO::SetQuantization(std::uint16_t) {}
-const WAVEFORMATEX& TAudioIO::Format() const { return kNoFormat; }
-const String& TAudioIO::ErrorText() const { return kNotBuilt; }
-std::int32_t TAudioIO::FillCount() const { return 0; }
-std::int32_t TAudioIO::PendingCount() const { return 0; }
-std::int32_t TAudioIO::DoneCount() const { return 0; }
-bool TAudioIO::Running() const { return false; }
-void TAudioIO::StopNow() {}
-void TAudioIO::StopWhenDrained() {}
 
-TAudioIn::TAudioIn(TComponent* AOwner) : TAudioIO(AOwner) {}
-TAudioIn::~TAudioIn() = default;
-bool TAudioIn::StartStream(TAudioIn*&) { return false; }
+std::int32_t TAudioIO::BufferSize() const {
+  return effectiveSize_;
+}
 
-TAudioOut::TAudioOut(TComponent* AOwner) : TAudioIO(AOwner) {}
-TAudioOut::~TAudioOut() = default;
-bool TAudioOut::StartStream(TAudioOut*&) { return false; }
-bool TAudioOut::Paused() const { return false; }
-void TAudioOut::SetPaused(bool) {}
+void TAudioIO::SetBufferSize(std::int32_t bytes) {
+  wantedSize_ = std::max(bytes, kMinBufferSize);
+  RecalcFormat();
+  if (deviceOpen_) return;  // the device holds the pool: it is refitted at the next open
+  ReleaseBuffers();
+  AcquireBuffers();
+}
+
+std::int32_t TAudioIO::NumBuffers() const {
+  return numBuffers_;
+}
+void TAudioIO::SetNumBuffers(std::int32_t count) {
+  numBuffers_ = std::clamp(count, 2, kSlots);
+}
+
+std::int32_t TAudioIO::FrameRate() const {
+  return static_cast<std::int32_t>(format_.nSamplesPerSec);
+}
+
+void TAudioIO::SetFrameRate(std::int32_t framesPerSecond) {
+  format_.nSamplesPerSec = static_cast<DWORD>(framesPerSecond);
+  RecalcFormat();
+}
+
+bool TAudioIO::Stereo() const {
+  return format_.nChannels == 2;
+}
+
+void TAudioIO::SetStereo(bool stereo) {
+  format_.nChannels = stereo ? 2 : 1;
+  RecalcFormat();
+}
+
+std::uint16_t TAudioIO::Quantization() const {
+  return format_.wBitsPerSample;
+}
+
+void TAudioIO::SetQuantization(std::uint16_t bits) {
+  format_.wBitsPerSample = bits <= 8 ? 8 : 16;
+  RecalcFormat();
+}
+
+const WAVEFORMATEX& TAudioIO::Format() const {
+  return format_;
+}
+const String& TAudioIO::ErrorText() const {
+  return errorText_;
+}
+std::int32_t TAudioIO::FillCount() const {
+  return fillCount_;
+}
+std::int32_t TAudioIO::PendingCount() const {
+  return pendingCount_;
+}
+std::int32_t TAudioIO::DoneCount() const {
+  return doneCount_;
+}
+bool TAudioIO::Running() const {
+  return running_;
+}
+bool TAudioIO::DeviceOpen() const {
+  return deviceOpen_;
+}
+
+void TAudioIO::RecalcFormat() {
+  format_.nBlockAlign = static_cast<WORD>((format_.wBitsPerSample / 8) * format_.nChannels);
+  format_.nAvgBytesPerSec = format_.nBlockAlign * format_.nSamplesPerSec;
+  effectiveSize_ = wantedSize_ - wantedSize_ % format_.nBlockAlign;
+}
+
+bool TAudioIO::AcquireHeaders() {
+  for (auto& header : headers_) {
+    header = NewHeader();
+    if (!header) {
+      ReleaseHeaders();
+      errorText_ = "Error allocating wave header memory";
+      return false;
+    }
+  }
+  return true;
+}
+
+void TAudioIO::ReleaseHeaders() {
+  for (auto& header : headers_) header.reset();
+}
+
+bool TAudioIO::AcquireBuffers() {
+  for (int slot = 0; slot < numBuffers_; ++slot) {
+    buffers_[slot] = NewBuffer(effectiveSize_);
+    if (!buffers_[slot]) {
+      ReleaseBuffers();
+      errorText_ = "Error allocating wave buffer memory";
+      return false;
+    }
+    bufferBytes_[slot] = effectiveSize_;
+    if (headers_[slot]) headers_[slot]->lpData = reinterpret_cast<char*>(buffers_[slot].get());
+  }
+  return true;
+}
+
+bool TAudioIO::ReleaseBuffers() {
+  bool freed = false;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (!buffers_[slot]) continue;
+    buffers_[slot].reset();
+    bufferBytes_[slot] = 0;
+    freed = true;
+  }
+  return freed;
+}
+
+bool TAudioIO::InitHeaders() {
+  RecalcFormat();
+  streamSize_ = effectiveSize_;
+  streamBuffers_ = numBuffers_;
+  for (int slot = 0; slot < streamBuffers_; ++slot) {
+    Header(slot) = WAVEHDR{};
+    Header(slot).lpData = reinterpret_cast<char*>(Buffer(slot));
+    Header(slot).dwBufferLength = static_cast<DWORD>(streamSize_);
+  }
+  return true;
+}
+
+String TAudioIO::OutputErrorText(MMRESULT result) {
+  return ErrorTextOf(result, waveOutGetErrorTextA);
+}
+
+String TAudioIO::InputErrorText(MMRESULT result) {
+  return ErrorTextOf(result, waveInGetErrorTextA);
+}
+
+bool TAudioIO::PoolFits() const {
+  const auto present = [](const auto& block) { return block != nullptr; };
+  if (!std::all_of(headers_.begin(), headers_.end(), present)) return false;
+  for (int slot = 0; slot < numBuffers_; ++slot) {
+    if (!buffers_[slot] || bufferBytes_[slot] < effectiveSize_) return false;
+  }
+  return true;
+}
+
+// A pool lost to a failed allocation, or too small for settings written since, is acquired
+// again here, while no device holds it.
+bool TAudioIO::EnsurePool() {
+  if (PoolFits()) return true;
+  if (!headers_[0] && !AcquireHeaders()) return false;
+  if (PoolFits()) return true;
+  ReleaseBuffers();
+  return AcquireBuffers();
+}
+
+bool TAudioIO::OpenSteps(const TOpenCalls& calls) {
+  if (deviceOpen_) {
+    errorText_ = calls.alreadyOpenText;
+    return false;
+  }
+  if (!EnsurePool()) return false;
+  ringPos_ = 0;
+  ReleaseFinishedWindows();
+  callbackWindow_ = calls.newWindow();
+  const MMRESULT opened = calls.open(callbackWindow_->Callback());
+  if (opened != MMSYSERR_NOERROR) {
+    errorText_ = calls.errorText(opened);
+    return false;
+  }
+  deviceOpen_ = true;
+  callbackWindow_->DeviceAttached();
+  InitHeaders();
+  for (int slot = 0; slot < streamBuffers_; ++slot) {
+    const MMRESULT prepared = calls.prepare(&Header(slot));
+    if (prepared != MMSYSERR_NOERROR) {
+      errorText_ = calls.errorText(prepared);
+      CloseDevice();
+      return false;
+    }
+  }
+  pendingCount_ = 0;
+  doneCount_ = 0;
+  fillCount_ = 0;
+  keepRunning_ = true;
+  running_ = true;
+  return true;
+}
+
+void TAudioIO::ForEachStreamHeader(const std::function<void(WAVEHDR*)>& action) {
+  for (int slot = 0; slot < streamBuffers_; ++slot) action(&Header(slot));
+}
+
+void TAudioIO::BufferReturned(TCallBackWin* from) {
+  if (from != callbackWindow_ || !deviceOpen_) return;
+  HandleReturnedBuffer();
+}
+
+// Windows of earlier opens are kept until nothing more can reach them, so their close reports
+// still raise OnStop; never one whose handler is running.
+void TAudioIO::ReleaseFinishedWindows() {
+  std::vector<TCallBackWin*> finished;
+  for (int i = 0; i < ComponentCount(); ++i) {
+    auto* window = dynamic_cast<TCallBackWin*>(Components(i));
+    if (window != nullptr && window->Disposable()) finished.push_back(window);
+  }
+  for (TCallBackWin* window : finished) {
+    if (window == callbackWindow_) callbackWindow_ = nullptr;
+    DestroyOwned(window);
+  }
+}

@@ -14,23 +14,32 @@
 // Buffer: the first byte of a sample buffer; Size: its byte count, by reference.
 using TBufferEvent = std::function<bool(std::uint8_t* Buffer, std::int32_t& Size)>;
 
+class TCallBackWin;
+class TCallBackWinIn;
+class TCallBackWinOut;
+
 class TAudioIO : public TComponent {
  public:
+  static constexpr int kSlots = 4;  // the pool: header and buffer slots
+  static constexpr std::int32_t kMinBufferSize = 512;
+
   explicit TAudioIO(TComponent* AOwner);
   ~TAudioIO() override;
 
+  // Reads the effective size: the last size written, at least 512, in whole frames.
   std::int32_t BufferSize() const;
   void SetBufferSize(std::int32_t bytes);
   std::int32_t NumBuffers() const;
-  void SetNumBuffers(std::int32_t count);
+  void SetNumBuffers(std::int32_t count);  // clamped to 2..4
   std::int32_t FrameRate() const;
   void SetFrameRate(std::int32_t framesPerSecond);
   bool Stereo() const;
   void SetStereo(bool stereo);
   std::uint16_t Quantization() const;
-  void SetQuantization(std::uint16_t bits);
+  void SetQuantization(std::uint16_t bits);  // up to 8 gives 8, more gives 16
   const WAVEFORMATEX& Format() const;
 
+  // Raised with the callback window as the sender when the device reports open / close.
   TNotifyEvent OnStart;
   TNotifyEvent OnStop;
 
@@ -39,9 +48,76 @@ class TAudioIO : public TComponent {
   std::int32_t PendingCount() const;
   std::int32_t DoneCount() const;
   bool Running() const;
+  bool DeviceOpen() const;
 
-  virtual void StopNow();
-  virtual void StopWhenDrained();
+  // At once: the device gives back every buffer and closes.
+  virtual void StopNow() = 0;
+  // No buffer is handed to the owner any more; the device closes when the last one is back.
+  virtual void StopWhenDrained() = 0;
+
+ protected:
+  void RecalcFormat();
+  bool AcquireHeaders();
+  void ReleaseHeaders();
+  bool AcquireBuffers();
+  bool ReleaseBuffers();  // true when at least one buffer was freed
+  bool InitHeaders();
+  static String OutputErrorText(MMRESULT result);
+  static String InputErrorText(MMRESULT result);
+
+  // What opening a device takes in one direction.
+  struct TOpenCalls {
+    const char* alreadyOpenText;
+    std::function<TCallBackWin*()> newWindow;  // a fresh callback window, owned by the stream
+    std::function<MMRESULT(DWORD_PTR callbackWindow)> open;
+    std::function<MMRESULT(WAVEHDR*)> prepare;
+    String (*errorText)(MMRESULT);
+  };
+  // The opening steps common to both directions; on false ErrorText says why and the device
+  // is closed again.
+  bool OpenSteps(const TOpenCalls& calls);
+  virtual void CloseDevice() = 0;
+  void ForEachStreamHeader(const std::function<void(WAVEHDR*)>& action);
+
+  WAVEHDR& Header(int slot) { return *headers_[slot]; }
+  std::uint8_t* Buffer(int slot) { return buffers_[slot].get(); }
+  // The size and count the open device runs with: settings written while a stream runs take
+  // effect at its next open, so the buffers the device holds never change under it.
+  std::int32_t StreamSize() const { return streamSize_; }
+  std::int32_t StreamBuffers() const { return streamBuffers_; }
+  void AdvanceRing() { ringPos_ = (ringPos_ + 1) % streamBuffers_; }
+  TCallBackWin* CurrentWindow() const { return callbackWindow_; }
+
+  WAVEFORMATEX format_{};
+  UINT deviceId_ = WAVE_MAPPER;
+  std::int32_t ringPos_ = 0;
+  bool keepRunning_ = false;
+  String errorText_;
+  bool running_ = false;
+  std::int32_t fillCount_ = 0;
+  std::int32_t pendingCount_ = 0;
+  std::int32_t doneCount_ = 0;
+  bool deviceOpen_ = false;
+
+ private:
+  friend class TCallBackWin;
+  // A buffer came back through `from`. Acted on only when `from` is the window of the open
+  // device: a closed or replaced device's late returns must not touch the stream.
+  void BufferReturned(TCallBackWin* from);
+  virtual void HandleReturnedBuffer() = 0;
+  bool PoolFits() const;
+  bool EnsurePool();
+  void ReleaseFinishedWindows();
+
+  std::int32_t effectiveSize_ = 0;
+  std::int32_t wantedSize_ = 8192;
+  std::int32_t numBuffers_ = kSlots;
+  std::array<std::unique_ptr<WAVEHDR>, kSlots> headers_;
+  std::array<std::unique_ptr<std::uint8_t[]>, kSlots> buffers_;
+  std::array<std::int32_t, kSlots> bufferBytes_{};
+  std::int32_t streamSize_ = 0;
+  std::int32_t streamBuffers_ = kSlots;
+  TCallBackWin* callbackWindow_ = nullptr;
 };
 
 class TAudioIn : public TAudioIO {
@@ -51,6 +127,25 @@ class TAudioIn : public TAudioIO {
   // streamRef: the owner's variable that holds this stream.
   bool StartStream(TAudioIn*& streamRef);
   TBufferEvent OnBufferFilled;
+
+  TCallBackWinIn* CallbackWindow() const;
+  HWAVEIN DeviceHandle() const { return deviceHandle_; }
+
+  void StopNow() override;
+  void StopWhenDrained() override;
+
+ protected:
+  virtual bool DeliverBlock(std::uint8_t* buffer, std::int32_t size);
+  void CloseDevice() override;
+  virtual bool OpenDevice(TAudioIn*& streamRef);
+  bool BeginRecording();
+  bool QueueNext();
+
+ private:
+  void HandleReturnedBuffer() override;
+
+  std::int32_t returnPos_ = 0;  // slot the device hands back next
+  HWAVEIN deviceHandle_ = nullptr;
 };
 
 class TAudioOut : public TAudioIO {
@@ -61,4 +156,26 @@ class TAudioOut : public TAudioIO {
   bool Paused() const;
   void SetPaused(bool paused);
   TBufferEvent OnFillBuffer;
+
+  TCallBackWinOut* CallbackWindow() const;
+  HWAVEOUT DeviceHandle() const { return deviceHandle_; }
+
+  void StopNow() override;
+  void StopWhenDrained() override;
+
+ protected:
+  virtual bool RequestFill(int slot, std::int32_t size);
+  void CloseDevice() override;
+  virtual bool OpenDevice(TAudioOut*& streamRef);
+  bool BeginPlayback();
+  bool QueueNext();
+
+ private:
+  void HandleReturnedBuffer() override;
+  void RecountPending();
+
+  bool paused_ = false;
+  std::int32_t primed_ = 0;     // buffers filled at open, in slot order, before the first refusal
+  std::int32_t unwritten_ = 0;  // buffers filled whose write failed: they never reach the device
+  HWAVEOUT deviceHandle_ = nullptr;
 };

@@ -1,0 +1,117 @@
+#include "audio/AudioIO.h"
+#include "audio/CallbackWindows.h"
+
+TAudioIn::TAudioIn(TComponent* AOwner) : TAudioIO(AOwner) {}
+
+TAudioIn::~TAudioIn() {
+  StopNow();
+}
+
+bool TAudioIn::StartStream(TAudioIn*& streamRef) {
+  if (!OpenDevice(streamRef)) return false;
+  return BeginRecording();
+}
+
+TCallBackWinIn* TAudioIn::CallbackWindow() const {
+  return static_cast<TCallBackWinIn*>(CurrentWindow());
+}
+
+bool TAudioIn::OpenDevice(TAudioIn*& streamRef) {
+  return OpenSteps({
+      .alreadyOpenText = "Wave Input device is already open",
+      .newWindow = [&]() -> TCallBackWin* { return Own<TCallBackWinIn>(streamRef); },
+      .open =
+          [this](DWORD_PTR window) {
+            return waveInOpen(&deviceHandle_, deviceId_, &format_, window, 0,
+                              CALLBACK_WINDOW | WAVE_ALLOWSYNC);
+          },
+      .prepare =
+          [this](WAVEHDR* header) {
+            return waveInPrepareHeader(deviceHandle_, header, sizeof(WAVEHDR));
+          },
+      .errorText = InputErrorText,
+  });
+}
+
+// Recording starts before the first buffer is added: what arrives before it is dropped.
+bool TAudioIn::BeginRecording() {
+  const MMRESULT started = waveInStart(deviceHandle_);
+  if (started != MMSYSERR_NOERROR) {
+    CloseDevice();
+    errorText_ = "Error starting wave record: " + InputErrorText(started);
+    return false;
+  }
+  running_ = true;
+  returnPos_ = 0;
+  for (int i = 0; i < StreamBuffers(); ++i) {
+    if (!QueueNext()) {
+      CloseDevice();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TAudioIn::QueueNext() {
+  if (!deviceOpen_) return false;  // the owner stopped the stream from its buffer handler
+  WAVEHDR& header = Header(ringPos_);
+  header.dwFlags = WHDR_PREPARED;
+  const MMRESULT added = waveInAddBuffer(deviceHandle_, &header, sizeof(WAVEHDR));
+  if (added != MMSYSERR_NOERROR) {
+    errorText_ = InputErrorText(added);
+    StopWhenDrained();
+    return false;
+  }
+  AdvanceRing();
+  ++pendingCount_;
+  return true;
+}
+
+bool TAudioIn::DeliverBlock(std::uint8_t* buffer, std::int32_t size) {
+  if (!keepRunning_) return false;
+  bool accepted = true;
+  if (OnBufferFilled) {
+    std::int32_t offered = size;
+    accepted = OnBufferFilled(buffer, offered);
+  }
+  if (accepted) ++fillCount_;
+  return accepted;
+}
+
+// Buffers come back in the order they were added, which is slot order around the ring, so the
+// block delivered is the one the device just returned even after a refused block left the
+// ring position behind.
+void TAudioIn::HandleReturnedBuffer() {
+  ++doneCount_;
+  --pendingCount_;
+  running_ = pendingCount_ > 0;
+  const int slot = returnPos_;
+  returnPos_ = (returnPos_ + 1) % StreamBuffers();
+  if (DeliverBlock(Buffer(slot), StreamSize())) QueueNext();
+  if (!running_) {
+    keepRunning_ = false;
+    CloseDevice();
+  }
+}
+
+void TAudioIn::CloseDevice() {
+  if (!deviceOpen_) return;
+  running_ = false;
+  ForEachStreamHeader(
+      [this](WAVEHDR* header) { waveInUnprepareHeader(deviceHandle_, header, sizeof(WAVEHDR)); });
+  waveInReset(deviceHandle_);
+  waveInClose(deviceHandle_);
+  deviceOpen_ = false;
+}
+
+void TAudioIn::StopNow() {
+  if (!deviceOpen_) return;
+  running_ = false;
+  keepRunning_ = false;
+  waveInReset(deviceHandle_);
+  CloseDevice();
+}
+
+void TAudioIn::StopWhenDrained() {
+  if (deviceOpen_) keepRunning_ = false;
+}

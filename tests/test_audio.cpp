@@ -1,0 +1,818 @@
+// The wave streams on the virtual sound card with a manual clock: nothing moves until a test
+// completes buffers, and the device's messages arrive when the test pumps the message loop.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "audio/AudioIO.h"
+#include "audio/CallbackWindows.h"
+#include "winmm/SimCard.h"
+
+// The streams take their pool memory with nothrow allocations; a test arms these to make the
+// next ones fail, as when memory runs out.
+namespace {
+std::atomic<int> failingHeaderAllocations{0};
+std::atomic<int> failingBufferAllocations{0};
+
+bool TakeAllocationFault(std::atomic<int>& armed) {
+  int left = armed.load();
+  while (left > 0 && !armed.compare_exchange_weak(left, left - 1)) {
+  }
+  return left > 0;
+}
+}  // namespace
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (TakeAllocationFault(failingHeaderAllocations)) return nullptr;
+  try {
+    return ::operator new(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  if (TakeAllocationFault(failingBufferAllocations)) return nullptr;
+  try {
+    return ::operator new[](size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+namespace {
+
+String OutText(MMRESULT code) {
+  char text[MAXERRORLENGTH] = {};
+  waveOutGetErrorTextA(code, text, MAXERRORLENGTH);
+  return text;
+}
+
+String InText(MMRESULT code) {
+  char text[MAXERRORLENGTH] = {};
+  waveInGetErrorTextA(code, text, MAXERRORLENGTH);
+  return text;
+}
+
+void Pump() {
+  Application->ProcessMessages();
+}
+
+// Names each case of a table after its own name field.
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  return info.param.name;
+}
+
+std::vector<std::int16_t> Ramp(int from, int count) {
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) samples[static_cast<std::size_t>(i)] = std::int16_t(from + i);
+  return samples;
+}
+
+// A hidden form owns the streams, as the main form does in the program. Output streams are fed
+// a ramp (each accepted buffer continues it), so what reaches the device shows which buffers
+// were played and in which order.
+class AudioTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    simcard::Reset();
+    simcard::SetClock(simcard::Clock::Manual);
+    owner = std::make_unique<TForm>(nullptr);
+  }
+
+  void TearDown() override {
+    owner.reset();
+    Pump();
+    failingHeaderAllocations = 0;
+    failingBufferAllocations = 0;
+    simcard::Reset();
+  }
+
+  TAudioOut* NewOut() {
+    out = owner->Own<TAudioOut>();
+    out->OnStart = [this](TObject* sender) { startSenders.push_back(sender); };
+    out->OnStop = [this](TObject* sender) { stopSenders.push_back(sender); };
+    out->OnFillBuffer = [this](std::uint8_t* buffer, std::int32_t& size) {
+      return Fill(buffer, size);
+    };
+    return out;
+  }
+
+  TAudioIn* NewIn() {
+    in = owner->Own<TAudioIn>();
+    in->SetBufferSize(512);
+    in->SetNumBuffers(2);
+    in->SetFrameRate(44100);
+    in->SetStereo(true);
+    in->OnStart = [this](TObject* sender) { startSenders.push_back(sender); };
+    in->OnStop = [this](TObject* sender) { stopSenders.push_back(sender); };
+    in->OnBufferFilled = [this](std::uint8_t* buffer, std::int32_t& size) {
+      return Take(buffer, size);
+    };
+    return in;
+  }
+
+  bool Fill(std::uint8_t* buffer, std::int32_t& size) {
+    const int call = static_cast<int>(offered.size());
+    offered.push_back({buffer, size});
+    if (onFill) onFill(call);
+    if (!acceptFill(call)) return false;
+    const std::vector<std::int16_t> next = Ramp(rampNext, size / 2);
+    std::memcpy(buffer, next.data(), next.size() * sizeof(std::int16_t));
+    rampNext += size / 2;
+    if (sizeOnReturn) size = sizeOnReturn(size);
+    return true;
+  }
+
+  bool Take(std::uint8_t* buffer, std::int32_t size) {
+    const int call = static_cast<int>(offered.size());
+    offered.push_back({buffer, size});
+    std::vector<std::int16_t> block(static_cast<std::size_t>(size) / 2);
+    std::memcpy(block.data(), buffer, block.size() * sizeof(std::int16_t));
+    blocks.push_back(block);
+    if (onFill) onFill(call);
+    return acceptFill(call);
+  }
+
+  struct Offer {
+    std::uint8_t* buffer;
+    std::int32_t size;
+  };
+
+  std::unique_ptr<TForm> owner;
+  TAudioOut* out = nullptr;
+  TAudioIn* in = nullptr;
+  std::vector<TObject*> startSenders, stopSenders;
+  std::vector<Offer> offered;                     // every buffer handed to the handler
+  std::vector<std::vector<std::int16_t>> blocks;  // input: the samples of each block
+  std::function<bool(int call)> acceptFill = [](int) { return true; };
+  std::function<void(int call)> onFill;  // runs inside the handler
+  std::function<std::int32_t(std::int32_t)> sizeOnReturn;
+  int rampNext = 0;
+};
+
+// ---- settings -------------------------------------------------------------------------------
+
+TEST_F(AudioTest, FreshStreamHasTheDefaultSettings) {
+  NewOut();
+  EXPECT_EQ(out->BufferSize(), 8192);
+  EXPECT_EQ(out->NumBuffers(), 4);
+  EXPECT_EQ(out->FrameRate(), 22050);
+  EXPECT_FALSE(out->Stereo());
+  EXPECT_EQ(out->Quantization(), 16);
+  EXPECT_EQ(out->Format().wFormatTag, WAVE_FORMAT_PCM);
+  EXPECT_EQ(out->Format().nBlockAlign, 2);
+  EXPECT_EQ(out->Format().nAvgBytesPerSec, 44100u);
+  EXPECT_EQ(out->ErrorText(), "");
+  EXPECT_FALSE(out->Running());
+}
+
+struct SettingCase {
+  const char* name;
+  std::function<void(TAudioIO&)> write;
+  std::int32_t bufferSize, numBuffers;
+  std::uint16_t quantization, blockAlign;
+};
+
+class SettingRules : public AudioTest, public ::testing::WithParamInterface<SettingCase> {};
+
+TEST_P(SettingRules, ReadBackAsTheWriteRulesSay) {
+  const SettingCase& c = GetParam();
+  NewOut();
+  c.write(*out);
+  EXPECT_EQ(out->BufferSize(), c.bufferSize);
+  EXPECT_EQ(out->NumBuffers(), c.numBuffers);
+  EXPECT_EQ(out->Quantization(), c.quantization);
+  EXPECT_EQ(out->Format().nBlockAlign, c.blockAlign);
+  EXPECT_EQ(out->Format().nAvgBytesPerSec, c.blockAlign * out->Format().nSamplesPerSec);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Audio, SettingRules,
+    ::testing::Values(
+        SettingCase{"SmallSizeRaisedTo512", [](TAudioIO& s) { s.SetBufferSize(100); }, 512, 4, 16,
+                    2},
+        SettingCase{"NegativeSizeRaisedTo512", [](TAudioIO& s) { s.SetBufferSize(-7); }, 512, 4, 16,
+                    2},
+        SettingCase{"StereoSizeInWholeFrames",
+                    [](TAudioIO& s) {
+                      s.SetStereo(true);
+                      s.SetBufferSize(1001);
+                    },
+                    1000, 4, 16, 4},
+        SettingCase{"EightBitMonoKeepsOddSize",
+                    [](TAudioIO& s) {
+                      s.SetQuantization(8);
+                      s.SetBufferSize(1001);
+                    },
+                    1001, 4, 8, 1},
+        SettingCase{"FormatChangeRoundsTheWantedSizeAgain",
+                    [](TAudioIO& s) {
+                      s.SetBufferSize(1003);
+                      s.SetStereo(true);
+                    },
+                    1000, 4, 16, 4},
+        SettingCase{"OneBufferReadsTwo", [](TAudioIO& s) { s.SetNumBuffers(1); }, 8192, 2, 16, 2},
+        SettingCase{"NineBuffersReadFour", [](TAudioIO& s) { s.SetNumBuffers(9); }, 8192, 4, 16, 2},
+        SettingCase{"ThreeBuffersKept", [](TAudioIO& s) { s.SetNumBuffers(3); }, 8192, 3, 16, 2},
+        SettingCase{"FourBitsReadEight", [](TAudioIO& s) { s.SetQuantization(4); }, 8192, 4, 8, 1},
+        SettingCase{"TwelveBitsReadSixteen", [](TAudioIO& s) { s.SetQuantization(12); }, 8192, 4,
+                    16, 2},
+        SettingCase{"TwentyFourBitsReadSixteen", [](TAudioIO& s) { s.SetQuantization(24); }, 8192,
+                    4, 16, 2}),
+    CaseName<SettingCase>);
+
+// ---- output ---------------------------------------------------------------------------------
+
+TEST_F(AudioTest, OutputPlaysEveryFilledBufferInOrderAndNeverEnds) {
+  NewOut();
+  ASSERT_TRUE(out->StartStream(out));
+  EXPECT_EQ(simcard::QueuedOutput(), 4);
+  EXPECT_EQ(out->FillCount(), 4);
+  EXPECT_EQ(out->PendingCount(), 4);
+  for (const Offer& offer : offered) EXPECT_EQ(offer.size, 8192);
+  for (int round = 1; round <= 10; ++round) {
+    ASSERT_EQ(simcard::CompleteOutput(1), 1);
+    Pump();
+    EXPECT_EQ(out->DoneCount(), round);
+    EXPECT_EQ(out->FillCount(), 4 + round);
+    EXPECT_EQ(out->PendingCount(), 4);
+    EXPECT_EQ(simcard::QueuedOutput(), 4);
+  }
+  EXPECT_TRUE(out->Running());
+  EXPECT_EQ(simcard::PlayedSamples(), Ramp(0, 10 * 4096));
+  ASSERT_EQ(startSenders.size(), 1u);
+  EXPECT_EQ(startSenders[0], out->CallbackWindow());
+  EXPECT_TRUE(stopSenders.empty());
+}
+
+TEST_F(AudioTest, CallbackWindowIsAHiddenChildOfTheOwner) {
+  NewOut();
+  ASSERT_TRUE(out->StartStream(out));
+  ASSERT_NE(out->CallbackWindow(), nullptr);
+  EXPECT_EQ(out->CallbackWindow()->Parent(), owner.get());
+  EXPECT_FALSE(out->CallbackWindow()->Visible());
+  EXPECT_EQ(&out->CallbackWindow()->StreamRef, &out);
+}
+
+TEST_F(AudioTest, OutputStartedAgainWhilePlayingChangesNothing) {
+  NewOut();
+  ASSERT_TRUE(out->StartStream(out));
+  ASSERT_EQ(simcard::CompleteOutput(1), 1);
+  Pump();
+  TCallBackWinOut* window = out->CallbackWindow();
+  const int components = out->ComponentCount();
+
+  EXPECT_FALSE(out->StartStream(out));
+  EXPECT_EQ(out->ErrorText(), "Wave output device is already open");
+  EXPECT_EQ(out->CallbackWindow(), window);
+  EXPECT_EQ(out->ComponentCount(), components);
+  EXPECT_EQ(out->FillCount(), 5);
+  EXPECT_EQ(out->DoneCount(), 1);
+  EXPECT_EQ(simcard::QueuedOutput(), 4);
+  EXPECT_TRUE(out->Running());
+}
+
+struct OutputFailure {
+  const char* name;
+  std::function<void(AudioTest&)> arrange;
+  std::function<String()> text;
+  bool deviceOpened;
+};
+
+class OutputStartFailure : public AudioTest, public ::testing::WithParamInterface<OutputFailure> {};
+
+TEST_P(OutputStartFailure, RefusesWithItsTextAndLeavesTheDeviceClosed) {
+  const OutputFailure& c = GetParam();
+  NewOut();
+  c.arrange(*this);
+  EXPECT_FALSE(out->StartStream(out));
+  EXPECT_EQ(out->ErrorText(), c.text());
+  EXPECT_FALSE(out->DeviceOpen());
+  EXPECT_FALSE(out->Running());
+  EXPECT_EQ(simcard::QueuedOutput(), 0);
+  Pump();
+  EXPECT_EQ(startSenders.size(), c.deviceOpened ? 1u : 0u);
+  EXPECT_EQ(stopSenders.size(), c.deviceOpened ? 1u : 0u);
+  EXPECT_TRUE(simcard::PlayedSamples().empty());
+
+  // Nothing of the failed start is left behind: the next start plays.
+  acceptFill = [](int) { return true; };
+  NewOut();
+  ASSERT_TRUE(out->StartStream(out));
+  EXPECT_EQ(simcard::CompleteOutput(1), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Audio, OutputStartFailure,
+    ::testing::Values(
+        OutputFailure{
+            "OpenFails",
+            [](AudioTest&) { simcard::FailNext(simcard::Call::WaveOutOpen, MMSYSERR_ALLOCATED); },
+            [] { return OutText(MMSYSERR_ALLOCATED); }, false},
+        OutputFailure{
+            "PrepareFails",
+            [](AudioTest&) { simcard::FailNext(simcard::Call::WaveOutPrepare, MMSYSERR_NOMEM); },
+            [] { return OutText(MMSYSERR_NOMEM); }, true},
+        OutputFailure{"NoHandler", [](AudioTest& test) { test.out->OnFillBuffer = nullptr; },
+                      [] { return String("There must be at least one filled buffer"); }, true},
+        OutputFailure{"FirstBufferRefused",
+                      [](AudioTest& test) { test.acceptFill = [](int call) { return call > 0; }; },
+                      [] { return String("There must be at least one filled buffer"); }, true},
+        OutputFailure{
+            "FirstWriteFails",
+            [](AudioTest&) { simcard::FailNext(simcard::Call::WaveOutWrite, MMSYSERR_NOMEM); },
+            [] { return OutText(MMSYSERR_NOMEM); }, true}),
+    CaseName<OutputFailure>);
+
+TEST_F(AudioTest, OutputWriteFailingWhilePlayingWindsDownAndCloses) {
+  NewOut();
+  ASSERT_TRUE(out->StartStream(out));
+  simcard::FailNext(simcard::Call::WaveOutWrite, MMSYSERR_NOMEM);
+  ASSERT_EQ(simcard::CompleteOutput(1), 1);
+  Pump();
+  EXPECT_EQ(out->ErrorText(), OutText(MMSYSERR_NOMEM));
+  EXPECT_EQ(simcard::QueuedOutput(), 3);
+  EXPECT_EQ(out->PendingCount(), 3);
+  ASSERT_EQ(simcard::CompleteOutput(3), 3);
+  Pump();
+  EXPECT_EQ(offered.size(), 5u);  // nothing offered after the failure
+  EXPECT_EQ(out->PendingCount(), 0);
+  EXPECT_FALSE(out->DeviceOpen());
+  EXPECT_FALSE(out->Running());
+  EXPECT_EQ(stopSenders.size(), 1u);
+  EXPECT_EQ(simcard::PlayedSamples(), Ramp(0, 4 * 4096));
+}
+
+TEST_F(AudioTest, OutputRefusedBufferIsOfferedAgainAndPlaysWhenFilled) {
+  NewOut();
+  acceptFill = [](int call) { return call != 4; };  // the first refill
+  ASSERT_TRUE(out->StartStream(out));
+  ASSERT_EQ(simcard::CompleteOutput(1), 1);
+  Pump();
+  EXPECT_EQ(simcard::QueuedOutput(), 3);
+  EXPECT_EQ(out->PendingCount(), 3);
+  ASSERT_EQ(simcard::CompleteOutput(1), 1);
+  Pump();
+  ASSERT_EQ(offered.size(), 6u);
+  EXPECT_EQ(offered[5].buffer, offered[4].buffer);  // the same slot offered again
+  EXPECT_EQ(simcard::QueuedOutput(), 3);            // one fewer in flight from now on
+  EXPECT_EQ(out->PendingCount(), 3);
+  EXPECT_TRUE(out->Running());
+
+  acceptFill = [](int) { return false; };
+  ASSERT_EQ(simcard::CompleteOutput(3), 3);
+  Pump();
+  EXPECT_FALSE(out->DeviceOpen());
+  EXPECT_EQ(out->PendingCount(), 0);
+  EXPECT_EQ(stopSenders.size(), 1u);
+  EXPECT_EQ(simcard::PlayedSamples(), Ramp(0, 5 * 4096));
+}
+
+TEST_F(AudioTest, OutputFillingTheLastPendingBufferKeepsPlaying) {
+  NewOut();
+  out->SetNumBuffers(2);
+  acceptFill = [](int call) { return call != 2; };  // the first refill
+  ASSERT_TRUE(out->StartStream(out));
+  ASSERT_EQ(simcard::CompleteOutput(1), 1);
+  Pump();
+  ASSERT_EQ(simcard::QueuedOutput(), 1);
+  ASSERT_EQ(simcard::CompleteOutput(1), 1);  // the last pending buffer; its refill is filled
+  Pump();
+  EXPECT_TRUE(out->DeviceOpen());
+  EXPECT_TRUE(out->Running());
+  EXPECT_EQ(simcard::QueuedOutput(), 1);
+  EXPECT_EQ(out->PendingCount(), 1);
+  ASSERT_EQ(simcard::CompleteOutput(1), 1);
+  Pump();
+  EXPECT_EQ(simcard::PlayedSamples(), Ramp(0, 3 * 4096));
+  EXPECT_TRUE(stopSenders.empty());
+}
+
+TEST_F(AudioTest, OutputRefusalWhilePrimingWritesOnlyTheFilledBuffers) {
+  NewOut();
+  acceptFill = [](int call) { return call != 1; };
+  ASSERT_TRUE(out->StartStream(out));
+  EXPECT_EQ(simcard::QueuedOutput(), 1);
+  EXPECT_EQ(out->PendingCount(), 1);
+  ASSERT_EQ(simcard::CompleteOutput(1), 1);
+  Pump();
+  EXPECT_EQ(offered.back().buffer, offered[1].buffer);  // the refused slot comes next
+  EXPECT_EQ(simcard::QueuedOutput(), 1);
+  ASSERT_EQ(simcard::CompleteOutput(1), 1);
+  Pump();
+  EXPECT_EQ(simcard::PlayedSamples(), Ramp(0, 2 * 4096));  // no unfilled buffer played
+  EXPECT_TRUE(out->DeviceOpen());
+}
+
+struct SizeCase {
+  const char* name;
+  std::int32_t returned;
+  std::size_t samplesPlayed;
+};
+
+class OutputSizeOnReturn : public AudioTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(OutputSizeOnReturn, PlaysWhatTheHandlerLeftWithinTheBuffer) {
+  NewOut();
+  const std::int32_t returned = GetParam().returned;
+  sizeOnReturn = [returned](std::int32_t) { return returned; };
+  ASSERT_TRUE(out->StartStream(out));
+  ASSERT_EQ(simcard::CompleteOutput(1), 1);
+  Pump();
+  EXPECT_EQ(simcard::PlayedSamples().size(), GetParam().samplesPlayed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Audio, OutputSizeOnReturn,
+                         ::testing::Values(SizeCase{"Shorter", 100, 50},
+                                           SizeCase{"Whole", 8192, 4096},
+                                           SizeCase{"BeyondTheBuffer", 8192 + 4000, 4096},
+                                           SizeCase{"Negative", -5, 0}),
+                         CaseName<SizeCase>);
+
+TEST_F(AudioTest, OutputStopWhenDrainedPlaysOutWhatIsQueued) {
+  NewOut();
+  ASSERT_TRUE(out->StartStream(out));
+  out->StopWhenDrained();
+  ASSERT_EQ(simcard::CompleteOutput(3), 3);
+  Pump();
+  EXPECT_TRUE(out->DeviceOpen());
+  ASSERT_EQ(simcard::CompleteOutput(1), 1);
+  Pump();
+  EXPECT_EQ(offered.size(), 4u);
+  EXPECT_FALSE(out->DeviceOpen());
+  EXPECT_FALSE(out->Running());
+  EXPECT_EQ(stopSenders.size(), 1u);
+  EXPECT_EQ(simcard::PlayedSamples(), Ramp(0, 4 * 4096));
+}
+
+TEST_F(AudioTest, OutputStopNowClosesAtOnceAndIgnoresTheBuffersGivenBack) {
+  NewOut();
+  ASSERT_TRUE(out->StartStream(out));
+  out->StopNow();
+  EXPECT_FALSE(out->DeviceOpen());
+  EXPECT_FALSE(out->Running());
+  EXPECT_EQ(simcard::QueuedOutput(), 0);
+  Pump();
+  EXPECT_EQ(out->DoneCount(), 0);
+  EXPECT_EQ(offered.size(), 4u);
+  EXPECT_EQ(stopSenders.size(), 1u);
+  EXPECT_EQ(stopSenders[0], out->CallbackWindow());
+}
+
+TEST_F(AudioTest, OutputPausedQueuesWithoutSoundUntilResumed) {
+  NewOut();
+  out->SetPaused(true);
+  ASSERT_TRUE(out->StartStream(out));
+  EXPECT_TRUE(out->Paused());
+  EXPECT_EQ(simcard::QueuedOutput(), 4);
+  EXPECT_EQ(simcard::CompleteOutput(1), 0);
+  EXPECT_TRUE(simcard::PlayedSamples().empty());
+  out->SetPaused(false);
+  ASSERT_EQ(simcard::CompleteOutput(1), 1);
+  Pump();
+  EXPECT_EQ(simcard::PlayedSamples(), Ramp(0, 4096));
+  out->SetPaused(true);
+  EXPECT_EQ(simcard::CompleteOutput(1), 0);
+}
+
+TEST_F(AudioTest, OutputHandlerMayStopTheStreamFromInside) {
+  NewOut();
+  onFill = [this](int call) {
+    if (call == 4) out->StopNow();
+  };
+  ASSERT_TRUE(out->StartStream(out));
+  ASSERT_EQ(simcard::CompleteOutput(1), 1);
+  Pump();
+  EXPECT_FALSE(out->DeviceOpen());
+  EXPECT_EQ(simcard::QueuedOutput(), 0);
+  Pump();
+  EXPECT_EQ(stopSenders.size(), 1u);
+  EXPECT_EQ(offered.size(), 5u);
+}
+
+TEST_F(AudioTest, OutputLosingTheDeviceEndsTheStream) {
+  NewOut();
+  ASSERT_TRUE(out->StartStream(out));
+  simcard::LoseDevices();
+  Pump();
+  EXPECT_FALSE(out->DeviceOpen());
+  EXPECT_FALSE(out->Running());
+  EXPECT_FALSE(out->ErrorText().empty());
+}
+
+// Reopening straight after StopNow: the old device's buffers come back to the old window and
+// must not count for the new open; old windows go once nothing more can reach them.
+TEST_F(AudioTest, OutputReopenedAtOnceIgnoresTheOldDevice) {
+  NewOut();
+  ASSERT_TRUE(out->StartStream(out));
+  TCallBackWinOut* first = out->CallbackWindow();
+  out->StopNow();
+  ASSERT_TRUE(out->StartStream(out));
+  EXPECT_NE(out->CallbackWindow(), first);
+  Pump();
+  EXPECT_EQ(out->DoneCount(), 0);
+  EXPECT_EQ(out->FillCount(), 4);
+  EXPECT_EQ(out->PendingCount(), 4);
+  ASSERT_EQ(stopSenders.size(), 1u);
+  EXPECT_EQ(stopSenders[0], first);
+  EXPECT_EQ(startSenders.size(), 2u);
+
+  for (int i = 0; i < 5; ++i) {
+    out->StopNow();
+    ASSERT_TRUE(out->StartStream(out));
+    Pump();
+  }
+  EXPECT_LE(out->ComponentCount(), 2);
+  ASSERT_EQ(simcard::CompleteOutput(1), 1);
+  Pump();
+  EXPECT_EQ(out->DoneCount(), 1);
+}
+
+// ---- settings against the pool ----------------------------------------------------------------
+
+TEST_F(AudioTest, SettingsWrittenWhilePlayingTakeEffectAtTheNextOpen) {
+  NewOut();
+  ASSERT_TRUE(out->StartStream(out));
+  out->SetBufferSize(2048);
+  out->SetNumBuffers(2);
+  EXPECT_EQ(out->BufferSize(), 2048);
+  ASSERT_EQ(simcard::CompleteOutput(4), 4);
+  Pump();
+  EXPECT_EQ(offered.back().size, 8192);
+  EXPECT_EQ(simcard::QueuedOutput(), 4);
+
+  out->StopNow();
+  offered.clear();
+  ASSERT_TRUE(out->StartStream(out));
+  EXPECT_EQ(simcard::QueuedOutput(), 2);
+  ASSERT_EQ(offered.size(), 2u);
+  EXPECT_EQ(offered[0].size, 2048);
+}
+
+struct PoolCase {
+  const char* name;
+  std::function<void(TAudioOut&)> write;
+  std::int32_t size;
+  int buffers;
+};
+
+class PoolRefit : public AudioTest, public ::testing::WithParamInterface<PoolCase> {};
+
+TEST_P(PoolRefit, StreamGetsBuffersAsLargeAndAsManyAsItUses) {
+  NewOut();
+  GetParam().write(*out);
+  ASSERT_TRUE(out->StartStream(out));
+  EXPECT_EQ(simcard::QueuedOutput(), GetParam().buffers);
+  ASSERT_EQ(simcard::CompleteOutput(GetParam().buffers), GetParam().buffers);
+  Pump();
+  for (const Offer& offer : offered) EXPECT_EQ(offer.size, GetParam().size);
+  EXPECT_EQ(simcard::PlayedSamples(), Ramp(0, GetParam().buffers * GetParam().size / 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Audio, PoolRefit,
+    ::testing::Values(
+        // Two buffers acquired, then four used.
+        PoolCase{"MoreBuffersThanAcquired",
+                 [](TAudioOut& s) {
+                   s.SetNumBuffers(2);
+                   s.SetBufferSize(1024);
+                   s.SetNumBuffers(4);
+                 },
+                 1024, 4},
+        // 1000 bytes acquired in stereo; mono then uses 1002.
+        PoolCase{"FormatChangeGrowsTheSize",
+                 [](TAudioOut& s) {
+                   s.SetStereo(true);
+                   s.SetBufferSize(1002);
+                   s.SetStereo(false);
+                 },
+                 1002, 4},
+        // Four acquired at construction, two used, as the program's input stream does.
+        PoolCase{"FewerBuffersThanAcquired",
+                 [](TAudioOut& s) {
+                   s.SetBufferSize(2000);
+                   s.SetNumBuffers(2);
+                 },
+                 2000, 2}),
+    CaseName<PoolCase>);
+
+struct AllocationCase {
+  const char* name;
+  std::atomic<int>* fault;
+  const char* text;
+};
+
+class PoolAllocationFailure : public AudioTest,
+                              public ::testing::WithParamInterface<AllocationCase> {};
+
+TEST_P(PoolAllocationFailure, StreamWithoutItsPoolRefusesToOpenUntilItGetsOne) {
+  *GetParam().fault = 1;
+  NewOut();
+  EXPECT_EQ(out->ErrorText(), GetParam().text);
+
+  *GetParam().fault = 1;
+  EXPECT_FALSE(out->StartStream(out));
+  EXPECT_EQ(out->ErrorText(), GetParam().text);
+  EXPECT_EQ(out->CallbackWindow(), nullptr);
+  Pump();
+  EXPECT_TRUE(startSenders.empty());
+
+  ASSERT_TRUE(out->StartStream(out));
+  ASSERT_EQ(simcard::CompleteOutput(4), 4);
+  Pump();
+  EXPECT_EQ(simcard::PlayedSamples(), Ramp(0, 4 * 4096));
+}
+
+INSTANTIATE_TEST_SUITE_P(Audio, PoolAllocationFailure,
+                         ::testing::Values(AllocationCase{"Headers", &failingHeaderAllocations,
+                                                          "Error allocating wave header memory"},
+                                           AllocationCase{"Buffers", &failingBufferAllocations,
+                                                          "Error allocating wave buffer memory"}),
+                         CaseName<AllocationCase>);
+
+// ---- input ----------------------------------------------------------------------------------
+
+// Input samples numbered in recording order, so each block shows where it came from.
+constexpr int kBlockSamples = 256;  // 512 bytes of 16-bit stereo
+
+TEST_F(AudioTest, InputDeliversEveryBlockAndNeverEnds) {
+  NewIn();
+  simcard::SetInputSamples(Ramp(0, 16 * kBlockSamples));
+  ASSERT_TRUE(in->StartStream(in));
+  EXPECT_EQ(simcard::QueuedInput(), 2);
+  EXPECT_EQ(in->PendingCount(), 2);
+  for (int round = 1; round <= 6; ++round) {
+    ASSERT_EQ(simcard::CompleteInput(1), 1);
+    Pump();
+    EXPECT_EQ(in->DoneCount(), round);
+    EXPECT_EQ(in->FillCount(), round);
+    EXPECT_EQ(in->PendingCount(), 2);
+    EXPECT_EQ(simcard::QueuedInput(), 2);
+  }
+  ASSERT_EQ(blocks.size(), 6u);
+  for (std::size_t k = 1; k < blocks.size(); ++k) {
+    EXPECT_EQ(blocks[k].front(), blocks[k - 1].back() + 1) << "block " << k;
+  }
+  for (const Offer& offer : offered) EXPECT_EQ(offer.size, 512);
+  EXPECT_TRUE(in->Running());
+  ASSERT_EQ(startSenders.size(), 1u);
+  EXPECT_EQ(startSenders[0], in->CallbackWindow());
+}
+
+TEST_F(AudioTest, InputWithoutHandlerKeepsRecording) {
+  NewIn();
+  in->OnBufferFilled = nullptr;
+  ASSERT_TRUE(in->StartStream(in));
+  ASSERT_EQ(simcard::CompleteInput(3), 3);
+  Pump();
+  EXPECT_EQ(in->FillCount(), 3);
+  EXPECT_EQ(in->DoneCount(), 3);
+  EXPECT_EQ(simcard::QueuedInput(), 2);
+}
+
+TEST_F(AudioTest, InputStartedAgainWhileRecordingChangesNothing) {
+  NewIn();
+  ASSERT_TRUE(in->StartStream(in));
+  TCallBackWinIn* window = in->CallbackWindow();
+  EXPECT_FALSE(in->StartStream(in));
+  EXPECT_EQ(in->ErrorText(), "Wave Input device is already open");
+  EXPECT_EQ(in->CallbackWindow(), window);
+  EXPECT_EQ(simcard::QueuedInput(), 2);
+  EXPECT_TRUE(in->Running());
+}
+
+struct InputFailure {
+  const char* name;
+  simcard::Call call;
+  MMRESULT code;
+  std::function<String(MMRESULT)> text;
+  bool deviceOpened;
+};
+
+class InputStartFailure : public AudioTest, public ::testing::WithParamInterface<InputFailure> {};
+
+TEST_P(InputStartFailure, RefusesWithItsTextAndLeavesTheDeviceClosed) {
+  const InputFailure& c = GetParam();
+  NewIn();
+  simcard::FailNext(c.call, c.code);
+  EXPECT_FALSE(in->StartStream(in));
+  EXPECT_EQ(in->ErrorText(), c.text(c.code));
+  EXPECT_FALSE(in->DeviceOpen());
+  EXPECT_FALSE(in->Running());
+  EXPECT_EQ(simcard::QueuedInput(), 0);
+  Pump();
+  EXPECT_TRUE(offered.empty());
+  EXPECT_EQ(stopSenders.size(), c.deviceOpened ? 1u : 0u);
+  ASSERT_TRUE(in->StartStream(in));
+  EXPECT_EQ(simcard::QueuedInput(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Audio, InputStartFailure,
+    ::testing::Values(
+        InputFailure{"OpenFails", simcard::Call::WaveInOpen, MMSYSERR_ALLOCATED, InText, false},
+        InputFailure{"PrepareFails", simcard::Call::WaveInPrepare, MMSYSERR_NOMEM, InText, true},
+        InputFailure{"StartFails", simcard::Call::WaveInStart, MMSYSERR_ERROR,
+                     [](MMRESULT code) { return "Error starting wave record: " + InText(code); },
+                     true},
+        InputFailure{"AddFails", simcard::Call::WaveInAdd, MMSYSERR_NOMEM, InText, true}),
+    CaseName<InputFailure>);
+
+TEST_F(AudioTest, InputAddFailingWhileRecordingWindsDownAndCloses) {
+  NewIn();
+  ASSERT_TRUE(in->StartStream(in));
+  simcard::FailNext(simcard::Call::WaveInAdd, MMSYSERR_NOMEM);
+  ASSERT_EQ(simcard::CompleteInput(1), 1);
+  Pump();
+  EXPECT_EQ(in->ErrorText(), InText(MMSYSERR_NOMEM));
+  EXPECT_TRUE(in->DeviceOpen());
+  ASSERT_EQ(simcard::CompleteInput(1), 1);
+  Pump();
+  EXPECT_EQ(offered.size(), 1u);  // the block after the failure is not handed over
+  EXPECT_FALSE(in->DeviceOpen());
+  EXPECT_EQ(stopSenders.size(), 1u);
+}
+
+// A refused block is not added again; with two buffers the stream then closes when the other
+// comes back, and that delivery hands over the block the device just returned.
+TEST_F(AudioTest, InputRefusedBlockWindsTheStreamDown) {
+  NewIn();
+  simcard::SetInputSamples(Ramp(0, 16 * kBlockSamples));
+  acceptFill = [](int call) { return call != 0; };
+  ASSERT_TRUE(in->StartStream(in));
+  ASSERT_EQ(simcard::CompleteInput(1), 1);
+  Pump();
+  EXPECT_EQ(in->FillCount(), 0);
+  EXPECT_EQ(simcard::QueuedInput(), 1);
+  ASSERT_EQ(simcard::CompleteInput(1), 1);
+  Pump();
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_NE(offered[1].buffer, offered[0].buffer);
+  EXPECT_EQ(blocks[1].front(), blocks[0].back() + 1);
+  EXPECT_FALSE(in->Running());
+  EXPECT_FALSE(in->DeviceOpen());
+  Pump();
+  EXPECT_EQ(stopSenders.size(), 1u);
+}
+
+TEST_F(AudioTest, InputStopWhenDrainedHandsOverNothingMore) {
+  NewIn();
+  ASSERT_TRUE(in->StartStream(in));
+  in->StopWhenDrained();
+  ASSERT_EQ(simcard::CompleteInput(1), 1);
+  Pump();
+  EXPECT_TRUE(in->DeviceOpen());
+  ASSERT_EQ(simcard::CompleteInput(1), 1);
+  Pump();
+  EXPECT_TRUE(offered.empty());
+  EXPECT_FALSE(in->DeviceOpen());
+  EXPECT_EQ(in->DoneCount(), 2);
+  EXPECT_EQ(stopSenders.size(), 1u);
+}
+
+TEST_F(AudioTest, InputStopNowClosesAtOnceAndIgnoresTheBuffersGivenBack) {
+  NewIn();
+  ASSERT_TRUE(in->StartStream(in));
+  in->StopNow();
+  EXPECT_FALSE(in->DeviceOpen());
+  EXPECT_EQ(simcard::QueuedInput(), 0);
+  Pump();
+  EXPECT_TRUE(offered.empty());
+  EXPECT_EQ(in->DoneCount(), 0);
+  EXPECT_EQ(stopSenders.size(), 1u);
+}
+
+TEST_F(AudioTest, InputHandlerMayStopTheStreamFromInside) {
+  NewIn();
+  onFill = [this](int) { in->StopNow(); };
+  ASSERT_TRUE(in->StartStream(in));
+  ASSERT_EQ(simcard::CompleteInput(1), 1);
+  Pump();
+  EXPECT_FALSE(in->DeviceOpen());
+  EXPECT_EQ(simcard::QueuedInput(), 0);
+  EXPECT_EQ(offered.size(), 1u);
+  Pump();
+  EXPECT_EQ(stopSenders.size(), 1u);
+}
+
+TEST_F(AudioTest, InputLosingTheDeviceEndsTheStream) {
+  NewIn();
+  ASSERT_TRUE(in->StartStream(in));
+  simcard::LoseDevices();
+  Pump();
+  EXPECT_FALSE(in->DeviceOpen());
+  EXPECT_FALSE(in->Running());
+  EXPECT_FALSE(in->ErrorText().empty());
+}
+
+}  // namespace

@@ -1,11 +1,11 @@
 #include "render/Bands.h"
 
-#include "render/Rounding.h"
+#include "measure/Rounding.h"
 
 namespace {
 
 TColor StrokeColor(const TBand& band, TTint tint, int i) {
-  const int ramp = band.Ramp == TRamp::ThreeFifths ? RoundHalfEven(0.6L * i) : i;
+  const int ramp = band.Ramp == TRamp::ThreeFifths ? static_cast<int>(RoundHalfEven(0.6 * i)) : i;
   // The shade is a byte: a level outside 0..255 wraps around (& keeps the low byte, which is the
   // value modulo 256 for negative levels too).
   const int level = (band.Base + band.Sign * ramp) & 0xFF;

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "measure/MeasureState.h"
+#include "measure/Rounding.h"
 #include "render/Bands.h"
 #include "render/Meters.h"
-#include "render/Rounding.h"
 
 namespace {
 
@@ -47,8 +47,8 @@ constexpr TBand kCentreTrack[] = {
 // Repaints the track around a pointer shown at `shown`. Near the centre the side repaint is left
 // out: the centre repaint that always follows covers such a pointer.
 void EraseAt(TCanvas& canvas, TTint tint, std::int32_t shown) {
-  const int first = RoundHalfEven(shown / 2.0L + 18);
-  const int last = RoundHalfEven(shown / 2.0L + 60);
+  const int first = static_cast<int>(RoundHalfEven(shown / 2.0 + 18));
+  const int last = static_cast<int>(RoundHalfEven(shown / 2.0 + 60));
   if (shown <= 390) StrokeBand(canvas, LeftTrack(first, last), tint);
   if (shown > 410) StrokeBand(canvas, RightTrack(first, last), tint);
   StrokeBands(canvas, kCentreTrack, tint);

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "measure/MeasureState.h"
-#include "render/Rounding.h"
+#include "measure/Rounding.h"
 #include "shell/Unit1.h"
 
 namespace {
@@ -83,7 +83,8 @@ std::size_t ShowReading(TForm1& form, const TInstrument& meter, double reading) 
   const bool shown = *meter.Off == 0;
   if (meter.Flags[range] == 0 && shown) (form.*meter.Faces[range])();
   const TRange& scale = meter.Ranges[range];
-  *meter.PointerX = RoundHalfEven(static_cast<long double>(reading) * scale.K + scale.C);
+  *meter.PointerX = static_cast<std::int32_t>(
+      RoundHalfEven(static_cast<long double>(reading) * scale.K + scale.C));
   for (std::size_t i = 0; i < meter.Flags.size(); ++i) meter.Flags[i] = i == range ? 1 : 0;
   return range;
 }

@@ -16,7 +16,8 @@ void SetClock(Clock clock);
 
 // Manual clock: completes up to n buffers queued on the open output (input) device, in the
 // order queued, and returns how many completed. When it returns, their done (data) messages
-// have been posted; Application->ProcessMessages() delivers them.
+// have been posted; Application->ProcessMessages() delivers them. Nothing completes while the
+// output is paused or the input not started (returns 0).
 int CompleteOutput(int n = 1);
 int CompleteInput(int n = 1);
 int QueuedOutput();  // buffers written and not yet completed
@@ -24,20 +25,35 @@ int QueuedInput();   // buffers added and not yet completed
 
 // Faults: the next call of that kind fails with `code`.
 enum class Call {
-  WaveOutOpen, WaveOutPrepare, WaveOutWrite,
-  WaveInOpen, WaveInPrepare, WaveInAdd, WaveInStart,
-  MixerNoDevices, MixerCaps, MixerOpen, MixerLineInfo, MixerLineControls, MixerControlDetails,
+  WaveOutOpen,
+  WaveOutPrepare,
+  WaveOutWrite,
+  WaveInOpen,
+  WaveInPrepare,
+  WaveInAdd,
+  WaveInStart,
+  MixerNoDevices,
+  MixerCaps,
+  MixerOpen,
+  MixerLineInfo,
+  MixerLineControls,
+  MixerControlDetails,
 };
 void FailNext(Call call, MMRESULT code);
-// Every open device disappears: queued buffers come back, later calls fail.
+// Every open device disappears: queued buffers come back (their messages posted when this
+// returns), later transfer calls fail with WAVERR_DEVICELOST and opens with MMSYSERR_NODRIVER,
+// until Reset.
 void LoseDevices();
 
-// Line input: by default the virtual TK7 unit measuring a device under test (see README);
-// these replace it with fixed interleaved stereo samples, looped.
-void SetDut(const std::string& spec);
+// Line input: by default the virtual TK7 unit measuring a device under test (see README).
+// SetDut chooses the device under test ("r:100", "rc:100,10e-6", "rl:10,0.1") and puts the unit
+// back on the line; false (nothing changed) when the text is not understood. SetInputSamples
+// replaces the unit with fixed interleaved stereo samples, looped.
+bool SetDut(const std::string& spec);
 void SetInputSamples(std::vector<std::int16_t> interleavedStereo);
 
-// Every sample the output device has played, as the program queued it (before the volume).
+// Every sample the output device has played, as the program queued it (before the volume), in
+// the stream's channel layout on the 16-bit scale. Only the last few million are kept.
 std::vector<std::int16_t> PlayedSamples();
 DWORD OutputVolume();
 

@@ -14,6 +14,8 @@ using MMRESULT = UINT;
 
 struct WaveOutDevice;
 struct WaveInDevice;
+// Handles are opaque and never reused within a run, so a stale handle can never reach a device
+// opened later; a handle that names no open device gets MMSYSERR_INVALHANDLE.
 using HWAVEOUT = WaveOutDevice*;  // nullptr also names output device 0 where a device id is meant
 using HWAVEIN = WaveInDevice*;
 
@@ -65,15 +67,19 @@ inline constexpr MMRESULT MMSYSERR_INVALHANDLE = 5;
 inline constexpr MMRESULT MMSYSERR_NODRIVER = 6;
 inline constexpr MMRESULT MMSYSERR_NOMEM = 7;
 inline constexpr MMRESULT MMSYSERR_NOTSUPPORTED = 8;
+inline constexpr MMRESULT MMSYSERR_BADERRNUM = 9;
 inline constexpr MMRESULT MMSYSERR_INVALFLAG = 10;
 inline constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 inline constexpr MMRESULT WAVERR_BADFORMAT = 32;
 inline constexpr MMRESULT WAVERR_STILLPLAYING = 33;
 inline constexpr MMRESULT WAVERR_UNPREPARED = 34;
 inline constexpr MMRESULT WAVERR_SYNC = 35;
+// The device went away while open (unplugged, or the sound server stopped): its queued buffers
+// have come back and every further transfer call fails with this code until it is closed.
+inline constexpr MMRESULT WAVERR_DEVICELOST = 36;
 
-MMRESULT waveOutOpen(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMATEX* pwfx,
-                     DWORD_PTR dwCallback, DWORD_PTR dwInstance, DWORD fdwOpen);
+MMRESULT waveOutOpen(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMATEX* pwfx, DWORD_PTR dwCallback,
+                     DWORD_PTR dwInstance, DWORD fdwOpen);
 MMRESULT waveOutPrepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh);
 MMRESULT waveOutUnprepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh);
 MMRESULT waveOutWrite(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh);
@@ -81,12 +87,14 @@ MMRESULT waveOutPause(HWAVEOUT hwo);
 MMRESULT waveOutRestart(HWAVEOUT hwo);
 MMRESULT waveOutReset(HWAVEOUT hwo);
 MMRESULT waveOutClose(HWAVEOUT hwo);
+// Copies at most cchText-1 characters and a NUL. An unknown code still gets a text, with
+// MMSYSERR_BADERRNUM as the result.
 MMRESULT waveOutGetErrorTextA(MMRESULT mmrError, char* pszText, UINT cchText);
 // Low word left channel, high word right; hwo nullptr means output device 0.
 MMRESULT waveOutSetVolume(HWAVEOUT hwo, DWORD dwVolume);
 
-MMRESULT waveInOpen(HWAVEIN* phwi, UINT uDeviceID, const WAVEFORMATEX* pwfx,
-                    DWORD_PTR dwCallback, DWORD_PTR dwInstance, DWORD fdwOpen);
+MMRESULT waveInOpen(HWAVEIN* phwi, UINT uDeviceID, const WAVEFORMATEX* pwfx, DWORD_PTR dwCallback,
+                    DWORD_PTR dwInstance, DWORD fdwOpen);
 MMRESULT waveInPrepareHeader(HWAVEIN hwi, WAVEHDR* pwh, UINT cbwh);
 MMRESULT waveInUnprepareHeader(HWAVEIN hwi, WAVEHDR* pwh, UINT cbwh);
 MMRESULT waveInAddBuffer(HWAVEIN hwi, WAVEHDR* pwh, UINT cbwh);

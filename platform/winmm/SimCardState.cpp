@@ -1,0 +1,194 @@
+#include "winmm/SimCardState.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+
+#include "winmm/SampleFormat.h"
+#include "winmm/SimFaults.h"
+
+namespace winmm::sim {
+namespace {
+
+// The generator's source voltage per output sample: the program shows amplitude * 0.21 * 3.5 *
+// 1.74 / 22 mV as its RMS, so an output sample s stands for s times that times sqrt(2) mV.
+const double kMillivoltsPerOutputUnit = 0.21 * 3.5 * 1.74 / 22 * std::numbers::sqrt2;
+// The unit's scales, chosen so the program's fixed calibrations (sqrt(sum of squares / 16000)
+// * 11.04 / 24 mV and * 0.063 mA over an 8000-frame block) read true RMS values.
+const double kLeftPerMillivolt = std::numbers::sqrt2 * 24 / 11.04;
+const double kRightPerMilliamp = std::numbers::sqrt2 / 0.063;
+
+// How much of what was played PlayedSamples keeps: past this the oldest half is dropped, so a
+// long run on the virtual card does not grow without end.
+constexpr std::size_t kMaxPlayed = std::size_t{1} << 23;
+
+// A loss asked for by TK7BENCH_SIM_FAULTS comes this long after the first device opened.
+constexpr auto kLossDelay = std::chrono::seconds(3);
+
+std::int16_t Clip16(double value) {
+  return static_cast<std::int16_t>(std::clamp(std::nearbyint(value), -32768.0, 32767.0));
+}
+
+}  // namespace
+
+std::shared_ptr<Card> TheCard() {
+  static const std::shared_ptr<Card> card = std::make_shared<Card>();
+  return card;
+}
+
+Card::Card() {
+  LoadEnvironment();
+}
+
+void Card::LoadEnvironment() {
+  clock = simcard::Clock::RealTime;
+  epoch = Clock::now();
+  lost = false;
+  lossAt.reset();
+  outputCredit = 0;
+  outputNext = 0;
+  outputFlowing = false;
+  line.Restart(line.Rate());
+  played.clear();
+  inputCredit = 0;
+  inputNext = 0;
+  replay_.clear();
+  replayPos_ = 0;
+  const char* dut = std::getenv("TK7BENCH_SIM_DUT");
+  if (dut == nullptr || !SetDut(dut)) {
+    if (dut != nullptr) {
+      std::fprintf(stderr, "tk7bench: TK7BENCH_SIM_DUT '%s' not understood; using %s\n", dut,
+                   kDefaultDut);
+    }
+    SetDut(kDefaultDut);
+  }
+  if (const char* path = std::getenv("TK7BENCH_SIM_INPUT")) {
+    std::string error;
+    if (auto wav = ReadWav16(path, &error)) {
+      if (wav->channels == 1) {
+        std::vector<std::int16_t> stereo;
+        stereo.reserve(wav->samples.size() * 2);
+        for (const std::int16_t sample : wav->samples) stereo.insert(stereo.end(), 2, sample);
+        wav->samples = std::move(stereo);
+      }
+      replay_ = std::move(wav->samples);
+    } else {
+      std::fprintf(stderr, "tk7bench: TK7BENCH_SIM_INPUT: %s; the virtual unit measures\n",
+                   error.c_str());
+    }
+  }
+}
+
+bool Card::SetDut(const std::string& spec) {
+  const auto parsed = ParseDut(spec);
+  if (!parsed) return false;
+  dut_ = *parsed;
+  replay_.clear();
+  filter_.reset();
+  return true;
+}
+
+void Card::SetInputSamples(std::vector<std::int16_t> interleavedStereo) {
+  interleavedStereo.resize(interleavedStereo.size() & ~std::size_t{1});
+  replay_ = std::move(interleavedStereo);
+  replayPos_ = 0;
+}
+
+bool Card::CheckLost() {
+  if (!lost && lossAt && Clock::now() >= *lossAt) lost = true;
+  return lost;
+}
+
+void Card::Lose() {
+  lost = true;
+  changed.notify_all();
+}
+
+long long Card::Now(int rate) const {
+  return static_cast<long long>(std::chrono::duration<double>(Clock::now() - epoch).count() * rate);
+}
+
+MMRESULT Card::OpenOutput(const WAVEFORMATEX& format) {
+  if (CheckLost()) return MMSYSERR_NODRIVER;
+  if (outputOpen) return MMSYSERR_ALLOCATED;
+  outputOpen = true;
+  outputFlowing = false;
+  if (!lossAt && simcard::DeviceLossRequested()) lossAt = Clock::now() + kLossDelay;
+  if (line.Rate() != static_cast<int>(format.nSamplesPerSec)) {
+    line.Restart(static_cast<int>(format.nSamplesPerSec));
+    outputNext = 0;
+  }
+  if (const char* path = std::getenv("TK7BENCH_SIM_OUTPUT")) {
+    const int channels = format.nChannels;
+    const int rate = static_cast<int>(format.nSamplesPerSec);
+    if ((!recording.IsOpen() || !recording.Matches(channels, rate)) &&
+        !recording.Open(path, channels, rate)) {
+      std::fprintf(stderr, "tk7bench: TK7BENCH_SIM_OUTPUT: cannot write %s\n", path);
+    }
+  }
+  return MMSYSERR_NOERROR;
+}
+
+void Card::CloseOutput() {
+  outputOpen = false;
+  outputCredit = 0;
+  recording.Finish();
+}
+
+void Card::Play(const std::uint8_t* data, const WAVEFORMATEX& format, int frames, DWORD volume) {
+  const std::size_t before = played.size();
+  AppendSamples16(data, format, frames, played);
+  recording.Append(played.data() + before, played.size() - before);
+  if (played.size() > kMaxPlayed) {
+    played.erase(played.begin(), played.begin() + static_cast<std::ptrdiff_t>(played.size() / 2));
+  }
+  std::vector<std::int16_t> stereo(static_cast<std::size_t>(frames) * 2);
+  ToStereo16(data, format, frames, volume, stereo.data());
+  std::vector<std::int16_t> left(static_cast<std::size_t>(frames));
+  for (int frame = 0; frame < frames; ++frame) left[frame] = stereo[2 * frame];
+  line.Write(outputNext, left.data(), frames);
+  outputNext += frames;
+  outputFlowing = true;
+}
+
+MMRESULT Card::OpenInput(const WAVEFORMATEX& format) {
+  if (CheckLost()) return MMSYSERR_NODRIVER;
+  if (inputOpen) return MMSYSERR_ALLOCATED;
+  inputOpen = true;
+  if (!lossAt && simcard::DeviceLossRequested()) lossAt = Clock::now() + kLossDelay;
+  StartFilter(static_cast<int>(format.nSamplesPerSec));
+  return MMSYSERR_NOERROR;
+}
+
+void Card::CloseInput() {
+  inputOpen = false;
+  inputCredit = 0;
+}
+
+void Card::StartFilter(int rate) {
+  if (filter_ && filterRate_ == rate) return;
+  filter_.emplace(dut_, rate);
+  filterRate_ = rate;
+}
+
+void Card::Generate(std::int16_t* stereo, int frames, int rate) {
+  if (!replay_.empty()) {
+    for (int frame = 0; frame < frames; ++frame) {
+      stereo[2 * frame] = replay_[replayPos_];
+      stereo[2 * frame + 1] = replay_[replayPos_ + 1];
+      replayPos_ = (replayPos_ + 2) % replay_.size();
+    }
+  } else {
+    StartFilter(rate);
+    for (int frame = 0; frame < frames; ++frame) {
+      const double millivolts = line.ValueAt(inputNext + frame, rate) * kMillivoltsPerOutputUnit;
+      const double milliamps = filter_->Step(millivolts / 1000) * 1000;
+      stereo[2 * frame] = Clip16(millivolts * kLeftPerMillivolt);
+      stereo[2 * frame + 1] = Clip16(milliamps * kRightPerMilliamp);
+    }
+  }
+  inputNext += frames;
+}
+
+}  // namespace winmm::sim

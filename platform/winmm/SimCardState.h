@@ -1,0 +1,84 @@
+// The state of the virtual sound card, shared by its ports (the worker threads) and by the
+// simcard control functions (tests). Internal to the wave service; every member is used under
+// `lock`.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "winmm/SimCard.h"
+#include "winmm/SimDut.h"
+#include "winmm/SimLine.h"
+#include "winmm/WavFile.h"
+#include "winmm/mmsystem.h"
+
+namespace winmm::sim {
+
+using Clock = std::chrono::steady_clock;
+
+class Card {
+ public:
+  Card();
+
+  std::mutex lock;
+  std::condition_variable changed;
+
+  // Back to what the environment asks for: real-time clock, the unit measuring TK7BENCH_SIM_DUT
+  // (or replaying TK7BENCH_SIM_INPUT), nothing played, nothing lost.
+  void LoadEnvironment();
+  bool SetDut(const std::string& spec);
+  void SetInputSamples(std::vector<std::int16_t> interleavedStereo);
+
+  // Whether the card is gone; a loss asked for by the environment happens here when its time
+  // has come.
+  bool CheckLost();
+  void Lose();
+  // Frames at `rate` since the card's clock started (real time).
+  long long Now(int rate) const;
+
+  // Output side.
+  MMRESULT OpenOutput(const WAVEFORMATEX& format);
+  void CloseOutput();
+  void Play(const std::uint8_t* data, const WAVEFORMATEX& format, int frames, DWORD volume);
+  // Input side: fills `frames` stereo 16-bit frames from input frame inputNext on.
+  MMRESULT OpenInput(const WAVEFORMATEX& format);
+  void CloseInput();
+  void Generate(std::int16_t* stereo, int frames, int rate);
+
+  simcard::Clock clock = simcard::Clock::RealTime;
+  Clock::time_point epoch;
+  bool lost = false;
+  std::optional<Clock::time_point> lossAt;
+
+  bool outputOpen = false;
+  long long outputCredit = 0;  // manual clock: frames a test has let play
+  long long outputNext = 0;    // output frame number of the next frame played
+  bool outputFlowing = false;  // playing without a break: running dry now is an under-run
+  SimLine line;
+  std::vector<std::int16_t> played;
+  WavWriter recording;
+
+  bool inputOpen = false;
+  long long inputCredit = 0;
+  long long inputNext = 0;  // input frame number of the next frame recorded
+
+ private:
+  void StartFilter(int rate);
+
+  Admittance dut_{};
+  std::optional<DutFilter> filter_;
+  int filterRate_ = 0;
+  std::vector<std::int16_t> replay_;  // when not empty: interleaved stereo, looped
+  std::size_t replayPos_ = 0;
+};
+
+// Ports hold the card too, so it outlives every port whatever the order of teardown at exit.
+std::shared_ptr<Card> TheCard();
+
+}  // namespace winmm::sim

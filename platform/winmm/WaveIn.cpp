@@ -1,0 +1,88 @@
+// The wave input functions.
+#include <memory>
+
+#include "winmm/WaveDevice.h"
+#include "winmm/WaveHandles.h"
+#include "winmm/WaveOpen.h"
+#include "winmm/mmsystem.h"
+
+namespace {
+
+using winmm::InputDevices;
+
+std::shared_ptr<winmm::InputDevice> Find(HWAVEIN handle) {
+  return InputDevices().Find(reinterpret_cast<std::uintptr_t>(handle));
+}
+
+bool Refused(simcard::Call call, MMRESULT* code) {
+  return winmm::ActiveBackend().Refuses(call, code);
+}
+
+}  // namespace
+
+MMRESULT waveInOpen(HWAVEIN* phwi, UINT uDeviceID, const WAVEFORMATEX* pwfx, DWORD_PTR dwCallback,
+                    DWORD_PTR /*dwInstance*/, DWORD fdwOpen) {
+  MMRESULT result = winmm::CheckOpen(phwi, uDeviceID, pwfx, fdwOpen);
+  if (result != MMSYSERR_NOERROR) return result;
+  if (Refused(simcard::Call::WaveInOpen, &result)) return result;
+  std::unique_ptr<winmm::InputPort> port;
+  result = winmm::ActiveBackend().OpenInput(*pwfx, &port);
+  if (result != MMSYSERR_NOERROR) return result;
+  auto device = std::make_shared<winmm::InputDevice>(*pwfx, dwCallback, fdwOpen, std::move(port));
+  const std::uintptr_t number = winmm::NextHandleNumber();
+  InputDevices().Add(number, device);
+  device->Start(number);
+  *phwi = reinterpret_cast<HWAVEIN>(number);
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveInPrepareHeader(HWAVEIN hwi, WAVEHDR* pwh, UINT cbwh) {
+  const auto device = Find(hwi);
+  if (!device) return MMSYSERR_INVALHANDLE;
+  if (!winmm::ValidHeader(pwh, cbwh)) return MMSYSERR_INVALPARAM;
+  MMRESULT result;
+  if (Refused(simcard::Call::WaveInPrepare, &result)) return result;
+  return device->Prepare(pwh);
+}
+
+MMRESULT waveInUnprepareHeader(HWAVEIN hwi, WAVEHDR* pwh, UINT cbwh) {
+  const auto device = Find(hwi);
+  if (!device) return MMSYSERR_INVALHANDLE;
+  if (!winmm::ValidHeader(pwh, cbwh)) return MMSYSERR_INVALPARAM;
+  return device->Unprepare(pwh);
+}
+
+MMRESULT waveInAddBuffer(HWAVEIN hwi, WAVEHDR* pwh, UINT cbwh) {
+  const auto device = Find(hwi);
+  if (!device) return MMSYSERR_INVALHANDLE;
+  if (!winmm::ValidHeader(pwh, cbwh)) return MMSYSERR_INVALPARAM;
+  MMRESULT result;
+  if (Refused(simcard::Call::WaveInAdd, &result)) return result;
+  return device->Queue(pwh);
+}
+
+MMRESULT waveInStart(HWAVEIN hwi) {
+  const auto device = Find(hwi);
+  if (!device) return MMSYSERR_INVALHANDLE;
+  MMRESULT result;
+  if (Refused(simcard::Call::WaveInStart, &result)) return result;
+  return device->StartRecording();
+}
+
+MMRESULT waveInStop(HWAVEIN hwi) {
+  const auto device = Find(hwi);
+  return device ? device->StopRecording() : MMSYSERR_INVALHANDLE;
+}
+
+MMRESULT waveInReset(HWAVEIN hwi) {
+  const auto device = Find(hwi);
+  return device ? device->Reset() : MMSYSERR_INVALHANDLE;
+}
+
+MMRESULT waveInClose(HWAVEIN hwi) {
+  const auto device = Find(hwi);
+  if (!device) return MMSYSERR_INVALHANDLE;
+  const MMRESULT result = device->Close();
+  if (result == MMSYSERR_NOERROR) InputDevices().Remove(reinterpret_cast<std::uintptr_t>(hwi));
+  return result;
+}

@@ -1,7 +1,68 @@
+// Runs the bench headless for a scripted while and writes what a person would see: the window as
+// PNG and, on request, its controls, menu, readings and error messages as JSON.
+//
+//   tk7bench-snapshot [--do ACTION]... --png FILE [--json FILE]
+//
+// The program starts exactly as the executable does (the sound card chosen by TK7BENCH_AUDIO),
+// runs its own message loop and idle cycle during waits, and error boxes are recorded and
+// dismissed instead of waiting for a click.
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
 
-// Not built yet: the foundation issue builds the snapshot tool.
-int main() {
-  std::fprintf(stderr, "tk7bench-snapshot: not built yet\n");
-  return 2;
+#include "SnapshotReport.h"
+#include "SnapshotScript.h"
+#include "shell/Unit1.h"
+
+namespace {
+
+// The program runs this long after the last action, so the idle cycle has redrawn the
+// instruments and the window has painted before the picture is taken.
+constexpr int kSettleMs = 300;
+
+bool WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary);
+  file << text;
+  return static_cast<bool>(file.flush());
+}
+
+int Run(const SnapshotOptions& options, char* program) {
+  int argc = 1;  // the tool's own arguments are not the window system's
+  char* argv[] = {program, nullptr};
+  std::vector<std::string> messages;  // outlives the application that records into it
+  TApplication app(argc, argv);
+  Application->SetMessageBoxHook([&messages](const String& text) { messages.push_back(text); });
+  Application->Initialize();
+  Application->CreateForm(Form1);
+  Application->ShowMainForm();  // as Run does before its loop
+  CheckActions(*Form1, options.actions);
+  for (const SnapshotAction& action : options.actions) PerformAction(*Form1, action);
+  Application->RunFor(kSettleMs);
+
+  if (!Form1->SaveScreenshot(options.pngPath)) {
+    std::fprintf(stderr, "tk7bench-snapshot: cannot write %s\n", options.pngPath.c_str());
+    return 1;
+  }
+  if (!options.jsonPath.empty() && !WriteFile(options.jsonPath, SnapshotJson(*Form1, messages))) {
+    std::fprintf(stderr, "tk7bench-snapshot: cannot write %s\n", options.jsonPath.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // Headless unless the caller asks for a particular window system.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  try {
+    const SnapshotOptions options =
+        ParseSnapshotArgs(std::vector<std::string>(argv + 1, argv + argc));
+    return Run(options, argv[0]);
+  } catch (const ScriptError& error) {
+    std::fprintf(stderr, "tk7bench-snapshot: %s\n%s", error.what(), kSnapshotUsage);
+    return 2;
+  }
 }

@@ -1,0 +1,113 @@
+#include "JsonWriter.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+void JsonWriter::NewLine() {
+  out_ += '\n';
+  out_.append(2 * empty_.size(), ' ');
+}
+
+void JsonWriter::BeforeValue() {
+  if (afterKey_) {
+    afterKey_ = false;
+    return;
+  }
+  if (empty_.empty()) return;
+  if (!empty_.back()) out_ += ',';
+  empty_.back() = false;
+  NewLine();
+}
+
+void JsonWriter::Open(char bracket) {
+  BeforeValue();
+  out_ += bracket;
+  empty_.push_back(true);
+}
+
+void JsonWriter::Close(char bracket) {
+  const bool wasEmpty = empty_.back();
+  empty_.pop_back();
+  if (!wasEmpty) NewLine();
+  out_ += bracket;
+  if (empty_.empty()) out_ += '\n';
+}
+
+void JsonWriter::BeginObject() {
+  Open('{');
+}
+void JsonWriter::EndObject() {
+  Close('}');
+}
+void JsonWriter::BeginArray() {
+  Open('[');
+}
+void JsonWriter::EndArray() {
+  Close(']');
+}
+
+void JsonWriter::Key(std::string_view key) {
+  Str(key);
+  out_ += ": ";
+  afterKey_ = true;
+}
+
+void JsonWriter::Str(std::string_view text) {
+  BeforeValue();
+  out_ += '"';
+  for (const char c : text) {
+    switch (c) {
+      case '"':
+        out_ += "\\\"";
+        break;
+      case '\\':
+        out_ += "\\\\";
+        break;
+      case '\n':
+        out_ += "\\n";
+        break;
+      case '\r':
+        out_ += "\\r";
+        break;
+      case '\t':
+        out_ += "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+          out_ += escaped;
+        } else {
+          out_ += c;  // UTF-8 sequences pass through byte by byte
+        }
+    }
+  }
+  out_ += '"';
+}
+
+void JsonWriter::Int(std::int64_t value) {
+  BeforeValue();
+  out_ += std::to_string(value);
+}
+
+void JsonWriter::Num(double value) {
+  if (!std::isfinite(value)) {
+    Null();
+    return;
+  }
+  BeforeValue();
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  out_.append(text, result.ptr);
+}
+
+void JsonWriter::Bool(bool value) {
+  BeforeValue();
+  out_ += value ? "true" : "false";
+}
+
+void JsonWriter::Null() {
+  BeforeValue();
+  out_ += "null";
+}

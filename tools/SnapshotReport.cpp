@@ -1,0 +1,105 @@
+#include "SnapshotReport.h"
+
+#include "JsonWriter.h"
+#include "measure/MeasureState.h"
+#include "shell/Unit1.h"
+
+namespace {
+
+void WriteRect(JsonWriter& json, const TRect& r) {
+  json.BeginArray();
+  json.Int(r.Left);
+  json.Int(r.Top);
+  json.Int(r.Width);
+  json.Int(r.Height);
+  json.EndArray();
+}
+
+void WriteControl(JsonWriter& json, const TControl& control) {
+  json.Field("visible", control.Visible());
+  json.Field("enabled", control.Enabled());
+  const bool hasText = dynamic_cast<const TEdit*>(&control) != nullptr ||
+                       dynamic_cast<const TComboBox*>(&control) != nullptr;
+  json.Field(hasText ? "text" : "caption", control.Text());
+  if (auto* trackBar = dynamic_cast<const TTrackBar*>(&control)) {
+    json.Field("position", trackBar->Position());
+  }
+  if (control.Parent() != nullptr) json.Field("parent", control.Parent()->Name());
+  json.Field("left", control.Left());
+  json.Field("top", control.Top());
+  json.Field("width", control.Width());
+  json.Field("height", control.Height());
+  json.Key("png");
+  WriteRect(json, control.BoundsInWindow());
+}
+
+void WriteComponent(JsonWriter& json, const TComponent& component) {
+  json.BeginObject();
+  json.Field("name", component.Name());
+  json.Field("class", component.ClassName());
+  if (auto* control = dynamic_cast<const TControl*>(&component)) {
+    WriteControl(json, *control);
+  } else if (auto* timer = dynamic_cast<const TTimer*>(&component)) {
+    json.Field("enabled", timer->Enabled());
+    json.Field("interval", timer->Interval());
+  }
+  json.EndObject();
+}
+
+// Menu items are listed under "menu", with their own fields, rather than among the components.
+void WriteComponents(JsonWriter& json, const TForm1& form) {
+  json.Key("components");
+  json.BeginArray();
+  WriteComponent(json, form);
+  for (int i = 0; i < form.ComponentCount(); ++i) {
+    const TComponent& component = *form.Components(i);
+    if (dynamic_cast<const TMenuItem*>(&component) == nullptr) WriteComponent(json, component);
+  }
+  json.EndArray();
+}
+
+// Depth first, in menu order; items of a drop-down name the title they hang under.
+void WriteMenuItems(JsonWriter& json, const TMenuItem& parent, const String& parentName) {
+  for (int i = 0; i < parent.Count(); ++i) {
+    const TMenuItem& item = *parent.Items(i);
+    json.BeginObject();
+    json.Field("name", item.Name());
+    json.Field("caption", item.Caption());
+    json.Field("visible", item.Visible());
+    json.Field("enabled", item.Enabled());
+    json.Field("default", item.Default());
+    if (!parentName.empty()) json.Field("parent", parentName);
+    json.EndObject();
+    WriteMenuItems(json, item, item.Name());
+  }
+}
+
+void WriteReadings(JsonWriter& json, const TForm1& form) {
+  json.Key("readings");
+  json.BeginObject();
+  json.Field("CurrentReading", CurrentReading);
+  json.Field("VoltageReading", VoltageReading);
+  json.Field("SourceReading", SourceReading);
+  json.Field("GeneratorAmplitude", GeneratorAmplitude);
+  json.Field("GeneratorFrequency", form.GeneratorFrequency);
+  json.EndObject();
+}
+
+}  // namespace
+
+std::string SnapshotJson(const TForm1& form, const std::vector<std::string>& messages) {
+  JsonWriter json;
+  json.BeginObject();
+  WriteComponents(json, form);
+  json.Key("menu");
+  json.BeginArray();
+  if (form.MainMenu1 != nullptr) WriteMenuItems(json, *form.MainMenu1->Items(), {});
+  json.EndArray();
+  WriteReadings(json, form);
+  json.Key("messages");
+  json.BeginArray();
+  for (const std::string& message : messages) json.Str(message);
+  json.EndArray();
+  json.EndObject();
+  return json.Text();
+}

@@ -1,0 +1,170 @@
+#include "SnapshotScript.h"
+
+#include <charconv>
+
+#include "shell/Unit1.h"
+
+const char* const kSnapshotUsage =
+    "usage: tk7bench-snapshot [--do ACTION]... --png FILE [--json FILE]\n"
+    "  ACTION is one of\n"
+    "    wait:MS           let the program run for MS milliseconds\n"
+    "    click:NAME        click the menu item or button named NAME\n"
+    "    set:NAME=VALUE    move track bar NAME to VALUE, or type VALUE into edit NAME\n"
+    "  Actions run in order; the program then runs another 300 ms before the picture is taken.\n";
+
+namespace {
+
+int ParseInt(const std::string& text, const std::string& action) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  if (text.empty() || result.ec != std::errc{} || result.ptr != end) {
+    throw ScriptError("'" + action + "': '" + text + "' is not a whole number");
+  }
+  return value;
+}
+
+SnapshotAction ParseAction(const std::string& text) {
+  const auto colon = text.find(':');
+  if (colon == std::string::npos) throw ScriptError("unknown action '" + text + "'");
+  const std::string verb = text.substr(0, colon);
+  const std::string rest = text.substr(colon + 1);
+  SnapshotAction action{SnapshotAction::Kind::Wait, {}, {}, 0, text};
+  if (verb == "wait") {
+    action.milliseconds = ParseInt(rest, text);
+    if (action.milliseconds < 0) throw ScriptError("'" + text + "': a wait cannot be negative");
+  } else if (verb == "click") {
+    action.kind = SnapshotAction::Kind::Click;
+    action.name = rest;
+  } else if (verb == "set") {
+    const auto equals = rest.find('=');
+    if (equals == std::string::npos) throw ScriptError("'" + text + "': expected set:NAME=VALUE");
+    action.kind = SnapshotAction::Kind::Set;
+    action.name = rest.substr(0, equals);
+    action.value = rest.substr(equals + 1);
+  } else {
+    throw ScriptError("unknown action '" + text + "'");
+  }
+  if (action.kind != SnapshotAction::Kind::Wait && action.name.empty()) {
+    throw ScriptError("'" + text + "': no component name");
+  }
+  return action;
+}
+
+// Controls a user can reach: the control and every parent up to the window are visible.
+bool Showing(const TControl& control) {
+  for (const TControl* c = &control; c != nullptr; c = c->Parent()) {
+    if (!c->Visible()) return false;
+  }
+  return true;
+}
+
+bool Showing(const TMenuItem& item) {
+  for (const TMenuItem* i = &item; i != nullptr; i = i->Parent()) {
+    if (!i->Visible()) return false;
+  }
+  return true;
+}
+
+bool Clickable(TComponent* c) {
+  return dynamic_cast<TMenuItem*>(c) || dynamic_cast<TButton*>(c) || dynamic_cast<TSpeedButton*>(c);
+}
+
+bool Settable(TComponent* c) {
+  return dynamic_cast<TTrackBar*>(c) || dynamic_cast<TEdit*>(c) || dynamic_cast<TComboBox*>(c);
+}
+
+TComponent* Find(const TForm1& form, const SnapshotAction& action) {
+  TComponent* found = form.FindComponent(action.name);
+  if (found == nullptr) {
+    throw ScriptError("'" + action.text + "': no component named '" + action.name + "'");
+  }
+  return found;
+}
+
+void RequireShowing(bool showing, const SnapshotAction& action) {
+  if (!showing) throw ScriptError("'" + action.text + "': " + action.name + " is not visible");
+}
+
+void Click(TComponent* target, const SnapshotAction& action) {
+  if (auto* item = dynamic_cast<TMenuItem*>(target)) {
+    RequireShowing(Showing(*item), action);
+    item->Click();
+  } else if (auto* button = dynamic_cast<TButton*>(target)) {
+    RequireShowing(Showing(*button), action);
+    button->Click();
+  } else if (auto* speedButton = dynamic_cast<TSpeedButton*>(target)) {
+    RequireShowing(Showing(*speedButton), action);
+    speedButton->Click();
+  }
+}
+
+void Set(TComponent* target, const SnapshotAction& action) {
+  auto* control = static_cast<TControl*>(target);
+  RequireShowing(Showing(*control), action);
+  if (auto* trackBar = dynamic_cast<TTrackBar*>(target)) {
+    trackBar->SetPosition(ParseInt(action.value, action.text));
+    return;
+  }
+  if (auto* edit = dynamic_cast<TEdit*>(target); edit != nullptr && edit->ReadOnly()) {
+    throw ScriptError("'" + action.text + "': " + action.name + " is read-only");
+  }
+  control->SetText(action.value);
+}
+
+}  // namespace
+
+SnapshotOptions ParseSnapshotArgs(const std::vector<std::string>& args) {
+  SnapshotOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    if (flag != "--do" && flag != "--png" && flag != "--json") {
+      throw ScriptError("unknown argument '" + flag + "'");
+    }
+    if (i + 1 == args.size()) throw ScriptError(flag + " needs a value");
+    const std::string& value = args[++i];
+    if (flag == "--do") {
+      options.actions.push_back(ParseAction(value));
+    } else if (flag == "--png") {
+      options.pngPath = value;
+    } else {
+      options.jsonPath = value;
+    }
+  }
+  if (options.pngPath.empty()) throw ScriptError("--png FILE is required");
+  return options;
+}
+
+void CheckActions(const TForm1& form, const std::vector<SnapshotAction>& actions) {
+  for (const SnapshotAction& action : actions) {
+    if (action.kind == SnapshotAction::Kind::Wait) continue;
+    TComponent* target = Find(form, action);
+    const bool fits =
+        action.kind == SnapshotAction::Kind::Click ? Clickable(target) : Settable(target);
+    if (!fits) {
+      throw ScriptError("'" + action.text + "': " + action.name + " is a " + target->ClassName() +
+                        ", which cannot be " +
+                        (action.kind == SnapshotAction::Kind::Click ? "clicked" : "set"));
+    }
+  }
+}
+
+void PerformAction(TForm1& form, const SnapshotAction& action) {
+  if (action.kind == SnapshotAction::Kind::Wait) {
+    Application->RunFor(action.milliseconds);
+    return;
+  }
+  TComponent* target = Find(form, action);
+  try {
+    if (action.kind == SnapshotAction::Kind::Click) {
+      Click(target, action);
+    } else {
+      Set(target, action);
+    }
+  } catch (const Exception&) {
+    // An error of the program's own is shown to the user like any other, and the script goes on.
+    Application->HandleException(&form);
+  }
+  // Let the messages the action caused be handled, as after a real click or keystroke.
+  Application->ProcessMessages();
+}

@@ -1,0 +1,41 @@
+// The snapshot tool's command line and the actions it performs on the running window.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class TForm1;
+
+// A mistake in the command line or in an action: the tool stops with a non-zero exit.
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct SnapshotAction {
+  enum class Kind { Wait, Click, Set };
+  Kind kind;
+  std::string name;   // component name (Click, Set)
+  std::string value;  // Set: the text to put in; Wait: unused
+  int milliseconds = 0;
+  std::string text;  // the action as written, for messages
+};
+
+struct SnapshotOptions {
+  std::vector<SnapshotAction> actions;
+  std::string pngPath;
+  std::string jsonPath;  // empty: no JSON
+};
+
+// Reads `[--do ACTION]... --png FILE [--json FILE]`; raises ScriptError on anything else.
+SnapshotOptions ParseSnapshotArgs(const std::vector<std::string>& args);
+
+extern const char* const kSnapshotUsage;
+
+// Checks that every action names a component that the action applies to, before anything runs.
+void CheckActions(const TForm1& form, const std::vector<SnapshotAction>& actions);
+
+// Performs one action as a user would: waiting lets the program's own loop run, a click goes
+// through the control's click, a set moves a track bar or replaces an edit's text.
+void PerformAction(TForm1& form, const SnapshotAction& action);

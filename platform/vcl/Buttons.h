@@ -8,4 +8,7 @@ class TSpeedButton : public TControl {
   explicit TSpeedButton(TComponent* AOwner);
   TNotifyEvent OnClick;
   void Click();  // as a user's click: nothing while disabled
+
+ protected:
+  void ApplyText() override;
 };

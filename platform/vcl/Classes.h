@@ -43,6 +43,10 @@ class TComponent : public TObject {
   TComponent* FindComponent(const String& name) const;
   bool Destroying() const { return destroying_; }
 
+ protected:
+  // Destroys every owned component now, the last created first.
+  void DestroyComponents();
+
  private:
   void Adopt(std::unique_ptr<TComponent> child);
 

@@ -18,8 +18,12 @@ class TTrackBar : public TWinControl {
   void SetFrequency(int ticks);
   void SetTickMarks(TTickMarks marks);
   void SetThumbLength(int pixels);
+  int ThumbLength() const { return thumbLength_; }
   TNotifyEvent OnChange;
 
  private:
+  void Moved(int position);  // the clamped position differs from the present one
+
   int min_ = 0, max_ = 10, position_ = 0;
+  int thumbLength_ = 20;
 };

@@ -1,6 +1,8 @@
 // Controls: the visible parts of a window, each backed by one widget of the window system.
 #pragma once
 
+#include <vector>
+
 #include "vcl/Classes.h"
 #include "vcl/Graphics.h"
 #include "vcl/Messages.h"
@@ -63,8 +65,15 @@ class TControl : public TComponent {
   virtual void ApplyText();
   virtual void ApplyColor();
   virtual void ApplyFont();
+  // Records a text the user typed, which the widget already shows.
+  void StoreText(const String& text) { text_ = text; }
 
  private:
+  friend class TWinControl;
+  void PlaceWidget();
+  void StackAsGraphic();
+  void FontChanged();
+
   TWinControl* parent_ = nullptr;
   QWidget* widget_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
@@ -88,6 +97,11 @@ class TWinControl : public TControl {
   virtual void WndProc(TMessage& message);
   virtual void DefaultHandler(TMessage& message);
 
+  // The widget that child controls are placed in (framework use only).
+  virtual QWidget* ClientWidget() const { return Widget(); }
+
  private:
+  friend class TControl;
   HWND handle_;
+  std::vector<TControl*> controls_;  // the controls this one is the parent of
 };

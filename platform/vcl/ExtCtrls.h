@@ -16,9 +16,16 @@ class TPanel : public TWinControl {
   void SetBevelOuter(TBevelCut bevel);
   void SetBevelWidth(int width);
   void SetBorderStyle(TBorderStyle style);
+  ~TPanel() override;
+
+  struct Look;  // bevels, border and alignment (framework use only)
+
+ protected:
+  void ApplyText() override;
+  void ApplyColor() override;
+  void ApplyFont() override;
 
  private:
-  struct Look;
   std::unique_ptr<Look> look_;
 };
 
@@ -32,6 +39,8 @@ class TImage : public TControl {
 
  private:
   std::unique_ptr<TCanvas> canvas_;
+  TCanvas* canvasView_ = nullptr;  // what the widget paints; null until the bitmap exists
+  bool updatePending_ = false;     // one repaint is scheduled however many strokes follow
 };
 
 class TTimer : public TComponent {
@@ -45,6 +54,7 @@ class TTimer : public TComponent {
   TNotifyEvent OnTimer;
 
  private:
+  void Restart();
   struct Impl;
   std::unique_ptr<Impl> impl_;
   int interval_ = 1000;

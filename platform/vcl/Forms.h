@@ -2,9 +2,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "vcl/Controls.h"
 
+class QApplication;
+class QWidget;
 class TMainMenu;
 
 class TForm : public TWinControl {
@@ -26,8 +29,17 @@ class TForm : public TWinControl {
   // Writes the whole window with its menu bar as PNG; false when it cannot be written.
   bool SaveScreenshot(const String& pngPath);
 
+  // Left, top, width and height of a form are those of the whole window.
+  void SetBounds(int left, int top, int width, int height) override;
+  QWidget* ClientWidget() const override { return client_; }
+
+ protected:
+  void ApplyText() override;
+  void ApplyColor() override;
+
  private:
   TMainMenu* menu_ = nullptr;
+  QWidget* client_ = nullptr;
 };
 
 class TApplication : public TComponent {
@@ -50,6 +62,10 @@ class TApplication : public TComponent {
 
   // Shows the main form and runs the loop until the main form is closed or Terminate is called.
   void Run();
+  // Runs the same loop for at most `milliseconds` (less when the main form closes or Terminate is
+  // called) and returns; the application stays usable, and Run may follow.
+  void RunFor(int milliseconds);
+  void ShowMainForm();
   void Terminate();
   bool Terminated() const { return terminated_; }
 
@@ -69,8 +85,12 @@ class TApplication : public TComponent {
   void SetMessageBoxHook(std::function<void(const String& text)> hook);
 
  private:
+  struct Loop;
   void FormCreated(TForm* form);
+  void RunLoop(int milliseconds);  // < 0: until terminated
 
+  std::unique_ptr<QApplication> qt_;
+  std::unique_ptr<Loop> loop_;
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
   std::function<void(const String&)> messageBoxHook_;

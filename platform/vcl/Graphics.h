@@ -14,9 +14,15 @@ using TColor = std::uint32_t;
 constexpr TColor RGB(int r, int g, int b) {
   return static_cast<TColor>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr int GetRValue(TColor c) { return static_cast<int>(c & 0xFF); }
-constexpr int GetGValue(TColor c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int GetBValue(TColor c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int GetRValue(TColor c) {
+  return static_cast<int>(c & 0xFF);
+}
+constexpr int GetGValue(TColor c) {
+  return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int GetBValue(TColor c) {
+  return static_cast<int>((c >> 16) & 0xFF);
+}
 
 inline constexpr TColor clBlack = RGB(0, 0, 0);
 inline constexpr TColor clWhite = RGB(255, 255, 255);
@@ -33,6 +39,11 @@ inline constexpr TColor clWindowText = RGB(0, 0, 0);
 inline constexpr TColor clWindow = RGB(255, 255, 255);
 inline constexpr TColor clScrollBar = RGB(200, 200, 200);
 inline constexpr TColor cl3DLight = RGB(227, 227, 227);
+inline constexpr TColor clBtnHighlight = RGB(255, 255, 255);
+inline constexpr TColor clBtnShadow = RGB(160, 160, 160);
+inline constexpr TColor cl3DDkShadow = RGB(105, 105, 105);
+// What Pixel returns for a point outside the bitmap; no RGB colour has bits above the blue byte.
+inline constexpr TColor clInvalid = 0xFFFFFFFFu;
 
 class TPen {
  public:
@@ -82,9 +93,16 @@ class TFont {
   TColor color_ = clWindowText;
 };
 
-// Draws into an off-screen bitmap: pen lines without antialiasing, text at its cell's top-left.
-// Anything outside the bitmap is clipped. The owner of the bitmap (a TImage) is told after each
-// change so that it shows the new pixels.
+// Draws into an off-screen bitmap (white when made): pen lines without antialiasing, text at its
+// cell's top-left. Anything outside the bitmap is clipped. The owner of the bitmap (a TImage) is
+// told after each change so that it shows the new pixels.
+//
+// Pixels of a line: the pen is a Width x Width square centred on every point of the line, both
+// end points included; coordinate c spans c - Width/2 .. c - Width/2 + Width - 1 (an even pen
+// puts its extra pixel left of or above the line). So a vertical line of width w from (x, y1) to
+// (x, y2) covers columns x - w/2 .. x - w/2 + w - 1 and rows min(y1, y2) - w/2 ..
+// max(y1, y2) - w/2 + w - 1: width 3 from (10, 5) to (10, 12) covers columns 9..11, rows 4..13;
+// width 1 covers exactly the column x and rows y1..y2.
 class TCanvas {
  public:
   TCanvas(int width, int height, std::function<void()> changed);
@@ -102,8 +120,12 @@ class TCanvas {
 
   int Width() const;
   int Height() const;
-  TColor Pixel(int x, int y) const;  // for tests and tools
+  TColor Pixel(int x, int y) const;  // for tests and tools; clInvalid outside the bitmap
   const QImage& Image() const;       // for the framework and tools
+
+  // The general line routine, which LineTo skips for vertical and horizontal lines; public so
+  // that the two can be compared.
+  void DrawLineWithPainter(int x0, int y0, int x1, int y1);
 
  private:
   struct Impl;

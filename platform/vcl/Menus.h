@@ -7,6 +7,8 @@
 
 class QAction;
 class QMenu;
+class QMenuBar;
+class TMainMenu;
 
 class TMenuItem : public TComponent {
  public:
@@ -35,7 +37,9 @@ class TMenuItem : public TComponent {
   QMenu* SubMenu() const { return subMenu_; }  // framework use only
 
  private:
+  friend class TMainMenu;
   void Refresh();
+  void ShowIn(QMenuBar* bar);  // the root item's children are the menu bar's titles
 
   String caption_;
   bool visible_ = true, enabled_ = true, default_ = false;
@@ -43,13 +47,17 @@ class TMenuItem : public TComponent {
   TMenuItem* parent_ = nullptr;
   QAction* action_ = nullptr;
   QMenu* subMenu_ = nullptr;
+  QMenuBar* bar_ = nullptr;
 };
 
 class TMainMenu : public TComponent {
  public:
   explicit TMainMenu(TComponent* AOwner);
+  ~TMainMenu() override;
   TMenuItem* Items() const { return root_; }  // the menu bar's titles are its items
+  QMenuBar* Bar() const { return bar_; }      // framework use only
 
  private:
+  QMenuBar* bar_;
   TMenuItem* root_;
 };

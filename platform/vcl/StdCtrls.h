@@ -11,6 +11,9 @@ class TEdit : public TWinControl {
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool readOnly);
 
+ protected:
+  void ApplyText() override;
+
  private:
   bool readOnly_ = false;
 };
@@ -21,9 +24,14 @@ class TComboBox : public TWinControl {
   const std::vector<String>& Items() const { return items_; }
   void SetItems(const std::vector<String>& items);
   void SetItemHeight(int pixels);
+  int ItemHeight() const { return itemHeight_; }
+
+ protected:
+  void ApplyText() override;
 
  private:
   std::vector<String> items_;
+  int itemHeight_ = 16;
 };
 
 class TButton : public TWinControl {
@@ -33,6 +41,9 @@ class TButton : public TWinControl {
   void SetDefault(bool isDefault);
   TNotifyEvent OnClick;
   void Click();  // as a user's click: nothing while disabled
+
+ protected:
+  void ApplyText() override;
 
  private:
   bool default_ = false;

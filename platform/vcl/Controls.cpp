@@ -1,0 +1,182 @@
+#include "vcl/Controls.h"
+
+#include <QLayout>
+#include <QPalette>
+#include <QWidget>
+#include <algorithm>
+
+#include "vcl/Bridge.h"
+#include "vcl/Forms.h"
+
+namespace {
+
+// Marks the widgets of controls without a window of their own: they lie below every windowed
+// sibling, in their own creation order.
+constexpr char kGraphicProperty[] = "vclGraphic";
+
+bool IsGraphic(const QObject* object) {
+  return object->property(kGraphicProperty).toBool();
+}
+
+}  // namespace
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
+
+TControl::~TControl() {
+  if (parent_) std::erase(parent_->controls_, this);
+  delete widget_;
+}
+
+void TControl::AttachWidget(QWidget* widget) {
+  widget_ = widget;
+  if (!dynamic_cast<TWinControl*>(this)) widget_->setProperty(kGraphicProperty, true);
+  widget_->setAutoFillBackground(false);
+  ApplyFont();
+  ApplyColor();
+  ApplyText();
+  PlaceWidget();
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent == parent_) return;
+  if (parent_) std::erase(parent_->controls_, this);
+  parent_ = parent;
+  if (parent_) parent_->controls_.push_back(this);
+  if (widget_) {
+    widget_->setParent(parent_ ? parent_->ClientWidget() : nullptr);
+    StackAsGraphic();
+  }
+  FontChanged();
+  PlaceWidget();
+}
+
+void TControl::StackAsGraphic() {
+  QWidget* container = widget_ ? widget_->parentWidget() : nullptr;
+  if (!container || !IsGraphic(widget_)) return;
+  // Qt lists children in stacking order, bottom first.
+  for (QObject* sibling : container->children()) {
+    auto* siblingWidget = qobject_cast<QWidget*>(sibling);
+    if (siblingWidget && siblingWidget != widget_ && !IsGraphic(siblingWidget)) {
+      widget_->stackUnder(siblingWidget);
+      return;
+    }
+  }
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  left_ = left;
+  top_ = top;
+  width_ = width < 0 ? 0 : width;
+  height_ = height < 0 ? 0 : height;
+  PlaceWidget();
+}
+
+void TControl::PlaceWidget() {
+  if (!widget_) return;
+  widget_->setGeometry(left_, top_, width_, height_);
+  // A control without a parent must not pop up as a window of its own; forms place themselves.
+  if (widget_->parentWidget()) widget_->setVisible(visible_);
+}
+
+void TControl::SetVisible(bool visible) {
+  visible_ = visible;
+  if (!widget_) return;
+  if (widget_->parentWidget() || dynamic_cast<TForm*>(this)) widget_->setVisible(visible);
+}
+
+void TControl::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  if (widget_) widget_->setEnabled(enabled);
+}
+
+void TControl::SetColor(TColor color) {
+  color_ = color;
+  ApplyColor();
+}
+
+const TFont& TControl::Font() const {
+  if (!ownFont_ && parent_) return parent_->Font();
+  return font_;
+}
+
+void TControl::SetFont(const TFont& font) {
+  font_ = font;
+  ownFont_ = true;
+  FontChanged();
+}
+
+void TControl::FontChanged() {
+  ApplyFont();
+  if (auto* self = dynamic_cast<TWinControl*>(this)) {
+    for (TControl* child : self->controls_) {
+      if (!child->ownFont_) child->FontChanged();
+    }
+  }
+}
+
+void TControl::SetText(const String& text) {
+  text_ = text;
+  ApplyText();
+}
+
+void TControl::ApplyText() {}
+
+void TControl::ApplyColor() {
+  if (!widget_) return;
+  QPalette palette = widget_->palette();
+  const QColor color = vcl::ToQColor(color_);
+  palette.setColor(QPalette::Window, color);
+  palette.setColor(QPalette::Base, color);
+  palette.setColor(QPalette::Button, color);
+  widget_->setPalette(palette);
+  widget_->update();
+}
+
+void TControl::ApplyFont() {
+  if (!widget_) return;
+  const TFont& font = Font();
+  widget_->setFont(vcl::ToQFont(font));
+  QPalette palette = widget_->palette();
+  const QColor color = vcl::ToQColor(font.Color());
+  palette.setColor(QPalette::WindowText, color);
+  palette.setColor(QPalette::Text, color);
+  palette.setColor(QPalette::ButtonText, color);
+  widget_->setPalette(palette);
+  widget_->update();
+}
+
+TRect TControl::BoundsInWindow() const {
+  if (widget_) {
+    QWidget* window = widget_->window();
+    if (window->layout()) window->layout()->activate();
+    if (window == widget_) return TRect{0, 0, widget_->width(), widget_->height()};
+    const QPoint origin = widget_->mapTo(window, QPoint(0, 0));
+    return TRect{origin.x(), origin.y(), width_, height_};
+  }
+  if (parent_) {
+    const TRect outer = parent_->BoundsInWindow();
+    return TRect{outer.Left + left_, outer.Top + top_, width_, height_};
+  }
+  return TRect{left_, top_, width_, height_};
+}
+
+TWinControl::TWinControl(TComponent* AOwner)
+    : TControl(AOwner), handle_(vcl::RegisterControlWindow(this)) {}
+
+TWinControl::~TWinControl() {
+  vcl::UnregisterWindow(handle_);
+  // Children that outlive their parent keep their own widgets; ours is about to go.
+  for (TControl* child : controls_) {
+    child->parent_ = nullptr;
+    if (child->widget_) {
+      child->widget_->hide();
+      child->widget_->setParent(nullptr);
+    }
+  }
+}
+
+void TWinControl::WndProc(TMessage& message) {
+  DefaultHandler(message);
+}
+
+void TWinControl::DefaultHandler(TMessage&) {}

@@ -1,0 +1,133 @@
+// Forms: a top-level window with an optional menu bar on top and the client area below it.
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include "vcl/Bridge.h"
+#include "vcl/Forms.h"
+#include "vcl/Menus.h"
+
+namespace {
+
+class FormWindow : public QWidget {
+ public:
+  FormWindow(TForm* form, QWidget* client) : form_(form), client_(client) {
+    client_->setParent(this);
+    client_->setAutoFillBackground(true);
+  }
+
+  void SetMenuBar(QMenuBar* bar) {
+    if (bar_ && bar_ != bar) {
+      bar_->hide();
+      bar_->setParent(nullptr);
+    }
+    bar_ = bar;
+    if (bar_) {
+      bar_->setParent(this);
+      bar_->show();
+    }
+    Arrange();
+  }
+
+  // Height of the menu bar at the window's present width; 0 without one.
+  int MenuHeight() const {
+    if (!bar_) return 0;
+    const int forWidth = bar_->heightForWidth(width());
+    return forWidth > 0 ? forWidth : bar_->sizeHint().height();
+  }
+
+  void Arrange() {
+    const int menuHeight = MenuHeight();
+    if (bar_) bar_->setGeometry(0, 0, width(), menuHeight);
+    client_->setGeometry(0, menuHeight, width(), std::max(0, height() - menuHeight));
+  }
+
+  // The menu bar belongs to its menu component, not to the window.
+  void ReleaseMenuBar() { SetMenuBar(nullptr); }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { Arrange(); }
+  void closeEvent(QCloseEvent* event) override {
+    event->accept();
+    if (Application && Application->MainForm() == form_) Application->Terminate();
+  }
+
+ private:
+  TForm* form_;
+  QWidget* client_;
+  QPointer<QMenuBar> bar_;
+};
+
+FormWindow* WindowOf(const TForm* form) {
+  return static_cast<FormWindow*>(form->Widget());
+}
+
+}  // namespace
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner), client_(new QWidget) {
+  AttachWidget(new FormWindow(this, client_));
+  TControl::SetVisible(false);  // forms appear when shown, the main form when the loop runs
+}
+
+TForm::~TForm() {
+  // The program's components go first, while the window they live in is still whole.
+  DestroyComponents();
+  if (Widget()) WindowOf(this)->ReleaseMenuBar();
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+  TControl::SetBounds(left, top, width, height);
+  if (Widget()) WindowOf(this)->Arrange();
+}
+
+int TForm::ClientWidth() const {
+  return Width();
+}
+
+int TForm::ClientHeight() const {
+  return std::max(0, Height() - WindowOf(this)->MenuHeight());
+}
+
+void TForm::SetClientSize(int width, int height) {
+  // The menu bar's height depends on the width it wraps in.
+  TControl::SetBounds(Left(), Top(), width, Height());
+  SetBounds(Left(), Top(), width, height + WindowOf(this)->MenuHeight());
+}
+
+void TForm::SetMenu(TMainMenu* menu) {
+  menu_ = menu;
+  const int clientHeight = ClientHeight();
+  WindowOf(this)->SetMenuBar(menu ? menu->Bar() : nullptr);
+  SetClientSize(ClientWidth(), clientHeight);
+}
+
+void TForm::DoCreate() {
+  if (OnCreate) vcl::Guarded(this, [this] { OnCreate(this); });
+}
+
+void TForm::Repaint() {
+  Widget()->repaint();
+}
+
+void TForm::Close() {
+  Widget()->close();
+}
+
+bool TForm::SaveScreenshot(const String& pngPath) {
+  WindowOf(this)->Arrange();
+  const QPixmap picture = Widget()->grab();
+  return !picture.isNull() && picture.save(vcl::ToQString(pngPath), "PNG");
+}
+
+void TForm::ApplyText() {
+  Widget()->setWindowTitle(vcl::ToQString(Text()));
+}
+
+void TForm::ApplyColor() {
+  QPalette palette = client_->palette();
+  palette.setColor(QPalette::Window, vcl::ToQColor(Color()));
+  client_->setPalette(palette);
+  client_->update();
+}

@@ -1,0 +1,73 @@
+#include "vcl/StdCtrls.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "vcl/Bridge.h"
+
+TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
+  auto* edit = new QLineEdit;
+  QObject::connect(edit, &QLineEdit::textEdited,
+                   [this](const QString& text) { StoreText(vcl::FromQString(text)); });
+  AttachWidget(edit);
+}
+
+void TEdit::SetReadOnly(bool readOnly) {
+  readOnly_ = readOnly;
+  static_cast<QLineEdit*>(Widget())->setReadOnly(readOnly);
+}
+
+void TEdit::ApplyText() {
+  auto* edit = static_cast<QLineEdit*>(Widget());
+  edit->setText(vcl::ToQString(Text()));
+  edit->setCursorPosition(0);  // show the start of a long text, as a fresh edit box does
+}
+
+TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner) {
+  auto* combo = new QComboBox;
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  QObject::connect(combo, &QComboBox::currentTextChanged,
+                   [this](const QString& text) { StoreText(vcl::FromQString(text)); });
+  AttachWidget(combo);
+}
+
+void TComboBox::SetItems(const std::vector<String>& items) {
+  items_ = items;
+  auto* combo = static_cast<QComboBox*>(Widget());
+  const QSignalBlocker quiet(combo);
+  combo->clear();
+  for (const String& item : items_) combo->addItem(vcl::ToQString(item));
+  combo->setEditText(vcl::ToQString(Text()));
+}
+
+void TComboBox::SetItemHeight(int pixels) {
+  itemHeight_ = pixels;
+}
+
+void TComboBox::ApplyText() {
+  auto* combo = static_cast<QComboBox*>(Widget());
+  const QSignalBlocker quiet(combo);
+  combo->setEditText(vcl::ToQString(Text()));
+}
+
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
+  auto* button = new QPushButton;
+  QObject::connect(button, &QPushButton::clicked, [this] { Click(); });
+  AttachWidget(button);
+}
+
+void TButton::SetDefault(bool isDefault) {
+  default_ = isDefault;
+  static_cast<QPushButton*>(Widget())->setDefault(isDefault);
+}
+
+void TButton::Click() {
+  if (!Enabled() || !OnClick) return;
+  vcl::Guarded(this, [this] { OnClick(this); });
+}
+
+void TButton::ApplyText() {
+  static_cast<QPushButton*>(Widget())->setText(vcl::ToQString(Text()));
+}

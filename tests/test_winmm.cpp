@@ -1,0 +1,630 @@
+// The wave service on the virtual sound card: header traffic and messages, result codes and
+// their texts, faults, device loss, the device volume, the virtual TK7 unit's scales and the
+// WAV input and output.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+#include "TestSupport.h"
+#include "winmm/SampleFormat.h"
+#include "winmm/SimCard.h"
+#include "winmm/WavFile.h"
+#include "winmm/WaveStats.h"
+#include "winmm/mmsystem.h"
+
+namespace {
+
+struct Posted {
+  UINT msg;
+  WPARAM device;
+  WAVEHDR* header;
+};
+
+WAVEFORMATEX Pcm16(DWORD rate, WORD channels) {
+  const auto align = static_cast<WORD>(2 * channels);
+  return {WAVE_FORMAT_PCM, channels, rate, rate * align, align, 16, 0};
+}
+
+// A sample buffer with its header, as a stream keeps them.
+struct Buffer {
+  explicit Buffer(std::vector<std::int16_t> content) : samples(std::move(content)) {
+    header.lpData = reinterpret_cast<char*>(samples.data());
+    header.dwBufferLength = static_cast<DWORD>(samples.size() * 2);
+  }
+  std::vector<std::int16_t> samples;
+  WAVEHDR header{};
+};
+
+std::vector<std::int16_t> Ramp(int count, int start) {
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) samples[i] = static_cast<std::int16_t>(start + i);
+  return samples;
+}
+
+std::vector<std::int16_t> Sine(int count, double hertz, double rate, double amplitude,
+                               int firstIndex) {
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    samples[i] = static_cast<std::int16_t>(
+        std::lround(amplitude * std::sin(2 * std::numbers::pi * hertz * (firstIndex + i) / rate)));
+  }
+  return samples;
+}
+
+std::string ErrorText(MMRESULT code) {
+  char text[MAXERRORLENGTH];
+  waveOutGetErrorTextA(code, text, sizeof text);
+  return text;
+}
+
+class WaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    simcard::Reset();
+    simcard::SetClock(simcard::Clock::Manual);
+    window_ = AllocateHWnd([this](TMessage& message) {
+      posted_.push_back({message.Msg, message.WParam, reinterpret_cast<WAVEHDR*>(message.LParam)});
+    });
+  }
+
+  void TearDown() override {
+    for (HWAVEOUT device : outputs_) {
+      waveOutReset(device);
+      waveOutClose(device);
+    }
+    for (HWAVEIN device : inputs_) {
+      waveInReset(device);
+      waveInClose(device);
+    }
+    Application->ProcessMessages();
+    DeallocateHWnd(window_);
+    simcard::Reset();
+  }
+
+  DWORD_PTR Callback() const { return static_cast<DWORD_PTR>(window_); }
+
+  HWAVEOUT OpenOutput(const WAVEFORMATEX& format = Pcm16(22050, 1)) {
+    HWAVEOUT device = nullptr;
+    EXPECT_EQ(
+        waveOutOpen(&device, WAVE_MAPPER, &format, Callback(), 0, CALLBACK_WINDOW | WAVE_ALLOWSYNC),
+        MMSYSERR_NOERROR);
+    outputs_.push_back(device);
+    return device;
+  }
+
+  HWAVEIN OpenInput(const WAVEFORMATEX& format = Pcm16(44100, 2)) {
+    HWAVEIN device = nullptr;
+    EXPECT_EQ(waveInOpen(&device, WAVE_MAPPER, &format, Callback(), 0, CALLBACK_WINDOW),
+              MMSYSERR_NOERROR);
+    inputs_.push_back(device);
+    return device;
+  }
+
+  void Write(HWAVEOUT device, Buffer& buffer) {
+    ASSERT_EQ(waveOutPrepareHeader(device, &buffer.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveOutWrite(device, &buffer.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+  }
+
+  void Add(HWAVEIN device, Buffer& buffer) {
+    ASSERT_EQ(waveInPrepareHeader(device, &buffer.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInAddBuffer(device, &buffer.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+  }
+
+  void Forget(HWAVEOUT device) { std::erase(outputs_, device); }
+  void Forget(HWAVEIN device) { std::erase(inputs_, device); }
+
+  // The messages delivered since the last call.
+  std::vector<Posted> Delivered() {
+    Application->ProcessMessages();
+    return std::exchange(posted_, {});
+  }
+
+  static std::vector<UINT> Kinds(const std::vector<Posted>& posted) {
+    std::vector<UINT> kinds;
+    for (const Posted& message : posted) kinds.push_back(message.msg);
+    return kinds;
+  }
+
+ private:
+  HWND window_{};
+  std::vector<Posted> posted_;
+  std::vector<HWAVEOUT> outputs_;
+  std::vector<HWAVEIN> inputs_;
+};
+
+TEST_F(WaveTest, OutputPlaysQueuedBuffersInOrderAndReportsEachOnce) {
+  HWAVEOUT device = OpenOutput();
+  EXPECT_EQ(Kinds(Delivered()), std::vector<UINT>{MM_WOM_OPEN});
+  Buffer first(Ramp(4096, 0));
+  Buffer second(Ramp(1000, 5000));
+  Write(device, first);
+  Write(device, second);
+  EXPECT_EQ(simcard::QueuedOutput(), 2);
+  EXPECT_TRUE(first.header.dwFlags & WHDR_INQUEUE);
+
+  EXPECT_EQ(simcard::CompleteOutput(1), 1);
+  std::vector<Posted> posted = Delivered();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].msg, MM_WOM_DONE);
+  EXPECT_EQ(posted[0].header, &first.header);
+  EXPECT_EQ(posted[0].device, reinterpret_cast<WPARAM>(device));
+  EXPECT_EQ(first.header.dwFlags, WHDR_PREPARED | WHDR_DONE);
+  EXPECT_EQ(simcard::PlayedSamples(), first.samples);
+
+  EXPECT_EQ(simcard::CompleteOutput(5), 1) << "only one buffer was left";
+  posted = Delivered();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].header, &second.header);
+  std::vector<std::int16_t> both = first.samples;
+  both.insert(both.end(), second.samples.begin(), second.samples.end());
+  EXPECT_EQ(simcard::PlayedSamples(), both);
+
+  EXPECT_EQ(waveOutUnprepareHeader(device, &first.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+  EXPECT_FALSE(first.header.dwFlags & WHDR_PREPARED);
+  EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+  Forget(device);
+  EXPECT_EQ(Kinds(Delivered()), std::vector<UINT>{MM_WOM_CLOSE});
+}
+
+TEST_F(WaveTest, InputFillsWholeBuffersOnlyAfterStart) {
+  std::vector<std::int16_t> pattern = Ramp(6, 100);  // three stereo frames, looped
+  simcard::SetInputSamples(pattern);
+  HWAVEIN device = OpenInput();
+  Buffer first(std::vector<std::int16_t>(16000));
+  Buffer second(std::vector<std::int16_t>(16000));
+  Add(device, first);
+  Add(device, second);
+  EXPECT_EQ(simcard::CompleteInput(1), 0) << "nothing is recorded before waveInStart";
+  ASSERT_EQ(waveInStart(device), MMSYSERR_NOERROR);
+  EXPECT_EQ(simcard::CompleteInput(1), 1);
+  std::vector<Posted> posted = Delivered();
+  ASSERT_EQ(Kinds(posted), (std::vector<UINT>{MM_WIM_OPEN, MM_WIM_DATA}));
+  EXPECT_EQ(posted[1].header, &first.header);
+  EXPECT_EQ(first.header.dwBytesRecorded, 32000u);
+  for (std::size_t i = 0; i < first.samples.size(); ++i) {
+    ASSERT_EQ(first.samples[i], pattern[i % pattern.size()]) << "sample " << i;
+  }
+  EXPECT_EQ(simcard::QueuedInput(), 1);
+}
+
+TEST_F(WaveTest, ResetReturnsEveryQueuedBufferBeforeTheCloseMessage) {
+  HWAVEOUT device = OpenOutput();
+  Buffer buffers[3] = {Buffer(Ramp(512, 0)), Buffer(Ramp(512, 0)), Buffer(Ramp(512, 0))};
+  for (Buffer& buffer : buffers) Write(device, buffer);
+  Delivered();
+  EXPECT_EQ(waveOutClose(device), WAVERR_STILLPLAYING);
+  EXPECT_EQ(waveOutUnprepareHeader(device, &buffers[0].header, sizeof(WAVEHDR)),
+            WAVERR_STILLPLAYING);
+  EXPECT_EQ(waveOutWrite(device, &buffers[0].header, sizeof(WAVEHDR)), WAVERR_STILLPLAYING);
+
+  EXPECT_EQ(waveOutReset(device), MMSYSERR_NOERROR);
+  EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+  Forget(device);
+  const std::vector<Posted> posted = Delivered();
+  ASSERT_EQ(Kinds(posted),
+            (std::vector<UINT>{MM_WOM_DONE, MM_WOM_DONE, MM_WOM_DONE, MM_WOM_CLOSE}));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(posted[i].header, &buffers[i].header);
+    EXPECT_EQ(buffers[i].header.dwFlags, WHDR_PREPARED | WHDR_DONE);
+  }
+  EXPECT_TRUE(simcard::PlayedSamples().empty());
+}
+
+TEST_F(WaveTest, InputResetAndStopHandBackWhatWasRecorded) {
+  HWAVEIN device = OpenInput();
+  Buffer first(std::vector<std::int16_t>(16000));
+  Buffer second(std::vector<std::int16_t>(16000));
+  Add(device, first);
+  Add(device, second);
+  ASSERT_EQ(waveInStart(device), MMSYSERR_NOERROR);
+  ASSERT_EQ(waveInStop(device), MMSYSERR_NOERROR);
+  EXPECT_EQ(simcard::QueuedInput(), 2) << "empty buffers stay queued over a stop";
+  EXPECT_EQ(waveInReset(device), MMSYSERR_NOERROR);
+  const std::vector<Posted> posted = Delivered();
+  ASSERT_EQ(Kinds(posted), (std::vector<UINT>{MM_WIM_OPEN, MM_WIM_DATA, MM_WIM_DATA}));
+  EXPECT_EQ(posted[1].header, &first.header);
+  EXPECT_EQ(first.header.dwBytesRecorded, 0u);
+  EXPECT_EQ(waveInClose(device), MMSYSERR_NOERROR);
+  Forget(device);
+}
+
+TEST_F(WaveTest, BadCallsGetTheirResultCodes) {
+  const WAVEFORMATEX good = Pcm16(22050, 1);
+  WAVEFORMATEX badAlign = good;
+  badAlign.nBlockAlign = 4;
+  WAVEFORMATEX float32 = good;
+  float32.wFormatTag = 3;
+  HWAVEOUT device = nullptr;
+  EXPECT_EQ(waveOutOpen(&device, WAVE_MAPPER, &badAlign, Callback(), 0, CALLBACK_WINDOW),
+            WAVERR_BADFORMAT);
+  EXPECT_EQ(waveOutOpen(&device, WAVE_MAPPER, &float32, Callback(), 0, CALLBACK_WINDOW),
+            WAVERR_BADFORMAT);
+  EXPECT_EQ(waveOutOpen(&device, 3, &good, Callback(), 0, CALLBACK_WINDOW), MMSYSERR_BADDEVICEID);
+  EXPECT_EQ(waveOutOpen(nullptr, WAVE_MAPPER, &good, Callback(), 0, CALLBACK_WINDOW),
+            MMSYSERR_INVALPARAM);
+
+  device = OpenOutput();
+  Buffer buffer(Ramp(100, 0));
+  EXPECT_EQ(waveOutWrite(device, &buffer.header, sizeof(WAVEHDR)), WAVERR_UNPREPARED);
+  EXPECT_EQ(waveOutPrepareHeader(device, &buffer.header, 32), MMSYSERR_INVALPARAM)
+      << "a header smaller than ours";
+  HWAVEOUT second = nullptr;
+  EXPECT_EQ(waveOutOpen(&second, WAVE_MAPPER, &good, Callback(), 0, CALLBACK_WINDOW),
+            MMSYSERR_ALLOCATED)
+      << "the virtual card has one output";
+
+  // A closed handle stays dead even once another device is open.
+  ASSERT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+  Forget(device);
+  HWAVEOUT later = OpenOutput();
+  EXPECT_NE(later, device);
+  EXPECT_EQ(waveOutWrite(device, &buffer.header, sizeof(WAVEHDR)), MMSYSERR_INVALHANDLE);
+  EXPECT_EQ(waveOutClose(device), MMSYSERR_INVALHANDLE);
+  EXPECT_EQ(waveOutSetVolume(device, 0), MMSYSERR_INVALHANDLE);
+  EXPECT_EQ(waveInStart(reinterpret_cast<HWAVEIN>(later)), MMSYSERR_INVALHANDLE)
+      << "an output handle is no input handle";
+}
+
+TEST(WaveErrorText, CopiesAtMostTheRoomGivenAndNamesUnknownCodes) {
+  char text[MAXERRORLENGTH];
+  EXPECT_EQ(waveInGetErrorTextA(WAVERR_BADFORMAT, text, sizeof text), MMSYSERR_NOERROR);
+  const std::string full = text;
+  EXPECT_GT(full.size(), 10u);
+
+  char small[8];
+  std::memset(small, 'x', sizeof small);
+  EXPECT_EQ(waveOutGetErrorTextA(WAVERR_BADFORMAT, small, 6), MMSYSERR_NOERROR);
+  EXPECT_EQ(std::string(small), full.substr(0, 5));
+  EXPECT_EQ(small[6], 'x') << "nothing written past the room given";
+
+  EXPECT_EQ(waveOutGetErrorTextA(12345, text, sizeof text), MMSYSERR_BADERRNUM);
+  EXPECT_NE(std::string(text).find("12345"), std::string::npos);
+  EXPECT_EQ(waveOutGetErrorTextA(WAVERR_BADFORMAT, nullptr, 10), MMSYSERR_INVALPARAM);
+  EXPECT_EQ(waveOutGetErrorTextA(WAVERR_BADFORMAT, text, 0), MMSYSERR_INVALPARAM);
+
+  // Every code the service returns has a text of its own.
+  const MMRESULT codes[] = {MMSYSERR_ERROR,        MMSYSERR_BADDEVICEID, MMSYSERR_ALLOCATED,
+                            MMSYSERR_INVALHANDLE,  MMSYSERR_NODRIVER,    MMSYSERR_NOMEM,
+                            MMSYSERR_NOTSUPPORTED, MMSYSERR_INVALPARAM,  WAVERR_BADFORMAT,
+                            WAVERR_STILLPLAYING,   WAVERR_UNPREPARED,    WAVERR_DEVICELOST};
+  std::vector<std::string> seen;
+  for (MMRESULT code : codes) {
+    EXPECT_EQ(waveOutGetErrorTextA(code, text, sizeof text), MMSYSERR_NOERROR) << code;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), std::string(text)), 0) << text;
+    seen.emplace_back(text);
+  }
+}
+
+struct FaultCase {
+  simcard::Call call;
+  const char* envName;
+};
+
+class WaveFaultTest : public WaveTest, public ::testing::WithParamInterface<FaultCase> {
+ protected:
+  // Makes the call of the case's kind on a fresh device; earlier steps must succeed.
+  MMRESULT Attempt() {
+    const WAVEFORMATEX out = Pcm16(22050, 1);
+    const WAVEFORMATEX in = Pcm16(44100, 2);
+    const bool output = GetParam().call == simcard::Call::WaveOutOpen ||
+                        GetParam().call == simcard::Call::WaveOutPrepare ||
+                        GetParam().call == simcard::Call::WaveOutWrite;
+    MMRESULT result;
+    if (output) {
+      HWAVEOUT device = nullptr;
+      result = waveOutOpen(&device, WAVE_MAPPER, &out, Callback(), 0, CALLBACK_WINDOW);
+      if (result != MMSYSERR_NOERROR) return result;
+      result = waveOutPrepareHeader(device, &buffer_.header, sizeof(WAVEHDR));
+      if (result == MMSYSERR_NOERROR)
+        result = waveOutWrite(device, &buffer_.header, sizeof(WAVEHDR));
+      waveOutReset(device);
+      waveOutUnprepareHeader(device, &buffer_.header, sizeof(WAVEHDR));
+      waveOutClose(device);
+    } else {
+      HWAVEIN device = nullptr;
+      result = waveInOpen(&device, WAVE_MAPPER, &in, Callback(), 0, CALLBACK_WINDOW);
+      if (result != MMSYSERR_NOERROR) return result;
+      result = waveInPrepareHeader(device, &buffer_.header, sizeof(WAVEHDR));
+      if (result == MMSYSERR_NOERROR)
+        result = waveInAddBuffer(device, &buffer_.header, sizeof(WAVEHDR));
+      if (result == MMSYSERR_NOERROR) result = waveInStart(device);
+      waveInReset(device);
+      waveInUnprepareHeader(device, &buffer_.header, sizeof(WAVEHDR));
+      waveInClose(device);
+    }
+    Delivered();
+    return result;
+  }
+
+  Buffer buffer_{std::vector<std::int16_t>(2048)};
+};
+
+TEST_P(WaveFaultTest, FailNextFailsOneCallOnly) {
+  simcard::FailNext(GetParam().call, MMSYSERR_NOMEM);
+  EXPECT_EQ(Attempt(), MMSYSERR_NOMEM);
+  EXPECT_EQ(Attempt(), MMSYSERR_NOERROR);
+}
+
+class WaveEnvFaultTest : public WaveFaultTest {};
+
+TEST_P(WaveEnvFaultTest, EnvironmentFaultsLastTheWholeRun) {
+  setenv("TK7BENCH_SIM_FAULTS", (std::string("bogus,") + GetParam().envName).c_str(), 1);
+  ::testing::internal::CaptureStderr();
+  simcard::Reset();
+  const std::string warning = ::testing::internal::GetCapturedStderr();
+  simcard::SetClock(simcard::Clock::Manual);
+  EXPECT_NE(Attempt(), MMSYSERR_NOERROR);
+  EXPECT_NE(Attempt(), MMSYSERR_NOERROR);
+  unsetenv("TK7BENCH_SIM_FAULTS");
+  simcard::Reset();
+  EXPECT_EQ(Attempt(), MMSYSERR_NOERROR);
+  EXPECT_NE(warning.find("bogus"), std::string::npos) << "unknown names are reported";
+}
+
+const FaultCase kNamedFaults[] = {
+    {simcard::Call::WaveOutOpen, "wave-out-open"}, {simcard::Call::WaveOutWrite, "wave-out-write"},
+    {simcard::Call::WaveInOpen, "wave-in-open"},   {simcard::Call::WaveInAdd, "wave-in-add"},
+    {simcard::Call::WaveInStart, "wave-in-start"},
+};
+const FaultCase kUnnamedFaults[] = {
+    {simcard::Call::WaveOutPrepare, nullptr},
+    {simcard::Call::WaveInPrepare, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Named, WaveFaultTest, ::testing::ValuesIn(kNamedFaults));
+INSTANTIATE_TEST_SUITE_P(Unnamed, WaveFaultTest, ::testing::ValuesIn(kUnnamedFaults));
+INSTANTIATE_TEST_SUITE_P(Named, WaveEnvFaultTest, ::testing::ValuesIn(kNamedFaults));
+
+// A whole-program run can ask for the card to vanish a few seconds in: the buffers in flight
+// come back and the device refuses more.
+TEST_F(WaveTest, EnvironmentDeviceLossComesAfterAFewSeconds) {
+  setenv("TK7BENCH_SIM_FAULTS", "device-lost", 1);
+  simcard::Reset();
+  unsetenv("TK7BENCH_SIM_FAULTS");
+  HWAVEOUT device = OpenOutput();
+  std::vector<Buffer> buffers;
+  buffers.reserve(4);
+  for (int i = 0; i < 4; ++i) buffers.emplace_back(Ramp(4096, 0));
+  const auto start = std::chrono::steady_clock::now();
+  // Keep every buffer going round until the device is gone.
+  MMRESULT result = MMSYSERR_NOERROR;
+  for (Buffer& buffer : buffers) Write(device, buffer);
+  while (result == MMSYSERR_NOERROR &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    for (const Posted& message : Delivered()) {
+      if (message.msg == MM_WOM_DONE && result == MMSYSERR_NOERROR) {
+        result = waveOutWrite(device, message.header, sizeof(WAVEHDR));
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(result, WAVERR_DEVICELOST);
+  EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(simcard::QueuedOutput(), 0);
+}
+
+TEST_F(WaveTest, LostDevicesGiveTheirBuffersBackAndRefuseMore) {
+  HWAVEOUT output = OpenOutput();
+  HWAVEIN input = OpenInput();
+  Buffer played(Ramp(512, 0));
+  Buffer recorded(std::vector<std::int16_t>(1024));
+  Write(output, played);
+  Add(input, recorded);
+  ASSERT_EQ(waveOutPause(output), MMSYSERR_NOERROR) << "even a paused device gives them back";
+  Delivered();
+
+  simcard::LoseDevices();
+  std::vector<Posted> posted = Delivered();
+  ASSERT_EQ(Kinds(posted), (std::vector<UINT>{MM_WOM_DONE, MM_WIM_DATA}));
+  EXPECT_TRUE(played.header.dwFlags & WHDR_DONE);
+  EXPECT_EQ(waveOutWrite(output, &played.header, sizeof(WAVEHDR)), WAVERR_DEVICELOST);
+  EXPECT_EQ(waveInAddBuffer(input, &recorded.header, sizeof(WAVEHDR)), WAVERR_DEVICELOST);
+  EXPECT_EQ(waveInStart(input), WAVERR_DEVICELOST);
+  EXPECT_NE(ErrorText(WAVERR_DEVICELOST).find("lost"), std::string::npos);
+
+  EXPECT_EQ(waveOutClose(output), MMSYSERR_NOERROR);
+  EXPECT_EQ(waveInClose(input), MMSYSERR_NOERROR);
+  Forget(output);
+  Forget(input);
+  HWAVEOUT again = nullptr;
+  const WAVEFORMATEX format = Pcm16(22050, 1);
+  EXPECT_EQ(waveOutOpen(&again, WAVE_MAPPER, &format, Callback(), 0, CALLBACK_WINDOW),
+            MMSYSERR_NODRIVER)
+      << "the card stays gone until reset";
+}
+
+TEST(WaveVolume, EachWordScalesItsChannelAndFullKeepsSamplesExact) {
+  const WAVEFORMATEX mono = Pcm16(22050, 1);
+  const std::int16_t samples[] = {32767, -32768, 1, -1, 12345};
+  struct Case {
+    DWORD volume;
+    double left, right;
+  };
+  const Case cases[] = {{0x0000FFFF, 1, 0},
+                        {0xFFFF0000, 0, 1},
+                        {0xFFFFFFFF, 1, 1},
+                        {0x80004000, 0x4000 / 65535.0, 0x8000 / 65535.0}};
+  for (const Case& c : cases) {
+    std::int16_t out[2 * std::size(samples)];
+    winmm::ToStereo16(reinterpret_cast<const std::uint8_t*>(samples), mono, std::size(samples),
+                      c.volume, out);
+    for (std::size_t i = 0; i < std::size(samples); ++i) {
+      EXPECT_NEAR(out[2 * i], samples[i] * c.left, 1.0) << std::hex << c.volume;
+      EXPECT_NEAR(out[2 * i + 1], samples[i] * c.right, 1.0) << std::hex << c.volume;
+    }
+    if (c.left == 1) {
+      for (std::size_t i = 0; i < std::size(samples); ++i) EXPECT_EQ(out[2 * i], samples[i]);
+    }
+    if (c.right == 0) {
+      for (std::size_t i = 0; i < std::size(samples); ++i) EXPECT_EQ(out[2 * i + 1], 0);
+    }
+  }
+}
+
+// What the program reads from one 8000-frame block: sqrt(sum of squares / 16000) times its
+// calibration (11.04 / 24 for the voltage channel, 0.063 for the current channel).
+double Reading(const std::vector<std::int16_t>& block, int channel, double calibration) {
+  double sum = 0;
+  for (std::size_t i = channel; i < block.size(); i += 2) sum += double(block[i]) * block[i];
+  return std::sqrt(sum / 16000) * calibration;
+}
+
+struct ChainCase {
+  const char* dut;
+  std::complex<double> (*impedance)(double omega);
+  DWORD volume;
+};
+
+class TK7ChainTest : public WaveTest, public ::testing::WithParamInterface<ChainCase> {};
+
+// A 441 Hz sine (exactly 50 output samples and 100 input frames a period) through the virtual
+// unit: both channels read true RMS values through the program's calibrations.
+TEST_P(TK7ChainTest, ReadingsAreTrueRmsOfSourceAndCurrent) {
+  const ChainCase& c = GetParam();
+  ASSERT_TRUE(simcard::SetDut(c.dut));
+  ASSERT_EQ(waveOutSetVolume(nullptr, c.volume), MMSYSERR_NOERROR) << "device 0, before opening";
+  const double hertz = 441;
+  const double amplitude = 32700;
+  HWAVEOUT output = OpenOutput();
+  HWAVEIN input = OpenInput();
+  std::vector<Buffer> played;
+  played.reserve(4);
+  for (int i = 0; i < 4; ++i) played.emplace_back(Sine(4096, hertz, 22050, amplitude, i * 4096));
+  for (Buffer& buffer : played) Write(output, buffer);
+  ASSERT_EQ(simcard::CompleteOutput(4), 4);
+  Buffer blocks[2] = {Buffer(std::vector<std::int16_t>(16000)),
+                      Buffer(std::vector<std::int16_t>(16000))};
+  for (Buffer& block : blocks) Add(input, block);
+  ASSERT_EQ(waveInStart(input), MMSYSERR_NOERROR);
+  ASSERT_EQ(simcard::CompleteInput(2), 2);
+  Delivered();
+
+  // The second block: the network has settled.
+  const double gain = (c.volume & 0xFFFF) / 65535.0;
+  const double sourceRms = amplitude * gain * 0.21 * 3.5 * 1.74 / 22;  // mV, as the program shows
+  const double currentRms = sourceRms / std::abs(c.impedance(2 * std::numbers::pi * hertz));
+  EXPECT_NEAR(Reading(blocks[1].samples, 0, 11.04 / 24), sourceRms, sourceRms * 0.002);
+  EXPECT_NEAR(Reading(blocks[1].samples, 1, 0.063), currentRms, currentRms * 0.002);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Networks, TK7ChainTest,
+    ::testing::Values(
+        ChainCase{"r:100", [](double) { return std::complex<double>(100, 0); }, 0x0000FFFF},
+        ChainCase{"rc:100,10e-6",
+                  [](double w) { return std::complex<double>(100, -1 / (w * 10e-6)); }, 0x0000FFFF},
+        ChainCase{"rl:10,0.1", [](double w) { return std::complex<double>(10, w * 0.1); },
+                  0x0000FFFF},
+        ChainCase{"r:100", [](double) { return std::complex<double>(100, 0); }, 0xFFFF4000}));
+
+TEST(SimDut, RejectsWhatItCannotModel) {
+  const char* bad[] = {"",        "r",      "r:",         "x:100",       "r:-5",   "r:0",
+                       "r:100,2", "rc:100", "rc:100,abc", "rl:10,0.1,3", "r:1e999"};
+  for (const char* spec : bad) EXPECT_FALSE(simcard::SetDut(spec)) << spec;
+  EXPECT_TRUE(simcard::SetDut("rl:10,0.1"));
+  simcard::Reset();
+}
+
+class WavFileTest : public WaveTest {
+ protected:
+  std::filesystem::path Temp(const char* name) {
+    return std::filesystem::temp_directory_path() /
+           (std::string("tk7bench-") + std::to_string(getpid()) + "-" + name);
+  }
+};
+
+TEST_F(WavFileTest, OutputIsRecordedAsQueuedBeforeTheVolume) {
+  const auto path = Temp("played.wav");
+  setenv("TK7BENCH_SIM_OUTPUT", path.c_str(), 1);
+  waveOutSetVolume(nullptr, 0x0000FFFF);
+  HWAVEOUT device = OpenOutput(Pcm16(22050, 1));
+  Buffer first(Ramp(3000, -1500));
+  Buffer second(Ramp(700, 20000));
+  Write(device, first);
+  Write(device, second);
+  ASSERT_EQ(simcard::CompleteOutput(2), 2);
+  ASSERT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+  Forget(device);
+  unsetenv("TK7BENCH_SIM_OUTPUT");
+
+  std::ifstream file(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
+  ASSERT_EQ(bytes.size(), 44u + 2 * 3700);
+  auto le32 = [&](int at) {
+    std::uint32_t v;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+  };
+  EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");
+  EXPECT_EQ(le32(4), bytes.size() - 8);
+  EXPECT_EQ(le32(24), 22050u);
+  EXPECT_EQ(le32(40), 2u * 3700);
+  std::vector<std::int16_t> samples(3700);
+  std::memcpy(samples.data(), bytes.data() + 44, 2 * 3700);
+  std::vector<std::int16_t> expected = first.samples;
+  expected.insert(expected.end(), second.samples.begin(), second.samples.end());
+  EXPECT_EQ(samples, expected);
+  std::filesystem::remove(path);
+}
+
+TEST_F(WavFileTest, InputReplaysAMonoFileOnBothChannelsLooped) {
+  const auto path = Temp("line.wav");
+  const std::vector<std::int16_t> content = Ramp(5000, -2500);
+  {
+    winmm::WavWriter writer;
+    ASSERT_TRUE(writer.Open(path.string(), 1, 44100));
+    writer.Append(content.data(), content.size());
+  }
+  setenv("TK7BENCH_SIM_INPUT", path.c_str(), 1);
+  simcard::Reset();
+  unsetenv("TK7BENCH_SIM_INPUT");
+  simcard::SetClock(simcard::Clock::Manual);
+  HWAVEIN device = OpenInput();
+  Buffer block(std::vector<std::int16_t>(16000));
+  Add(device, block);
+  ASSERT_EQ(waveInStart(device), MMSYSERR_NOERROR);
+  ASSERT_EQ(simcard::CompleteInput(1), 1);
+  for (std::size_t frame = 0; frame < 8000; ++frame) {
+    ASSERT_EQ(block.samples[2 * frame], content[frame % content.size()]) << frame;
+    ASSERT_EQ(block.samples[2 * frame + 1], content[frame % content.size()]) << frame;
+  }
+  std::filesystem::remove(path);
+}
+
+// The real-time clock paces the output like a card: four 4096-frame buffers at 22050 frames/s
+// cannot all finish in less than their playing time minus the card's lead.
+TEST_F(WaveTest, RealTimeOutputTakesItsPlayingTime) {
+  simcard::SetClock(simcard::Clock::RealTime);
+  HWAVEOUT device = OpenOutput();
+  std::vector<Buffer> buffers;
+  buffers.reserve(4);
+  for (int i = 0; i < 4; ++i) buffers.emplace_back(Ramp(4096, 0));
+  const auto start = std::chrono::steady_clock::now();
+  for (Buffer& buffer : buffers) Write(device, buffer);
+  while (simcard::QueuedOutput() > 0 &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GT(seconds, 4 * 4096 / 22050.0 - 0.1 - 0.02);
+  EXPECT_LT(seconds, 3.0);
+  EXPECT_EQ(Kinds(Delivered()),
+            (std::vector<UINT>{MM_WOM_OPEN, MM_WOM_DONE, MM_WOM_DONE, MM_WOM_DONE, MM_WOM_DONE}));
+}
+
+}  // namespace

@@ -1,0 +1,532 @@
+// Instrument rendering on the real form's pictures: panel backgrounds, scale faces, pointers and
+// auto-ranging, checked on the pixels of the bitmaps. The form is built without its start-up, so
+// each test paints exactly what it looks at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "measure/MeasureState.h"
+#include "render/Faces.h"
+#include "render/Tint.h"
+#include "shell/Unit1.h"
+
+namespace {
+
+using Routine = void (TForm1::*)();
+using Picture = std::vector<TColor>;
+
+TColor Grey(int level) {
+  return RGB(level, level, level);
+}
+TColor Yellow(int level) {
+  return TintColor(TTint::Yellow, level);
+}
+TColor Cyan(int level) {
+  return TintColor(TTint::Cyan, level);
+}
+
+Picture Snapshot(TImage* image, int firstRow = 0, int lastRow = -1) {
+  TCanvas& canvas = *image->Canvas();
+  if (lastRow < 0) lastRow = canvas.Height() - 1;
+  Picture pixels;
+  for (int y = firstRow; y <= lastRow; ++y)
+    for (int x = 0; x < canvas.Width(); ++x) pixels.push_back(canvas.Pixel(x, y));
+  return pixels;
+}
+
+bool IsPureRed(TColor c) {
+  return GetRValue(c) > 0 && GetGValue(c) == 0 && GetBValue(c) == 0;
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetMeasureState();
+    Form1 = Application->Own<TForm1>();
+  }
+  void TearDown() override {
+    Application->DestroyOwned(Form1);
+    Form1 = nullptr;
+    ResetMeasureState();
+  }
+  static void Call(Routine routine) { (Form1->*routine)(); }
+};
+
+// ---- Panel backgrounds -------------------------------------------------------------------
+
+struct Probe {
+  int x, y;
+  TColor expected;
+};
+
+struct PanelCase {
+  const char* name;
+  Routine paint;
+  TImage* TForm1::*image;
+  std::vector<Probe> probes;
+};
+
+// Probes for a meter frame in the tint T: both halves of each band pair reach the centre column
+// with the same colour, the first strokes of the face band (C) and the pointer track (G) stand at
+// x = 0, and the right edge mirrors the left one.
+std::vector<Probe> FrameProbes(TColor (*tint)(int)) {
+  return {
+      {400, 4, Grey(200)},   {0, 4, Grey(0)},       {799, 4, Grey(0)},     // A, B
+      {400, 60, tint(255)},  {0, 60, tint(55)},     {799, 60, tint(55)},   // C, D
+      {400, 131, Grey(120)}, {0, 131, Grey(0)},                            // E, F
+      {400, 150, tint(240)}, {0, 150, tint(40)},    {799, 150, tint(40)},  // G, H
+      {100, 164, tint(90)},  {400, 164, tint(240)},  // I, J and the white line lie below the bitmap
+  };
+}
+
+TEST_F(RenderTest, PaintersDrawTheirBandsInTheirTints) {
+  const std::vector<PanelCase> cases{
+      {"ammeter", &TForm1::PaintAmmeterPanel, &TForm1::Image1, FrameProbes(Yellow)},
+      {"voltmeter", &TForm1::PaintVoltmeterPanel, &TForm1::Image3, FrameProbes(Cyan)},
+      {"source", &TForm1::PaintSourcePanel, &TForm1::Image2, FrameProbes(Grey)},
+      {"source strip",
+       &TForm1::PaintSourcePanel,
+       &TForm1::Image4,
+       {{400, 5, Grey(200)}, {0, 5, Grey(0)}, {799, 5, Grey(0)}}},
+      {"spare", &TForm1::PaintSparePanel, &TForm1::Image6, FrameProbes(Yellow)},
+      {"bottom strip",
+       &TForm1::PaintBottomStrip,
+       &TForm1::Image5,
+       {{400, 0, Grey(200)}, {400, 19, Grey(200)}, {0, 10, Grey(0)}, {798, 10, Grey(1)}}},
+  };
+  for (const PanelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Call(c.paint);
+    TCanvas& canvas = *(Form1->*c.image)->Canvas();
+    for (const Probe& p : c.probes)
+      EXPECT_EQ(canvas.Pixel(p.x, p.y), p.expected) << "at " << p.x << "," << p.y;
+  }
+}
+
+TEST_F(RenderTest, PainterWipesFaceAndPointer) {
+  Form1->PaintAmmeterPanel();
+  const Picture clean = Snapshot(Form1->Image1);
+  Form1->DrawAmmeterFace3();
+  AmmeterPointerX = 300;
+  Form1->DrawAmmeterPointer();
+  ASSERT_NE(Snapshot(Form1->Image1), clean);
+  Form1->PaintAmmeterPanel();
+  EXPECT_EQ(Snapshot(Form1->Image1), clean);
+}
+
+// ---- Scale faces -------------------------------------------------------------------------
+
+struct FaceCase {
+  const char* name;
+  Routine face;
+  Routine other;  // a face of the same meter whose band lies inside this one's
+  Routine paint;
+  TImage* TForm1::*image;
+  int fontSize;
+  int lastBandRow;  // the last row the band's strokes cover
+};
+
+const std::vector<FaceCase> kFaces{
+    {"A1", &TForm1::DrawAmmeterFace1, &TForm1::DrawAmmeterFace2, &TForm1::PaintAmmeterPanel,
+     &TForm1::Image1, 60, 129},
+    {"A2", &TForm1::DrawAmmeterFace2, &TForm1::DrawAmmeterFace1, &TForm1::PaintAmmeterPanel,
+     &TForm1::Image1, 60, 129},
+    {"A3", &TForm1::DrawAmmeterFace3, &TForm1::DrawAmmeterFace1, &TForm1::PaintAmmeterPanel,
+     &TForm1::Image1, 60, 129},
+    {"A4", &TForm1::DrawAmmeterFace4, &TForm1::DrawAmmeterFace1, &TForm1::PaintAmmeterPanel,
+     &TForm1::Image1, 60, 129},
+    {"A5", &TForm1::DrawAmmeterFace5, &TForm1::DrawAmmeterFace1, &TForm1::PaintAmmeterPanel,
+     &TForm1::Image1, 65, 149},
+    {"A6", &TForm1::DrawAmmeterFace6, &TForm1::DrawAmmeterFace1, &TForm1::PaintAmmeterPanel,
+     &TForm1::Image1, 65, 149},
+    {"A7", &TForm1::DrawAmmeterFace7, &TForm1::DrawAmmeterFace1, &TForm1::PaintAmmeterPanel,
+     &TForm1::Image1, 65, 149},
+    {"V1", &TForm1::DrawVoltmeterFace1, &TForm1::DrawVoltmeterFace2, &TForm1::PaintVoltmeterPanel,
+     &TForm1::Image3, 60, 129},
+    {"V2", &TForm1::DrawVoltmeterFace2, &TForm1::DrawVoltmeterFace1, &TForm1::PaintVoltmeterPanel,
+     &TForm1::Image3, 60, 129},
+    {"V3", &TForm1::DrawVoltmeterFace3, &TForm1::DrawVoltmeterFace1, &TForm1::PaintVoltmeterPanel,
+     &TForm1::Image3, 60, 129},
+    {"V4", &TForm1::DrawVoltmeterFace4, &TForm1::DrawVoltmeterFace1, &TForm1::PaintVoltmeterPanel,
+     &TForm1::Image3, 60, 129},
+    {"V5", &TForm1::DrawVoltmeterFace5, &TForm1::DrawVoltmeterFace1, &TForm1::PaintVoltmeterPanel,
+     &TForm1::Image3, 65, 149},
+    {"S1", &TForm1::DrawSourceFace1, &TForm1::DrawSourceFace2, &TForm1::PaintSourcePanel,
+     &TForm1::Image2, 60, 129},
+    {"S2", &TForm1::DrawSourceFace2, &TForm1::DrawSourceFace1, &TForm1::PaintSourcePanel,
+     &TForm1::Image2, 60, 129},
+    {"S3", &TForm1::DrawSourceFace3, &TForm1::DrawSourceFace1, &TForm1::PaintSourcePanel,
+     &TForm1::Image2, 60, 129},
+    {"S4", &TForm1::DrawSourceFace4, &TForm1::DrawSourceFace1, &TForm1::PaintSourcePanel,
+     &TForm1::Image2, 60, 129},
+    {"S5", &TForm1::DrawSourceFace5, &TForm1::DrawSourceFace1, &TForm1::PaintSourcePanel,
+     &TForm1::Image2, 65, 149},
+};
+
+// A face repaints its band first, so nothing of the face before it shows through the band, and
+// it leaves the canvas with the pen and font that later drawing relies on.
+TEST_F(RenderTest, FaceRedrawnOverAnotherIsTheSamePictureAndLeavesTheCanvasSet) {
+  for (const FaceCase& c : kFaces) {
+    SCOPED_TRACE(c.name);
+    TImage* image = Form1->*c.image;
+    Call(c.paint);
+    Call(c.face);
+    const Picture first = Snapshot(image, 0, c.lastBandRow);
+    Call(c.other);
+    ASSERT_NE(Snapshot(image, 0, c.lastBandRow), first);
+    Call(c.face);
+    EXPECT_EQ(Snapshot(image, 0, c.lastBandRow), first);
+
+    TCanvas& canvas = *image->Canvas();
+    EXPECT_EQ(canvas.Pen().Width(), 3);
+    EXPECT_EQ(canvas.Pen().Color(), clBlack);
+    EXPECT_EQ(canvas.Font().Color(), clBlack);
+    EXPECT_EQ(canvas.Font().Name(), "Arial narrow");
+    EXPECT_EQ(canvas.Font().Size(), c.fontSize);
+    EXPECT_EQ(canvas.Brush().Style(), TBrushStyle::bsClear);
+  }
+}
+
+struct Family {
+  int pitch, count, width;
+};
+
+struct TickRowCase {
+  const char* name;
+  Routine face;
+  Routine paint;
+  TImage* TForm1::*image;
+  int row;
+  std::vector<Family> visible;  // the families whose ticks cross this row
+};
+
+// Columns a tick of pen width w at x covers: x - w/2 .. x - w/2 + w - 1.
+std::vector<bool> ExpectedTicks(const std::vector<Family>& families) {
+  std::vector<bool> black(800, false);
+  for (const Family& f : families) {
+    for (int i = 0; i < f.count; ++i) {
+      const int left = 50 + f.pitch * i - f.width / 2;
+      for (int x = left; x < left + f.width; ++x) black.at(x) = true;
+    }
+  }
+  return black;
+}
+
+TEST_F(RenderTest, TicksStandAtTheirLayoutsPositionsAndWidths) {
+  const Family decadeMinor{14, 51, 4}, tenthsMinor{35, 21, 5}, tenthsMajor{70, 11, 8};
+  const Family thirdsMinor{23, 31, 5}, thirdsMiddle{115, 7, 8}, thirdsMajor{230, 4, 8};
+  const std::vector<TickRowCase> cases{
+      {"decade",
+       &TForm1::DrawAmmeterFace1,
+       &TForm1::PaintAmmeterPanel,
+       &TForm1::Image1,
+       120,
+       {decadeMinor, tenthsMajor}},
+      {"decade majors",
+       &TForm1::DrawAmmeterFace1,
+       &TForm1::PaintAmmeterPanel,
+       &TForm1::Image1,
+       90,
+       {tenthsMajor}},
+      {"tenths",
+       &TForm1::DrawVoltmeterFace2,
+       &TForm1::PaintVoltmeterPanel,
+       &TForm1::Image3,
+       120,
+       {tenthsMinor, tenthsMajor}},
+      {"tenths majors",
+       &TForm1::DrawVoltmeterFace2,
+       &TForm1::PaintVoltmeterPanel,
+       &TForm1::Image3,
+       84,
+       {tenthsMajor}},
+      {"tenths, majors from row 90",
+       &TForm1::DrawAmmeterFace4,
+       &TForm1::PaintAmmeterPanel,
+       &TForm1::Image1,
+       84,
+       {}},
+      {"thirds",
+       &TForm1::DrawAmmeterFace2,
+       &TForm1::PaintAmmeterPanel,
+       &TForm1::Image1,
+       120,
+       {thirdsMinor, thirdsMiddle, thirdsMajor}},
+      {"thirds middles",
+       &TForm1::DrawSourceFace3,
+       &TForm1::PaintSourcePanel,
+       &TForm1::Image2,
+       95,
+       {thirdsMiddle, thirdsMajor}},
+      {"thirds majors",
+       &TForm1::DrawVoltmeterFace1,
+       &TForm1::PaintVoltmeterPanel,
+       &TForm1::Image3,
+       83,
+       {thirdsMajor}},
+      {"deep thirds",
+       &TForm1::DrawAmmeterFace5,
+       &TForm1::PaintAmmeterPanel,
+       &TForm1::Image1,
+       140,
+       {thirdsMinor, thirdsMiddle, thirdsMajor}},
+      {"deep thirds majors",
+       &TForm1::DrawAmmeterFace5,
+       &TForm1::PaintAmmeterPanel,
+       &TForm1::Image1,
+       105,
+       {thirdsMajor}},
+      {"deep tenths",
+       &TForm1::DrawAmmeterFace6,
+       &TForm1::PaintAmmeterPanel,
+       &TForm1::Image1,
+       140,
+       {tenthsMinor, tenthsMajor}},
+      {"top range",
+       &TForm1::DrawAmmeterFace7,
+       &TForm1::PaintAmmeterPanel,
+       &TForm1::Image1,
+       20,
+       {thirdsMinor, thirdsMiddle, thirdsMajor}},
+      {"top range middles",
+       &TForm1::DrawVoltmeterFace5,
+       &TForm1::PaintVoltmeterPanel,
+       &TForm1::Image3,
+       36,
+       {thirdsMiddle, thirdsMajor}},
+      {"top range majors",
+       &TForm1::DrawSourceFace5,
+       &TForm1::PaintSourcePanel,
+       &TForm1::Image2,
+       50,
+       {thirdsMajor}},
+  };
+  for (const TickRowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Call(c.paint);
+    Call(c.face);
+    TCanvas& canvas = *(Form1->*c.image)->Canvas();
+    const std::vector<bool> expected = ExpectedTicks(c.visible);
+    for (int x = 0; x < 800; ++x)
+      EXPECT_EQ(canvas.Pixel(x, c.row) == clBlack, expected[x]) << "column " << x;
+  }
+}
+
+TEST_F(RenderTest, ThirdsScaleEndsAt740) {
+  Form1->PaintAmmeterPanel();
+  Form1->DrawAmmeterFace2();
+  TCanvas& canvas = *Form1->Image1->Canvas();
+  EXPECT_EQ(canvas.Pixel(740, 83), clBlack);  // the full-scale mark is a major tick
+  EXPECT_NE(canvas.Pixel(750, 120), clBlack);
+}
+
+// ---- Pointers ----------------------------------------------------------------------------
+
+// The pure-red pixels of a row, left to right.
+std::vector<int> RedColumns(TCanvas& canvas, int row) {
+  std::vector<int> columns;
+  for (int x = 0; x < canvas.Width(); ++x)
+    if (IsPureRed(canvas.Pixel(x, row))) columns.push_back(x);
+  return columns;
+}
+
+bool HasColour(TCanvas& canvas, int row, int from, int to, TColor colour) {
+  for (int x = from; x <= to; ++x)
+    if (canvas.Pixel(x, row) == colour) return true;
+  return false;
+}
+
+// The bright side of the fan and the yellow edge face away from the middle of the scale.
+TEST_F(RenderTest, PointerTurnsItsBrightSideAwayFromTheCentre) {
+  constexpr int kRow = 160;
+  Form1->PaintVoltmeterPanel();
+  TCanvas& canvas = *Form1->Image3->Canvas();
+
+  VoltmeterPointerX = 400;
+  Form1->DrawVoltmeterPointer();
+  std::vector<int> red = RedColumns(canvas, kRow);
+  ASSERT_FALSE(red.empty());
+  EXPECT_EQ(GetRValue(canvas.Pixel(red.front(), kRow)), 240);
+  EXPECT_EQ(GetRValue(canvas.Pixel(red.back(), kRow)), 150);
+  EXPECT_TRUE(HasColour(canvas, kRow, red.front() - 4, red.front() - 1, clYellow));
+  EXPECT_FALSE(HasColour(canvas, kRow, red.back() + 1, red.back() + 4, clYellow));
+
+  Form1->PaintVoltmeterPanel();
+  VoltmeterPointerShownX = 0;
+  VoltmeterPointerX = 401;
+  Form1->DrawVoltmeterPointer();
+  red = RedColumns(canvas, kRow);
+  ASSERT_FALSE(red.empty());
+  EXPECT_EQ(GetRValue(canvas.Pixel(red.front(), kRow)), 150);
+  EXPECT_EQ(GetRValue(canvas.Pixel(red.back(), kRow)), 240);
+  EXPECT_TRUE(HasColour(canvas, kRow, red.back() + 1, red.back() + 4, clYellow));
+  EXPECT_TRUE(HasColour(canvas, kRow, red.front() - 4, red.front() - 1, clBlack));
+  EXPECT_EQ(VoltmeterPointerShownX, 401);
+}
+
+// Wherever the pointer stood, moving it away leaves the track as the painter left it. (The column
+// just right of the eraser's last stroke keeps that stroke's shade, one level off the painter's.)
+TEST_F(RenderTest, MovingThePointerRestoresTheTrackWhereItWas) {
+  constexpr int kTop = 134, kBottom = 164;  // the pointer's rows inside the picture
+  for (const int from : {0, 120, 380, 390, 391, 400, 410, 411, 421, 700, 799}) {
+    SCOPED_TRACE(from);
+    Form1->PaintAmmeterPanel();
+    const Picture track = Snapshot(Form1->Image1, kTop, kBottom);
+    AmmeterPointerShownX = 0;
+    AmmeterPointerX = from;
+    Form1->DrawAmmeterPointer();
+    AmmeterPointerX = from < 300 ? 700 : 100;
+    Form1->DrawAmmeterPointer();
+    const Picture after = Snapshot(Form1->Image1, kTop, kBottom);
+    for (int y = 0; y <= kBottom - kTop; ++y)
+      for (int x = std::max(0, from - 45); x <= std::min(799, from + 39); ++x)
+        ASSERT_EQ(after[y * 800 + x], track[y * 800 + x]) << "at " << x << "," << kTop + y;
+  }
+}
+
+TEST_F(RenderTest, PointerDrawsNothingWhenItIsAlreadyThereOrFrozen) {
+  struct Case {
+    const char* name;
+    std::int32_t target, shown, suspended;
+  };
+  for (const Case& c :
+       {Case{"both at 0, as at start-up", 0, 0, 0}, Case{"target equals shown", 300, 300, 0},
+        Case{"source suspended", 500, 0, 1}}) {
+    SCOPED_TRACE(c.name);
+    Form1->PaintSourcePanel();
+    const Picture before = Snapshot(Form1->Image2);
+    SourcePointerX = c.target;
+    SourcePointerShownX = c.shown;
+    SourceMeterSuspended = c.suspended;
+    Form1->DrawSourcePointer();
+    EXPECT_EQ(Snapshot(Form1->Image2), before);
+    EXPECT_EQ(SourcePointerShownX, c.shown);
+  }
+}
+
+// ---- Auto-ranging ------------------------------------------------------------------------
+
+template <std::size_t N>
+int OnlyFlag(const std::array<std::int32_t, N>& flags) {
+  int found = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (flags[i] == 0) continue;
+    if (found != 0 || flags[i] != 1) return -1;
+    found = static_cast<int>(i) + 1;
+  }
+  return found;
+}
+
+struct RangeCase {
+  double reading;
+  int range;
+  std::int32_t pointerX;
+  const char* unit;  // ammeter only
+};
+
+TEST_F(RenderTest, AmmeterFindsRangePointerAndUnit) {
+  // Bounds are closed below and open above; positions round half to even.
+  const std::vector<RangeCase> cases{
+      {0, 1, 50, "mA"},      {0.75, 1, 102, "mA"}, {9.99, 1, 749, "mA"}, {10, 2, 283, "mA"},
+      {29.99, 2, 750, "mA"}, {30, 3, 120, "A"},    {300, 4, 260, "A"},   {1000, 5, 283, "A"},
+      {3000, 6, 260, "A"},   {10000, 7, 283, "A"}, {40000, 7, 984, "A"}, {5, 1, 400, "mA"},
+  };
+  Form1->PaintAmmeterPanel();
+  for (const RangeCase& c : cases) {
+    SCOPED_TRACE(c.reading);
+    CurrentReading = c.reading;
+    Form1->ShowAmmeter();
+    EXPECT_EQ(OnlyFlag(AmmeterScaleFlags), c.range);
+    EXPECT_EQ(AmmeterPointerX, c.pointerX);
+    EXPECT_EQ(AmmeterPointerShownX, c.pointerX);
+    EXPECT_EQ(Form1->Panel11->Caption(), c.unit);
+  }
+}
+
+TEST_F(RenderTest, VoltmeterFindsRangeAndPointer) {
+  const std::vector<RangeCase> cases{
+      {0, 1, 50, ""},     {299.99, 1, 750, ""}, {300, 2, 233, ""},   {999, 2, 751, ""},
+      {1000, 3, 283, ""}, {3000, 4, 260, ""},   {10000, 5, 283, ""},
+  };
+  Form1->PaintVoltmeterPanel();
+  for (const RangeCase& c : cases) {
+    SCOPED_TRACE(c.reading);
+    VoltageReading = c.reading;
+    Form1->ShowVoltmeter();
+    EXPECT_EQ(OnlyFlag(VoltmeterScaleFlags), c.range);
+    EXPECT_EQ(VoltmeterPointerX, c.pointerX);
+    EXPECT_EQ(VoltmeterPointerShownX, c.pointerX);
+  }
+}
+
+TEST_F(RenderTest, SourceMeterReadsTheGeneratorAmplitude) {
+  Form1->PaintSourcePanel();
+  GeneratorAmplitude = 32700;
+  Form1->ShowSourceMeter();
+  EXPECT_NEAR(SourceReading, 1849.885714, 1e-6);
+  EXPECT_EQ(OnlyFlag(SourceScaleFlags), 3);
+  EXPECT_EQ(SourcePointerX, 482);
+  EXPECT_EQ(SourcePointerShownX, 482);
+  EXPECT_FALSE(RedColumns(*Form1->Image2->Canvas(), 160).empty());
+}
+
+TEST_F(RenderTest, FaceIsDrawnOnlyWhenTheRangeChanges) {
+  Form1->PaintAmmeterPanel();
+  const std::uint64_t start = FacesDrawn();
+  CurrentReading = 5;
+  Form1->ShowAmmeter();
+  CurrentReading = 6;
+  Form1->ShowAmmeter();
+  EXPECT_EQ(FacesDrawn() - start, 1u);
+
+  // A jump over two ranges draws the face of the range it lands in, and only that one.
+  CurrentReading = 500;
+  Form1->ShowAmmeter();
+  EXPECT_EQ(FacesDrawn() - start, 2u);
+  EXPECT_EQ(Form1->Panel11->Caption(), "A");
+  const Picture face = Snapshot(Form1->Image1, 0, 129);
+  Form1->DrawAmmeterFace4();
+  EXPECT_EQ(Snapshot(Form1->Image1, 0, 129), face);
+}
+
+TEST_F(RenderTest, MeterThatIsOffFollowsTheReadingWithoutDrawing) {
+  Form1->PaintAmmeterPanel();
+  const Picture before = Snapshot(Form1->Image1);
+  const std::uint64_t start = FacesDrawn();
+  AmmeterOff = 1;
+  for (const double reading : {5.0, 600.0, 20.0}) {
+    CurrentReading = reading;
+    Form1->ShowAmmeter();
+    EXPECT_EQ(AmmeterPointerShownX, AmmeterPointerX);
+  }
+  EXPECT_EQ(OnlyFlag(AmmeterScaleFlags), 2);
+  EXPECT_EQ(AmmeterPointerX, 517);
+  EXPECT_EQ(Form1->Panel11->Caption(), "mA");
+  EXPECT_EQ(FacesDrawn(), start);
+  EXPECT_EQ(Snapshot(Form1->Image1), before);
+}
+
+TEST_F(RenderTest, SuspendedSourceMeterChangesNothing) {
+  Form1->PaintSourcePanel();
+  GeneratorAmplitude = 32700;
+  Form1->ShowSourceMeter();
+  const Picture before = Snapshot(Form1->Image2);
+  const double reading = SourceReading;
+  const auto flags = SourceScaleFlags;
+
+  SourceMeterSuspended = 1;
+  GeneratorAmplitude = 1000;
+  Form1->ShowSourceMeter();
+  EXPECT_EQ(SourceReading, reading);
+  EXPECT_EQ(SourceScaleFlags, flags);
+  EXPECT_EQ(SourcePointerX, 482);
+  EXPECT_EQ(SourcePointerShownX, 482);
+  EXPECT_EQ(Snapshot(Form1->Image2), before);
+}
+
+}  // namespace

@@ -23,6 +23,7 @@
 #include "winmm/SampleFormat.h"
 #include "winmm/SimCard.h"
 #include "winmm/WavFile.h"
+#include "winmm/WaveBackend.h"
 #include "winmm/WaveStats.h"
 #include "winmm/mmsystem.h"
 
@@ -74,6 +75,7 @@ std::string ErrorText(MMRESULT code) {
 class WaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    winmm::UseAudioSystem(winmm::AudioSystem::Sim);
     simcard::Reset();
     simcard::SetClock(simcard::Clock::Manual);
     window_ = AllocateHWnd([this](TMessage& message) {

@@ -1,0 +1,20 @@
+// Control of the virtual sound card's mixer for tests: changes made here reach every open mixer
+// as notifications, as changes made by another program would.
+#pragma once
+
+#include <vector>
+
+#include "winmm/mmsystem.h"
+
+namespace simcard {
+
+// Sets a control's values, channel by channel (a uniform control has one channel; a
+// multiple-item control one value per item); posts MM_MIXM_CONTROL_CHANGE to every open mixer
+// when they differ from those held.
+void SetMixerControl(DWORD controlId, std::vector<DWORD> values);
+// Sets a line's MIXERLINE_LINEF_* flags; posts MM_MIXM_LINE_CHANGE when they differ.
+void SetMixerLineFlags(DWORD lineId, DWORD flags);
+// The mixer as the card starts.
+void ResetMixer();
+
+}  // namespace simcard

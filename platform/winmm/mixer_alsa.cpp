@@ -1,0 +1,426 @@
+// The mixer service over ALSA's simple mixer. Each sound card is a mixer device, and so is ALSA's
+// default control device when it leads to a sound server rather than to a card; the server comes
+// first, since the wave devices play through it. Playback elements become the speakers
+// destination (its own controls from "Master", sources from the rest), capture elements the
+// recording destination (its own controls from "Capture", its recording-source choice from the
+// capture enumeration, sources from the rest). A watcher thread per open mixer turns changes made
+// by anyone (another mixer program, amixer, the server) into notifications.
+#include <alsa/asoundlib.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <thread>
+
+#include "winmm/mixer_device.h"
+
+namespace winmm {
+namespace {
+
+using MixerHandle = std::unique_ptr<snd_mixer_t, decltype(&snd_mixer_close)>;
+using CtlHandle = std::unique_ptr<snd_ctl_t, decltype(&snd_ctl_close)>;
+
+struct AlsaDevice {
+  std::string ctlName;
+  std::string productName;
+};
+
+CtlHandle OpenCtl(const std::string& name) {
+  snd_ctl_t* ctl = nullptr;
+  if (snd_ctl_open(&ctl, name.c_str(), 0) < 0) return CtlHandle(nullptr, snd_ctl_close);
+  return CtlHandle(ctl, snd_ctl_close);
+}
+
+std::string CardName(snd_ctl_t* ctl, const char* fallback) {
+  snd_ctl_card_info_t* info = nullptr;
+  if (snd_ctl_card_info_malloc(&info) < 0) return fallback;
+  std::string name = fallback;
+  if (snd_ctl_card_info(ctl, info) == 0 && *snd_ctl_card_info_get_name(info) != '\0') {
+    name = snd_ctl_card_info_get_name(info);
+  }
+  snd_ctl_card_info_free(info);
+  return name;
+}
+
+std::vector<AlsaDevice> Devices() {
+  std::vector<AlsaDevice> devices;
+  if (CtlHandle server = OpenCtl("default");
+      server && snd_ctl_type(server.get()) != SND_CTL_TYPE_HW) {
+    devices.push_back({"default", CardName(server.get(), "Sound server")});
+  }
+  for (int card = -1; snd_card_next(&card) == 0 && card >= 0;) {
+    char* name = nullptr;
+    std::string productName = "Sound card " + std::to_string(card);
+    if (snd_card_get_name(card, &name) == 0) {
+      productName = name;
+      std::free(name);
+    }
+    devices.push_back({"hw:" + std::to_string(card), productName});
+  }
+  return devices;
+}
+
+MixerHandle OpenMixer(const std::string& ctlName) {
+  snd_mixer_t* raw = nullptr;
+  if (snd_mixer_open(&raw, 0) < 0) return MixerHandle(nullptr, snd_mixer_close);
+  MixerHandle mixer(raw, snd_mixer_close);
+  if (snd_mixer_attach(raw, ctlName.c_str()) < 0 ||
+      snd_mixer_selem_register(raw, nullptr, nullptr) < 0 || snd_mixer_load(raw) < 0) {
+    mixer.reset();
+  }
+  return mixer;
+}
+
+// The playback and capture halves of an element, read through the same routine.
+struct Direction {
+  DWORD destinationType;
+  const char* destinationName;
+  const char* masterElement;  // the element that is the destination's own volume
+  bool choosesSource;         // its enumerated elements choose what is recorded
+  int (*hasVolume)(snd_mixer_elem_t*);
+  int (*hasSwitch)(snd_mixer_elem_t*);
+  int (*isMono)(snd_mixer_elem_t*);
+  int (*volumeJoined)(snd_mixer_elem_t*);
+  int (*switchJoined)(snd_mixer_elem_t*);
+  int (*volumeRange)(snd_mixer_elem_t*, long*, long*);
+  int (*volume)(snd_mixer_elem_t*, snd_mixer_selem_channel_id_t, long*);
+  int (*switchOn)(snd_mixer_elem_t*, snd_mixer_selem_channel_id_t, int*);
+};
+
+constexpr Direction kPlayback{MIXERLINE_COMPONENTTYPE_DST_SPEAKERS,
+                              "Speakers",
+                              "Master",
+                              false,
+                              snd_mixer_selem_has_playback_volume,
+                              snd_mixer_selem_has_playback_switch,
+                              snd_mixer_selem_is_playback_mono,
+                              snd_mixer_selem_has_playback_volume_joined,
+                              snd_mixer_selem_has_playback_switch_joined,
+                              snd_mixer_selem_get_playback_volume_range,
+                              snd_mixer_selem_get_playback_volume,
+                              snd_mixer_selem_get_playback_switch};
+constexpr Direction kCapture{MIXERLINE_COMPONENTTYPE_DST_WAVEIN,
+                             "Recording",
+                             "Capture",
+                             true,
+                             snd_mixer_selem_has_capture_volume,
+                             snd_mixer_selem_has_capture_switch,
+                             snd_mixer_selem_is_capture_mono,
+                             snd_mixer_selem_has_capture_volume_joined,
+                             snd_mixer_selem_has_capture_switch_joined,
+                             snd_mixer_selem_get_capture_volume_range,
+                             snd_mixer_selem_get_capture_volume,
+                             snd_mixer_selem_get_capture_switch};
+
+// Source kinds guessed from the element's name.
+struct NamedKind {
+  std::string_view prefix;
+  DWORD componentType;
+};
+constexpr NamedKind kSourceKinds[] = {
+    {"PCM", MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT},
+    {"Wave", MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT},
+    {"Line", MIXERLINE_COMPONENTTYPE_SRC_LINE},
+    {"CD", MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC},
+    {"Mic", MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE},
+    {"Aux", MIXERLINE_COMPONENTTYPE_SRC_AUXILIARY},
+    {"Phone", MIXERLINE_COMPONENTTYPE_SRC_TELEPHONE},
+    {"Beep", MIXERLINE_COMPONENTTYPE_SRC_PCSPEAKER},
+    {"PC Speaker", MIXERLINE_COMPONENTTYPE_SRC_PCSPEAKER},
+    {"Synth", MIXERLINE_COMPONENTTYPE_SRC_SYNTHESIZER},
+    {"MIDI", MIXERLINE_COMPONENTTYPE_SRC_SYNTHESIZER},
+    {"Video", MIXERLINE_COMPONENTTYPE_SRC_ANALOG},
+};
+
+DWORD SourceKind(std::string_view elementName) {
+  for (const NamedKind& kind : kSourceKinds) {
+    if (elementName.starts_with(kind.prefix)) return kind.componentType;
+  }
+  return MIXERLINE_COMPONENTTYPE_SRC_UNDEFINED;
+}
+
+constexpr snd_mixer_selem_channel_id_t kChannels[] = {SND_MIXER_SCHN_FRONT_LEFT,
+                                                      SND_MIXER_SCHN_FRONT_RIGHT};
+
+// Reads a control's values from its element, in the tree's layout.
+using ValueReader = std::function<std::vector<DWORD>(snd_mixer_elem_t*)>;
+
+ValueReader VolumeReader(const Direction& direction, DWORD channels, long minimum) {
+  return [&direction, channels, minimum](snd_mixer_elem_t* element) {
+    std::vector<DWORD> values(channels);
+    for (DWORD c = 0; c < channels; ++c) {
+      long value = minimum;
+      direction.volume(element, kChannels[c], &value);
+      values[c] = static_cast<DWORD>(value - minimum);
+    }
+    return values;
+  };
+}
+
+ValueReader MuteReader(const Direction& direction, DWORD channels) {
+  return [&direction, channels](snd_mixer_elem_t* element) {
+    std::vector<DWORD> values(channels);
+    for (DWORD c = 0; c < channels; ++c) {
+      int on = 1;
+      direction.switchOn(element, kChannels[c], &on);
+      values[c] = on ? 0 : 1;
+    }
+    return values;
+  };
+}
+
+ValueReader MuxReader(DWORD items) {
+  return [items](snd_mixer_elem_t* element) {
+    std::vector<DWORD> values(items, 0);
+    unsigned int selected = 0;
+    if (snd_mixer_selem_get_enum_item(element, SND_MIXER_SCHN_FRONT_LEFT, &selected) == 0 &&
+        selected < items) {
+      values[selected] = 1;
+    }
+    return values;
+  };
+}
+
+// Where a control sits in the tree while the tree is being built (its identifier comes last).
+struct Binding {
+  snd_mixer_elem_t* element;
+  ValueReader read;
+  std::size_t destination;
+  std::size_t source;  // kNoSource for the destination's own controls
+  std::size_t control;
+  DWORD controlId = 0;
+};
+constexpr std::size_t kNoSource = static_cast<std::size_t>(-1);
+
+class TreeBuilder {
+ public:
+  explicit TreeBuilder(std::string productName) { tree_.productName = std::move(productName); }
+
+  void AddDirection(snd_mixer_t* mixer, const Direction& direction) {
+    MixerDestinationNode destination;
+    destination.componentType = direction.destinationType;
+    destination.flags = MIXERLINE_LINEF_ACTIVE;
+    destination.channels = 2;
+    destination.shortName = direction.destinationName;
+    destination.name = direction.destinationName;
+    const std::size_t d = tree_.destinations.size();
+    tree_.destinations.push_back(std::move(destination));
+    for (snd_mixer_elem_t* element = snd_mixer_first_elem(mixer); element != nullptr;
+         element = snd_mixer_elem_next(element)) {
+      if (!snd_mixer_selem_is_active(element)) continue;
+      if (direction.choosesSource && snd_mixer_selem_is_enum_capture(element)) {
+        AddMux(d, element);
+      } else if (direction.hasVolume(element) || direction.hasSwitch(element)) {
+        AddLine(d, element, direction);
+      }
+    }
+    const MixerDestinationNode& built = tree_.destinations[d];
+    if (built.controls.empty() && built.sources.empty()) tree_.destinations.pop_back();
+  }
+
+  // Numbers the tree and hands it over with the bindings that keep it current.
+  MixerTree Finish(std::vector<Binding>* bindings) {
+    NumberTree(tree_);
+    for (Binding& binding : bindings_) {
+      MixerDestinationNode& destination = tree_.destinations[binding.destination];
+      MixerLineNode& line =
+          binding.source == kNoSource ? destination : destination.sources[binding.source];
+      binding.controlId = line.controls[binding.control].id;
+    }
+    *bindings = std::move(bindings_);
+    return std::move(tree_);
+  }
+
+ private:
+  void AddLine(std::size_t d, snd_mixer_elem_t* element, const Direction& direction) {
+    const std::string name = snd_mixer_selem_get_name(element);
+    MixerDestinationNode& destination = tree_.destinations[d];
+    const bool master = name == direction.masterElement && destination.controls.empty();
+    std::size_t s = kNoSource;
+    if (!master) {
+      s = destination.sources.size();
+      destination.sources.emplace_back();
+    }
+    MixerLineNode& line = master ? destination : destination.sources[s];
+    line.channels = direction.isMono(element) ? 1 : 2;
+    if (!master) {
+      line.componentType = SourceKind(name);
+      line.flags = MIXERLINE_LINEF_ACTIVE | MIXERLINE_LINEF_SOURCE;
+      line.shortName = name;
+      line.name = name;
+    }
+    if (direction.hasVolume(element)) {
+      long minimum = 0;
+      long maximum = 0;
+      direction.volumeRange(element, &minimum, &maximum);
+      const bool uniform = line.channels == 1 || direction.volumeJoined(element);
+      MixerControlNode volume =
+          NewControl(MIXERCONTROL_CONTROLTYPE_VOLUME, uniform, name, "Volume");
+      volume.maximum = static_cast<DWORD>(maximum - minimum);
+      volume.steps = volume.maximum;
+      Bind(std::move(volume), line, d, s, element,
+           VolumeReader(direction, uniform ? 1 : line.channels, minimum));
+    }
+    if (direction.hasSwitch(element)) {
+      const bool uniform = line.channels == 1 || direction.switchJoined(element);
+      MixerControlNode mute = NewControl(MIXERCONTROL_CONTROLTYPE_MUTE, uniform, name, "Mute");
+      mute.maximum = 1;
+      mute.steps = 2;
+      Bind(std::move(mute), line, d, s, element,
+           MuteReader(direction, uniform ? 1 : line.channels));
+    }
+  }
+
+  void AddMux(std::size_t d, snd_mixer_elem_t* element) {
+    const int items = snd_mixer_selem_get_enum_items(element);
+    if (items <= 0) return;
+    MixerControlNode mux =
+        NewControl(MIXERCONTROL_CONTROLTYPE_MUX, true, snd_mixer_selem_get_name(element), "");
+    mux.flags |= MIXERCONTROL_CONTROLF_MULTIPLE;
+    mux.items = static_cast<DWORD>(items);
+    mux.maximum = mux.items - 1;
+    mux.steps = mux.items;
+    ValueReader read = MuxReader(mux.items);
+    Bind(std::move(mux), tree_.destinations[d], d, kNoSource, element, std::move(read));
+  }
+
+  static MixerControlNode NewControl(DWORD type, bool uniform, const std::string& element,
+                                     const char* what) {
+    MixerControlNode control;
+    control.type = type;
+    control.flags = uniform ? MIXERCONTROL_CONTROLF_UNIFORM : 0;
+    control.shortName = element;
+    control.name = *what != '\0' ? element + " " + what : element;
+    return control;
+  }
+
+  void Bind(MixerControlNode control, MixerLineNode& line, std::size_t d, std::size_t s,
+            snd_mixer_elem_t* element, ValueReader read) {
+    control.values = read(element);
+    bindings_.push_back({element, std::move(read), d, s, line.controls.size()});
+    line.controls.push_back(std::move(control));
+  }
+
+  MixerTree tree_;
+  std::vector<Binding> bindings_;
+};
+
+MixerTree BuildTree(snd_mixer_t* mixer, const AlsaDevice& device, std::vector<Binding>* bindings) {
+  TreeBuilder builder(device.productName);
+  builder.AddDirection(mixer, kPlayback);
+  builder.AddDirection(mixer, kCapture);
+  return builder.Finish(bindings);
+}
+
+// One open mixer: its own ALSA mixer handle, owned by the watcher thread once it runs.
+class AlsaSession : public MixerSession {
+ public:
+  // wake: an eventfd that tells the watcher to stop; the session owns it.
+  AlsaSession(MixerHandle mixer, const AlsaDevice& device, int wake)
+      : mixer_(std::move(mixer)), state_(BuildTree(mixer_.get(), device, &bindings_)), wake_(wake) {
+    for (const Binding& binding : bindings_) {
+      snd_mixer_elem_set_callback(binding.element, &AlsaSession::OnElement);
+      snd_mixer_elem_set_callback_private(binding.element, this);
+    }
+    watcher_ = std::thread([this] { Watch(); });
+  }
+
+  ~AlsaSession() override {
+    const std::uint64_t one = 1;
+    if (write(wake_, &one, sizeof one) != sizeof one) std::perror("tk7bench: mixer watcher");
+    watcher_.join();
+    close(wake_);
+  }
+
+  MixerState& State() override { return state_; }
+
+ private:
+  static int OnElement(snd_mixer_elem_t* element, unsigned int mask) {
+    auto* session = static_cast<AlsaSession*>(snd_mixer_elem_get_callback_private(element));
+    session->Changed(element, mask);
+    return 0;
+  }
+
+  void Changed(snd_mixer_elem_t* element, unsigned int mask) {
+    if (mask == SND_CTL_EVENT_MASK_REMOVE) {
+      std::erase_if(bindings_, [&](const Binding& binding) { return binding.element == element; });
+      return;
+    }
+    for (const Binding& binding : bindings_) {
+      if (binding.element == element)
+        state_.SetControlValues(binding.controlId, binding.read(element));
+    }
+  }
+
+  // Waits for changes until told to stop or until the device goes away.
+  void Watch() {
+    const int count = snd_mixer_poll_descriptors_count(mixer_.get());
+    if (count < 0) return;
+    std::vector<pollfd> fds(static_cast<std::size_t>(count) + 1);
+    if (snd_mixer_poll_descriptors(mixer_.get(), fds.data(), count) < 0) return;
+    fds[count] = pollfd{wake_, POLLIN, 0};
+    for (;;) {
+      if (poll(fds.data(), fds.size(), -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (fds[count].revents != 0) return;
+      unsigned short events = 0;
+      snd_mixer_poll_descriptors_revents(mixer_.get(), fds.data(), count, &events);
+      if ((events & (POLLERR | POLLHUP | POLLNVAL)) != 0) return;
+      if ((events & POLLIN) != 0 && snd_mixer_handle_events(mixer_.get()) < 0) return;
+    }
+  }
+
+  MixerHandle mixer_;
+  std::vector<Binding> bindings_;
+  MixerState state_;
+  int wake_;
+  std::thread watcher_;
+};
+
+class AlsaBackend : public MixerBackend {
+ public:
+  UINT DeviceCount() override { return static_cast<UINT>(Devices().size()); }
+
+  bool Describe(UINT deviceId, MixerTree* tree) override {
+    const std::vector<AlsaDevice> devices = Devices();
+    if (deviceId >= devices.size()) return false;
+    MixerHandle mixer = OpenMixer(devices[deviceId].ctlName);
+    if (!mixer) return false;
+    std::vector<Binding> bindings;
+    *tree = BuildTree(mixer.get(), devices[deviceId], &bindings);
+    return true;
+  }
+
+  std::unique_ptr<MixerSession> Open(UINT deviceId, MMRESULT* error) override {
+    const std::vector<AlsaDevice> devices = Devices();
+    if (deviceId >= devices.size()) {
+      *error = MMSYSERR_BADDEVICEID;
+      return nullptr;
+    }
+    MixerHandle mixer = OpenMixer(devices[deviceId].ctlName);
+    if (!mixer) {
+      *error = MMSYSERR_NODRIVER;
+      return nullptr;
+    }
+    const int wake = eventfd(0, EFD_CLOEXEC);
+    if (wake < 0) {
+      *error = MMSYSERR_NOMEM;
+      return nullptr;
+    }
+    return std::make_unique<AlsaSession>(std::move(mixer), devices[deviceId], wake);
+  }
+};
+
+}  // namespace
+
+MixerBackend& AlsaMixerBackend() {
+  static AlsaBackend backend;
+  return backend;
+}
+
+}  // namespace winmm

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# A private PulseAudio server whose output loops back into its input, so the real-audio tests
+# can play through ALSA's "default" device and record what they played.
+#
+#   pulse-loopback.sh start   start the server (if not already up) and wait until it answers
+#   pulse-loopback.sh env     print the environment a client needs, as export lines
+#   pulse-loopback.sh stop    stop the server started by `start`
+#
+# The server lives in its own folder and touches no session sound setup. Needs the Debian
+# packages pulseaudio, pulseaudio-utils, libasound2-plugins and alsa-utils.
+set -euo pipefail
+
+dir="/tmp/tk7bench-pulse-$(id -u)"
+runtime="$dir/run"
+pidfile="$dir/pid"
+
+client_env() {
+  cat <<ENV
+export HOME='$dir'
+export PULSE_RUNTIME_PATH='$runtime'
+export PULSE_SERVER='unix:$runtime/native'
+export PULSE_CLIENTCONFIG='$dir/client.conf'
+export ALSA_CONFIG_PATH='/usr/share/alsa/alsa.conf:$dir/asound.conf'
+ENV
+}
+
+running() {
+  [[ -f "$pidfile" ]] && kill -0 "$(cat "$pidfile")" 2>/dev/null
+}
+
+answers() {
+  (eval "$(client_env)"; pactl info >/dev/null 2>&1)
+}
+
+write_config() {
+  mkdir -p "$runtime"
+  chmod 700 "$dir" "$runtime"
+  # The loop: whatever is played on tk7loop is heard on its monitor, the default source. A
+  # second null sink, fed from the monitor, keeps the loop running so capture starts at once.
+  cat >"$dir/loop.pa" <<PA
+load-module module-null-sink sink_name=tk7loop rate=44100 channels=2 sink_properties=device.description=tk7loop
+load-module module-null-sink sink_name=tk7drain sink_properties=device.description=tk7drain
+load-module module-loopback source=tk7loop.monitor sink=tk7drain latency_msec=20
+load-module module-native-protocol-unix auth-anonymous=1 socket=$runtime/native
+set-default-sink tk7loop
+set-default-source tk7loop.monitor
+suspend-sink tk7loop 1
+suspend-sink tk7loop 0
+PA
+  cat >"$dir/client.conf" <<CONF
+autospawn = no
+CONF
+  cat >"$dir/asound.conf" <<ALSA
+pcm.!default { type pulse }
+ctl.!default { type pulse }
+ALSA
+}
+
+start() {
+  if running && answers; then
+    return 0
+  fi
+  command -v pulseaudio >/dev/null || { echo "pulseaudio is not installed" >&2; return 1; }
+  write_config
+  (
+    eval "$(client_env)"
+    # --system=no keeps a per-user server even when run as root (as in CI).
+    setsid pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+      --system=no -F "$dir/loop.pa" --log-target=stderr </dev/null >"$dir/pulse.log" 2>&1 &
+    echo $! >"$pidfile"
+  )
+  for _ in $(seq 100); do
+    if answers; then
+      return 0
+    fi
+    if ! running; then
+      break
+    fi
+    sleep 0.1
+  done
+  echo "PulseAudio did not come up; its log:" >&2
+  cat "$dir/pulse.log" >&2 || true
+  stop
+  return 1
+}
+
+stop() {
+  if running; then
+    local pid
+    pid="$(cat "$pidfile")"
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
+  fi
+  rm -f "$pidfile"
+}
+
+case "${1:-}" in
+  start) start ;;
+  stop) stop ;;
+  env) client_env ;;
+  *)
+    echo "usage: $0 start|stop|env" >&2
+    exit 2
+    ;;
+esac

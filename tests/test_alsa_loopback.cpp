@@ -1,0 +1,366 @@
+// Real audio through ALSA's "default" device: a private PulseAudio server loops what is played
+// back into the line input (scripts/pulse-loopback.sh), so a sine played through the wave
+// service can be recorded and measured. Under CI the loop must come up; elsewhere a machine
+// without PulseAudio skips these tests and says why.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <complex>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestSupport.h"
+#include "audio/AudioIO.h"
+#include "winmm/WaveBackend.h"
+#include "winmm/WaveStats.h"
+#include "winmm/mmsystem.h"
+
+extern char** environ;
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr double kTone = 441;  // exactly 50 output samples and 100 input frames a period
+constexpr double kAmplitude = 16000;
+constexpr int kOutRate = 22050;
+constexpr int kInRate = 44100;
+constexpr int kBlockFrames = 8000;  // the program's input block: 80 whole periods of the tone
+
+// Runs the loopback script with one action, without a shell; returns its exit status and
+// what it printed.
+int RunScript(const char* action, std::string* output) {
+  const std::string script = (std::filesystem::path(__FILE__).parent_path().parent_path() /
+                              "scripts" / "pulse-loopback.sh")
+                                 .string();
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  const char* argv[] = {"/bin/bash", script.c_str(), action, nullptr};
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawn(&pid, "/bin/bash", &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  char chunk[512];
+  ssize_t got;
+  while ((got = read(pipeFds[0], chunk, sizeof chunk)) > 0) {
+    if (output != nullptr) output->append(chunk, static_cast<std::size_t>(got));
+  }
+  close(pipeFds[0]);
+  if (spawned != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Takes the script's "export NAME='value'" lines into this process's environment.
+void AdoptEnvironment(const std::string& lines) {
+  std::istringstream in(lines);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::string prefix = "export ";
+    const auto equals = line.find('=');
+    if (line.rfind(prefix, 0) != 0 || equals == std::string::npos) continue;
+    std::string value = line.substr(equals + 1);
+    if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') {
+      value = value.substr(1, value.size() - 2);
+    }
+    setenv(line.substr(prefix.size(), equals - prefix.size()).c_str(), value.c_str(), 1);
+  }
+}
+
+std::string loopProblem;  // why the loop is not there, when it is not
+
+class PulseLoop : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    std::string env;
+    if (RunScript("start", nullptr) != 0 || RunScript("env", &env) != 0) {
+      loopProblem = "PulseAudio loopback could not be started (see the script's messages above)";
+      return;
+    }
+    AdoptEnvironment(env);
+    winmm::UseAudioSystem(winmm::AudioSystem::Alsa);
+  }
+  void TearDown() override { RunScript("stop", nullptr); }
+};
+
+// GoogleTest takes ownership of the environment.
+const auto* const kLoop =
+    ::testing::AddGlobalTestEnvironment(std::make_unique<PulseLoop>().release());
+
+bool UnderCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::strcmp(ci, "true") == 0;
+}
+
+// The tone's amplitude and phase in one channel of whole periods of interleaved stereo.
+std::complex<double> ToneOf(const std::int16_t* stereo, int frames, int channel) {
+  std::complex<double> sum;
+  for (int n = 0; n < frames; ++n) {
+    sum += double(stereo[2 * n + channel]) *
+           std::polar(1.0, -2 * std::numbers::pi * kTone * n / kInRate);
+  }
+  return sum * (2.0 / frames);
+}
+
+double Rms(const std::int16_t* stereo, int frames, int channel) {
+  double sum = 0;
+  for (int n = 0; n < frames; ++n) sum += double(stereo[2 * n + channel]) * stereo[2 * n + channel];
+  return std::sqrt(sum / frames);
+}
+
+std::int16_t SineSample(long long index) {
+  return static_cast<std::int16_t>(
+      std::lround(kAmplitude * std::sin(2 * std::numbers::pi * kTone * index / kOutRate)));
+}
+
+class AlsaLoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (loopProblem.empty()) return;
+    if (UnderCi()) FAIL() << loopProblem;
+    GTEST_SKIP() << loopProblem;
+  }
+};
+
+// Plays the tone and records through the wave functions, refilling and re-adding buffers as
+// their messages arrive, like the streams do.
+class WaveLoop {
+ public:
+  WaveLoop() {
+    window_ = AllocateHWnd([this](TMessage& message) {
+      WAVEHDR* header = reinterpret_cast<WAVEHDR*>(message.LParam);
+      if (message.Msg == MM_WOM_DONE && !stopping_) Refill(*header);
+      if (message.Msg == MM_WIM_DATA && !stopping_) Take(*header);
+    });
+  }
+  ~WaveLoop() {
+    Stop();
+    DeallocateHWnd(window_);
+  }
+
+  MMRESULT Start() {
+    const WAVEFORMATEX out{WAVE_FORMAT_PCM, 1, kOutRate, kOutRate * 2, 2, 16, 0};
+    const WAVEFORMATEX in{WAVE_FORMAT_PCM, 2, kInRate, kInRate * 4, 4, 16, 0};
+    MMRESULT result = waveOutOpen(&out_, WAVE_MAPPER, &out, Callback(), 0, CALLBACK_WINDOW);
+    if (result != MMSYSERR_NOERROR) return result;
+    result = waveInOpen(&in_, WAVE_MAPPER, &in, Callback(), 0, CALLBACK_WINDOW);
+    if (result != MMSYSERR_NOERROR) return result;
+    for (int i = 0; i < 4; ++i) {
+      played_[i].resize(4096);
+      outHeaders_[i] = {reinterpret_cast<char*>(played_[i].data()), 8192, 0, 0, 0, 0, nullptr, 0};
+      waveOutPrepareHeader(out_, &outHeaders_[i], sizeof(WAVEHDR));
+      recorded_[i].resize(2 * kBlockFrames);
+      inHeaders_[i] = {
+          reinterpret_cast<char*>(recorded_[i].data()), 4 * kBlockFrames, 0, 0, 0, 0, nullptr, 0};
+      waveInPrepareHeader(in_, &inHeaders_[i], sizeof(WAVEHDR));
+      waveInAddBuffer(in_, &inHeaders_[i], sizeof(WAVEHDR));
+    }
+    result = waveInStart(in_);
+    for (WAVEHDR& header : outHeaders_) Refill(header);
+    return result;
+  }
+
+  void RunFor(std::chrono::milliseconds duration) {
+    const auto end = SteadyClock::now() + duration;
+    while (SteadyClock::now() < end) {
+      Application->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
+  void Stop() {
+    stopping_ = true;
+    if (out_ != nullptr) {
+      waveOutReset(out_);
+      for (WAVEHDR& header : outHeaders_) waveOutUnprepareHeader(out_, &header, sizeof(WAVEHDR));
+      waveOutClose(out_);
+      out_ = nullptr;
+    }
+    if (in_ != nullptr) {
+      waveInReset(in_);
+      for (WAVEHDR& header : inHeaders_) waveInUnprepareHeader(in_, &header, sizeof(WAVEHDR));
+      waveInClose(in_);
+      in_ = nullptr;
+    }
+    Application->ProcessMessages();
+  }
+
+  HWAVEOUT Output() const { return out_; }
+  const std::vector<std::vector<std::int16_t>>& Blocks() const { return blocks_; }
+  int DoneMessages() const { return doneMessages_; }
+  MMRESULT LastWriteResult() const { return lastWrite_; }
+  WAVEHDR& OutHeader(int i) { return outHeaders_[i]; }
+
+ private:
+  DWORD_PTR Callback() const { return static_cast<DWORD_PTR>(window_); }
+
+  void Refill(WAVEHDR& header) {
+    ++doneMessages_;
+    auto* samples = reinterpret_cast<std::int16_t*>(header.lpData);
+    for (int i = 0; i < 4096; ++i) samples[i] = SineSample(next_++);
+    header.dwFlags = WHDR_PREPARED;
+    lastWrite_ = waveOutWrite(out_, &header, sizeof(WAVEHDR));
+  }
+
+  void Take(WAVEHDR& header) {
+    const auto* samples = reinterpret_cast<const std::int16_t*>(header.lpData);
+    blocks_.emplace_back(samples, samples + header.dwBytesRecorded / 2);
+    header.dwFlags = WHDR_PREPARED;
+    waveInAddBuffer(in_, &header, sizeof(WAVEHDR));
+  }
+
+  HWND window_{};
+  HWAVEOUT out_ = nullptr;
+  HWAVEIN in_ = nullptr;
+  std::vector<std::int16_t> played_[4];
+  std::vector<std::int16_t> recorded_[4];
+  WAVEHDR outHeaders_[4]{};
+  WAVEHDR inHeaders_[4]{};
+  std::vector<std::vector<std::int16_t>> blocks_;
+  long long next_ = 0;
+  int doneMessages_ = 0;
+  MMRESULT lastWrite_ = MMSYSERR_NOERROR;
+  bool stopping_ = false;
+};
+
+TEST_F(AlsaLoopTest, ToneComesBackAtItsFrequencyAndLevelOnTheLeftOnly) {
+  ASSERT_EQ(waveOutSetVolume(nullptr, 0x0000FFFF), MMSYSERR_NOERROR);
+  WaveLoop loop;
+  ASSERT_EQ(loop.Start(), MMSYSERR_NOERROR);
+  loop.RunFor(std::chrono::milliseconds(3500));
+  loop.Stop();
+  waveOutSetVolume(nullptr, 0xFFFFFFFF);
+
+  // Skip the first second: the loop's latency and start-up.
+  const auto& blocks = loop.Blocks();
+  ASSERT_GE(blocks.size(), 15u);
+  std::vector<std::int16_t> steady;
+  for (std::size_t i = 6; i < blocks.size() - 1; ++i) {
+    ASSERT_EQ(blocks[i].size(), 2u * kBlockFrames);
+    steady.insert(steady.end(), blocks[i].begin(), blocks[i].end());
+  }
+  const int frames = static_cast<int>(steady.size() / 2);
+
+  int rises = 0;
+  for (int n = 1; n < frames; ++n) rises += steady[2 * (n - 1)] < 0 && steady[2 * n] >= 0;
+  const double hertz = double(rises) * kInRate / frames;
+  EXPECT_NEAR(hertz, kTone, kTone * 0.005);
+
+  const int whole = frames / kBlockFrames * kBlockFrames;
+  EXPECT_NEAR(Rms(steady.data(), whole, 0), kAmplitude / std::numbers::sqrt2,
+              0.01 * kAmplitude / std::numbers::sqrt2);
+  EXPECT_LT(Rms(steady.data(), whole, 1), 2.0) << "the right output volume is zero";
+}
+
+// The program's own streams and settings for 20 s: every 8000-frame block holds whole periods
+// of the tone, so with nothing lost or repeated every block starts at the same phase.
+TEST_F(AlsaLoopTest, StreamsLoseNoBlockInTwentySeconds) {
+  TForm owner(nullptr);
+  TAudioOut* out = owner.Own<TAudioOut>();
+  out->SetBufferSize(8192);
+  out->SetNumBuffers(4);
+  out->OnFillBuffer = [&out](std::uint8_t* buffer, std::int32_t& size) {
+    auto* samples = reinterpret_cast<std::int16_t*>(buffer);
+    const long long first = static_cast<long long>(out->FillCount()) * (size / 2);
+    for (int i = 0; i < size / 2; ++i) samples[i] = SineSample(first + i);
+    return true;
+  };
+  TAudioIn* in = owner.Own<TAudioIn>();
+  in->SetBufferSize(32000);
+  in->SetNumBuffers(2);
+  in->SetFrameRate(kInRate);
+  in->SetStereo(true);
+  std::vector<std::complex<double>> tones;
+  std::vector<SteadyClock::time_point> arrivals;
+  in->OnBufferFilled = [&](std::uint8_t* buffer, std::int32_t& size) {
+    const auto* samples = reinterpret_cast<const std::int16_t*>(buffer);
+    tones.push_back(ToneOf(samples, size / 4, 0));
+    arrivals.push_back(SteadyClock::now());
+    return true;
+  };
+  const auto underrunsBefore = wavestats::OutputUnderruns();
+  const auto overrunsBefore = wavestats::InputOverruns();
+  ASSERT_TRUE(out->StartStream(out)) << out->ErrorText();
+  ASSERT_TRUE(in->StartStream(in)) << in->ErrorText();
+  const auto start = SteadyClock::now();
+  while (SteadyClock::now() - start < std::chrono::seconds(22)) {
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+  in->StopNow();
+  out->StopNow();
+  Application->ProcessMessages();
+
+  const double expected = seconds * kInRate / kBlockFrames;
+  EXPECT_NEAR(double(tones.size()), expected, 2.0) << "blocks arrive at the input's rate";
+  const std::size_t warm = 8;  // about 1.5 s
+  ASSERT_GT(tones.size(), warm + 100);
+  int jumps = 0;
+  for (std::size_t i = warm; i < tones.size(); ++i) {
+    const double level = std::abs(tones[i]) / kAmplitude;
+    const double phase = std::abs(std::arg(tones[i] / tones[warm]));
+    if (std::abs(level - 1) > 0.01 || phase > 0.05) {
+      ++jumps;
+      ADD_FAILURE() << "block " << i << ": level " << level << ", phase step " << phase;
+    }
+  }
+  EXPECT_EQ(jumps, 0);
+
+  double worst = 0;
+  for (std::size_t i = warm + 1; i < arrivals.size(); ++i) {
+    worst = std::max(worst, std::chrono::duration<double>(arrivals[i] - arrivals[i - 1]).count());
+  }
+  const double mean = std::chrono::duration<double>(arrivals.back() - arrivals[warm]).count() /
+                      double(arrivals.size() - warm - 1);
+  std::printf(
+      "input block spacing over %.1f s: mean %.1f ms (ideal %.1f), worst %.1f ms; "
+      "output under-runs %llu, input overruns %llu\n",
+      seconds, mean * 1000, 1000.0 * kBlockFrames / kInRate, worst * 1000,
+      static_cast<unsigned long long>(wavestats::OutputUnderruns() - underrunsBefore),
+      static_cast<unsigned long long>(wavestats::InputOverruns() - overrunsBefore));
+}
+
+// Last, since it takes the server away: buffers in flight come back, the device refuses more,
+// and with no sound server at all opening says so.
+TEST_F(AlsaLoopTest, ServerThatVanishesGivesBuffersBackAndOpensFailClearly) {
+  WaveLoop loop;
+  ASSERT_EQ(loop.Start(), MMSYSERR_NOERROR);
+  loop.RunFor(std::chrono::milliseconds(1000));
+  ASSERT_EQ(RunScript("stop", nullptr), 0);
+  const auto stopped = SteadyClock::now();
+  while (loop.LastWriteResult() == MMSYSERR_NOERROR &&
+         SteadyClock::now() - stopped < std::chrono::seconds(10)) {
+    loop.RunFor(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(loop.LastWriteResult(), WAVERR_DEVICELOST);
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(loop.OutHeader(i).dwFlags & WHDR_INQUEUE) << i;
+  loop.Stop();
+
+  const WAVEFORMATEX out{WAVE_FORMAT_PCM, 1, kOutRate, kOutRate * 2, 2, 16, 0};
+  HWAVEOUT device = nullptr;
+  const MMRESULT result = waveOutOpen(&device, WAVE_MAPPER, &out, 0, 0, 0);
+  EXPECT_EQ(result, MMSYSERR_NODRIVER);
+  char text[MAXERRORLENGTH];
+  waveOutGetErrorTextA(result, text, sizeof text);
+  EXPECT_NE(std::string(text).find("sound server"), std::string::npos) << text;
+}
+
+}  // namespace

@@ -9,6 +9,9 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 
 #include "vcl/Bridge.h"
 #include "vcl/Graphics.h"
@@ -25,28 +28,104 @@ Span Covered(int first, int last, int width) {
   return Span{low - width / 2, high - width / 2 + width - 1};
 }
 
+// A rectangle of bitmap pixels, already clipped, edges inclusive.
+struct Fill {
+  int left, top, right, bottom;
+  QRgb rgb;
+};
+
+// Pairs of pixels go out as one 8-byte store: the bands are bound by the number of stores.
+template <std::size_t kCount>
+void FillColumns(QRgb* row, std::size_t stride, std::size_t rowCount, QRgb rgb) {
+  const std::uint64_t pair = (std::uint64_t{rgb} << 32) | rgb;
+  for (std::size_t y = 0; y < rowCount; ++y, row += stride) {
+    for (std::size_t x = 0; x + 1 < kCount; x += 2) std::memcpy(row + x, &pair, sizeof pair);
+    if constexpr (kCount % 2 == 1) row[kCount - 1] = rgb;
+  }
+}
+
+// Fills `fill` into pixels whose rows are `stride` pixels apart.
+void Rasterize(QRgb* pixels, std::size_t stride, const Fill& fill) {
+  QRgb* row =
+      pixels + static_cast<std::size_t>(fill.top) * stride + static_cast<std::size_t>(fill.left);
+  const auto count = static_cast<std::size_t>(fill.right - fill.left + 1);
+  const auto rowCount = static_cast<std::size_t>(fill.bottom - fill.top + 1);
+  // The narrow pens of the shaded bands get a loop of fixed-size stores.
+  switch (count) {
+    case 1:
+      return FillColumns<1>(row, stride, rowCount, fill.rgb);
+    case 2:
+      return FillColumns<2>(row, stride, rowCount, fill.rgb);
+    case 3:
+      return FillColumns<3>(row, stride, rowCount, fill.rgb);
+    case 4:
+      return FillColumns<4>(row, stride, rowCount, fill.rgb);
+    default:
+      for (std::size_t y = 0; y < rowCount; ++y, row += stride) std::fill_n(row, count, fill.rgb);
+  }
+}
+
+// Removes from `earlier` the columns at either end that `later` paints over on all its rows.
+void TrimCoveredEnds(Fill& earlier, const Fill& later) {
+  if (later.top > earlier.top || later.bottom < earlier.bottom) return;
+  if (later.left <= earlier.left && later.right >= earlier.left) earlier.left = later.right + 1;
+  if (later.left <= earlier.right && later.right >= earlier.right) earlier.right = later.left - 1;
+}
+
 }  // namespace
 
 struct TCanvas::Impl {
   QImage image;
+  int width = 0, height = 0;
   int penX = 0, penY = 0;
   std::function<void()> changed;
+  bool changeReported = false;  // since the bitmap was last handed out for showing
 
+  // Asking the image for its pixels costs a sharing check each time, so the address is kept
+  // until the image is handed out (a copy may then share the pixels) or painted by QPainter.
+  QRgb* pixels = nullptr;
+  std::size_t stride = 0;
+
+  // The last rectangle stroked, not yet in the bitmap. Side by side strokes of a wide pen overlap;
+  // holding one back lets the next trim the columns it would paint over anyway, which saves a
+  // third of the stores in the shaded bands. Anything that reads or paints otherwise flushes it.
+  std::optional<Fill> pending;
+
+  // Whoever shows the bitmap asks for it when it repaints, so one report per showing is enough.
   void Changed() {
-    if (changed) changed();
+    if (changeReported || !changed) return;
+    changeReported = true;
+    changed();
+  }
+
+  void Rasterize(const Fill& fill) {
+    if (!pixels) {
+      pixels = reinterpret_cast<QRgb*>(image.bits());
+      stride = static_cast<std::size_t>(image.bytesPerLine()) / sizeof(QRgb);
+    }
+    ::Rasterize(pixels, stride, fill);
+  }
+
+  // Puts the held-back stroke into the bitmap; `release` before QPainter or a copy may touch it.
+  void Flush(bool release) {
+    if (pending) Rasterize(*pending);
+    pending.reset();
+    if (release) pixels = nullptr;
   }
 
   void FillRect(Span columns, Span rows, QRgb rgb) {
     const long long left = std::max(columns.from, 0LL);
-    const long long right = std::min(columns.to, static_cast<long long>(image.width()) - 1);
+    const long long right = std::min(columns.to, static_cast<long long>(width) - 1);
     const long long top = std::max(rows.from, 0LL);
-    const long long bottom = std::min(rows.to, static_cast<long long>(image.height()) - 1);
+    const long long bottom = std::min(rows.to, static_cast<long long>(height) - 1);
     if (left > right || top > bottom) return;
-    const auto count = static_cast<std::size_t>(right - left + 1);
-    for (long long y = top; y <= bottom; ++y) {
-      auto* row = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
-      std::fill_n(row + left, count, rgb);
+    const Fill next{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                    static_cast<int>(bottom), rgb};
+    if (pending) {
+      TrimCoveredEnds(*pending, next);
+      if (pending->left <= pending->right) Rasterize(*pending);
     }
+    pending = next;
   }
 };
 
@@ -55,6 +134,8 @@ TCanvas::TCanvas(int width, int height, std::function<void()> changed)
   if (width > 0 && height > 0) {
     impl_->image = QImage(width, height, QImage::Format_RGB32);
     impl_->image.fill(Qt::white);
+    impl_->width = width;
+    impl_->height = height;
   }
   impl_->changed = std::move(changed);
 }
@@ -70,7 +151,7 @@ void TCanvas::LineTo(int x, int y) {
   const int x0 = impl_->penX, y0 = impl_->penY;
   impl_->penX = x;
   impl_->penY = y;
-  if (impl_->image.isNull()) return;
+  if (impl_->width == 0) return;
   const int width = pen_.Width();
   const QRgb rgb = vcl::ToQRgb(pen_.Color());
   if (x0 == x) {
@@ -85,6 +166,7 @@ void TCanvas::LineTo(int x, int y) {
 
 void TCanvas::DrawLineWithPainter(int x0, int y0, int x1, int y1) {
   if (impl_->image.isNull()) return;
+  impl_->Flush(true);
   QPainter painter(&impl_->image);
   painter.setRenderHint(QPainter::Antialiasing, false);
   QPen pen(vcl::ToQColor(pen_.Color()), pen_.Width(), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
@@ -98,6 +180,7 @@ void TCanvas::TextOut(int x, int y, const String& text) {
   const QFontMetrics metrics(font);
   const QString qtext = vcl::ToQString(text);
   const int advance = metrics.horizontalAdvance(qtext);
+  impl_->Flush(true);
   {
     QPainter painter(&impl_->image);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -115,17 +198,20 @@ void TCanvas::TextOut(int x, int y, const String& text) {
 }
 
 int TCanvas::Width() const {
-  return impl_->image.width();
+  return impl_->width;
 }
 int TCanvas::Height() const {
-  return impl_->image.height();
+  return impl_->height;
 }
 
 TColor TCanvas::Pixel(int x, int y) const {
   if (!impl_->image.valid(x, y)) return clInvalid;
+  impl_->Flush(false);
   return vcl::FromQRgb(impl_->image.pixel(x, y));
 }
 
 const QImage& TCanvas::Image() const {
+  impl_->Flush(true);
+  impl_->changeReported = false;
   return impl_->image;
 }

@@ -63,6 +63,10 @@ const QString& InstalledFamily(std::size_t index) {
 
 }  // namespace
 
+String InstalledFace(const TFont& font) {
+  return vcl::FromQString(vcl::ToQFont(font).family());
+}
+
 int TFont::Size() const {
   return ScaleRounded(height_, kPointsPerInch, kScreenDpi);
 }

@@ -1,5 +1,6 @@
 // Forms: a top-level window with an optional menu bar on top and the client area below it.
 #include <QCloseEvent>
+#include <QImage>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
@@ -115,10 +116,37 @@ void TForm::Close() {
   Widget()->close();
 }
 
+namespace {
+// The window at 1:1, whatever the screen's scale.
+QImage Grab(QWidget* window) {
+  QPixmap picture = window->grab();
+  picture.setDevicePixelRatio(1);
+  return picture.toImage().convertToFormat(QImage::Format_RGB32);
+}
+}  // namespace
+
 bool TForm::SaveScreenshot(const String& pngPath) {
   WindowOf(this)->Arrange();
-  const QPixmap picture = Widget()->grab();
+  const QImage picture = Grab(Widget());
   return !picture.isNull() && picture.save(vcl::ToQString(pngPath), "PNG");
+}
+
+TScreenshot TForm::Screenshot() {
+  WindowOf(this)->Arrange();
+  const QImage picture = Grab(Widget());
+  TScreenshot shot{picture.width(), picture.height(), {}};
+  shot.Pixels.reserve(static_cast<std::size_t>(shot.Width) * static_cast<std::size_t>(shot.Height));
+  for (int y = 0; y < shot.Height; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    for (int x = 0; x < shot.Width; ++x) shot.Pixels.push_back(vcl::FromQRgb(row[x]));
+  }
+  return shot;
+}
+
+TColor TScreenshot::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= Width || y >= Height) return clInvalid;
+  return Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) +
+                static_cast<std::size_t>(x)];
 }
 
 void TForm::ApplyText() {

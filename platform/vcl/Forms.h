@@ -3,12 +3,20 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "vcl/Controls.h"
 
 class QApplication;
 class QWidget;
 class TMainMenu;
+
+// A picture of a whole window, menu bar included, as SaveScreenshot writes it.
+struct TScreenshot {
+  int Width = 0, Height = 0;
+  std::vector<TColor> Pixels;        // row by row
+  TColor Pixel(int x, int y) const;  // clInvalid outside
+};
 
 class TForm : public TWinControl {
  public:
@@ -28,6 +36,7 @@ class TForm : public TWinControl {
   void Close();    // closing the main form ends Run
   // Writes the whole window with its menu bar as PNG; false when it cannot be written.
   bool SaveScreenshot(const String& pngPath);
+  TScreenshot Screenshot();
 
   // Left, top, width and height of a form are those of the whole window.
   void SetBounds(int left, int top, int width, int height) override;

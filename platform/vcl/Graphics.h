@@ -93,9 +93,12 @@ class TFont {
   TColor color_ = clWindowText;
 };
 
+// The installed face that draws `font` (its Windows face looked up case-insensitively).
+String InstalledFace(const TFont& font);
+
 // Draws into an off-screen bitmap (white when made): pen lines without antialiasing, text at its
 // cell's top-left. Anything outside the bitmap is clipped. The owner of the bitmap (a TImage) is
-// told after each change so that it shows the new pixels.
+// told of a change once until it next takes the bitmap with Image() to show it.
 //
 // Pixels of a line: the pen is a Width x Width square centred on every point of the line, both
 // end points included; coordinate c spans c - Width/2 .. c - Width/2 + Width - 1 (an even pen

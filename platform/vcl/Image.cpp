@@ -9,12 +9,10 @@ namespace {
 
 class ImageWidget : public QWidget {
  public:
-  ImageWidget(TCanvas* const* canvas, bool* updatePending)
-      : canvas_(canvas), updatePending_(updatePending) {}
+  explicit ImageWidget(TCanvas* const* canvas) : canvas_(canvas) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    *updatePending_ = false;
     if (!*canvas_) return;
     QPainter painter(this);
     painter.drawImage(0, 0, (*canvas_)->Image());
@@ -22,25 +20,21 @@ class ImageWidget : public QWidget {
 
  private:
   TCanvas* const* canvas_;
-  bool* updatePending_;
 };
 
 }  // namespace
 
 TImage::TImage(TComponent* AOwner) : TControl(AOwner) {
-  AttachWidget(new ImageWidget(&canvasView_, &updatePending_));
+  AttachWidget(new ImageWidget(&canvasView_));
 }
 
 TImage::~TImage() = default;
 
 TCanvas* TImage::Canvas() {
   if (!canvas_) {
-    canvas_ = std::make_unique<TCanvas>(Width(), Height(), [this] {
-      // Strokes come by the thousand; the window system repaints once for all of them.
-      if (updatePending_) return;
-      updatePending_ = true;
-      Widget()->update();
-    });
+    // The canvas reports a change once until the picture is painted again, so thousands of
+    // strokes schedule one repaint.
+    canvas_ = std::make_unique<TCanvas>(Width(), Height(), [this] { Widget()->update(); });
     canvasView_ = canvas_.get();
   }
   return canvas_.get();

@@ -203,6 +203,24 @@ TEST_F(WaveTest, InputFillsWholeBuffersOnlyAfterStart) {
   EXPECT_EQ(simcard::QueuedInput(), 1);
 }
 
+// Started with no buffer queued, the input drains the card; what a test lets through for the
+// buffers it adds later must all land in them.
+TEST_F(WaveTest, InputStartedBeforeAnyBufferStillFillsEachBufferWhole) {
+  std::vector<std::int16_t> pattern = Ramp(8, -4);
+  simcard::SetInputSamples(pattern);
+  HWAVEIN device = OpenInput();
+  ASSERT_EQ(waveInStart(device), MMSYSERR_NOERROR);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  Buffer block(std::vector<std::int16_t>(16000));
+  Add(device, block);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(simcard::CompleteInput(1), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  for (std::size_t i = 0; i < block.samples.size(); ++i) {
+    ASSERT_EQ(block.samples[i], pattern[i % pattern.size()]) << "sample " << i;
+  }
+}
+
 TEST_F(WaveTest, ResetReturnsEveryQueuedBufferBeforeTheCloseMessage) {
   HWAVEOUT device = OpenOutput();
   Buffer buffers[3] = {Buffer(Ramp(512, 0)), Buffer(Ramp(512, 0)), Buffer(Ramp(512, 0))};

@@ -207,6 +207,10 @@ class AlsaInputPort final : public InputPort {
   }
 
   Transfer Record(std::uint8_t* data, int frames) override {
+    if (data == nullptr) {
+      dropped_.resize(static_cast<std::size_t>(frames) * format_.nBlockAlign);
+      data = dropped_.data();
+    }
     const snd_pcm_sframes_t read =
         snd_pcm_readi(pcm_.Handle(), data, static_cast<snd_pcm_uframes_t>(frames));
     if (read > 0) {
@@ -232,6 +236,7 @@ class AlsaInputPort final : public InputPort {
  private:
   const WAVEFORMATEX format_;
   Pcm pcm_;
+  std::vector<std::uint8_t> dropped_;
 };
 
 class AlsaBackend final : public Backend {

@@ -122,8 +122,14 @@ class SimInputPort final : public InputPort {
   Transfer Record(std::uint8_t* data, int frames) override {
     Card& card = *card_;
     std::unique_lock lock(card.lock);
-    const int taken =
-        card.clock == simcard::Clock::Manual ? TakeCredit(lock, frames) : TakeArrived(lock, frames);
+    const bool manual = card.clock == simcard::Clock::Manual;
+    int taken = 0;
+    if (manual && data == nullptr) {
+      // What a test lets through is meant for the buffers it counted; nothing is dropped.
+      WaitOnCard(card, lock, woken_, kLongestWait, [] { return false; });
+    } else {
+      taken = manual ? TakeCredit(lock, frames) : TakeArrived(lock, frames);
+    }
     woken_ = false;
     if (card.CheckLost()) return {0, true};
     if (taken > 0) {
@@ -132,7 +138,7 @@ class SimInputPort final : public InputPort {
       if (format_.nChannels == 1) {
         for (int frame = 0; frame < taken; ++frame) stereo_[frame] = stereo_[2 * frame];
       }
-      StoreSamples16(stereo_.data(), format_, taken, data);
+      if (data != nullptr) StoreSamples16(stereo_.data(), format_, taken, data);
     }
     return {taken, false};
   }

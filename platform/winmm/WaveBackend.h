@@ -37,7 +37,9 @@ class OutputPort {
 class InputPort {
  public:
   virtual ~InputPort() = default;
-  // Fills up to `frames` frames of the stream's format; the same bounded wait as Play.
+  // Fills up to `frames` frames of the stream's format; the same bounded wait as Play. With
+  // `data` nullptr nobody wants the frames (no buffer is queued): a real device drops what has
+  // arrived, and a wait ends early with Wake as soon as a buffer is queued.
   virtual Transfer Record(std::uint8_t* data, int frames) = 0;
   virtual MMRESULT Start() = 0;
   // Stops capturing and drops what was captured and not read.

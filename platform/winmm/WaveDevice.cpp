@@ -42,8 +42,7 @@ WaveDevice::WaveDevice(Direction direction, const WAVEFORMATEX& format, DWORD_PT
     : direction_(direction),
       format_(format),
       callback_(callback),
-      notify_((flags & CALLBACK_WINDOW) != 0),
-      scratch_(static_cast<std::size_t>(kStepFrames) * format.nBlockAlign) {}
+      notify_((flags & CALLBACK_WINDOW) != 0) {}
 
 WaveDevice::~WaveDevice() = default;
 
@@ -76,6 +75,8 @@ MMRESULT WaveDevice::Queue(WAVEHDR* header) {
   header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
   header->dwBytesRecorded = 0;
   queue_.push_back(header);
+  // An input worker with nothing to fill waits in its port; a buffer to fill ends that wait.
+  if (direction_ == Direction::Input) WakePort();
   changed_.notify_all();
   return MMSYSERR_NOERROR;
 }
@@ -184,7 +185,7 @@ void WaveDevice::Run() {
     if (closing_) break;
     // Input with no buffer queued still drains the device, so nothing stale piles up there.
     WAVEHDR* header = queue_.empty() ? nullptr : queue_.front();
-    std::uint8_t* data = scratch_.data();
+    std::uint8_t* data = nullptr;
     int frames = kStepFrames;
     if (header != nullptr) {
       const DWORD left = header->dwBufferLength / align - position_ / align;

@@ -97,7 +97,6 @@ class WaveDevice {
   bool running_ = false;
   bool closing_ = false;
   bool announceClose_ = true;
-  std::vector<std::uint8_t> scratch_;
   std::thread worker_;
 };
 

@@ -2,16 +2,23 @@
 // the failures it reports and the notifications it follows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <tuple>
 #include <typeinfo>
 #include <vector>
 
+#include "PulseLoop.h"
 #include "TestSupport.h"
 #include "audio/AudioMixer.h"
 #include "winmm/SimFaults.h"
 #include "winmm/SimMixer.h"
+#include "winmm/WaveBackend.h"
 
 namespace {
 
@@ -425,6 +432,85 @@ TEST(MixerEnvironment, WholeProgramFaultHidesEveryMixer) {
   unsetenv("TK7BENCH_SIM_FAULTS");
   simcard::ResetFaults();
   EXPECT_EQ(mixerGetNumDevs(), 1u);
+}
+
+// The real thing: ALSA's default control device leads to a private sound server, and amixer
+// changes its volumes from outside, as any other mixer program would.
+class AlsaMixerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string problem;
+    if (!StartPulseLoop(&problem)) {
+      if (UnderCi()) FAIL() << problem;
+      GTEST_SKIP() << problem;
+    }
+    winmm::UseAudioSystem(winmm::AudioSystem::Alsa);
+    mixer = std::make_unique<TAudioMixer>(nullptr);
+    mixer->OnMixerControlChange = [this](TObject*, std::uint32_t d, std::uint32_t s,
+                                         std::uint32_t c) { controlEvents.emplace_back(d, s, c); };
+  }
+  void TearDown() override {
+    mixer.reset();
+    Application->ProcessMessages();
+    winmm::UseAudioSystem(winmm::AudioSystem::Sim);
+    StopPulseLoop();
+  }
+
+  // Runs amixer on the default control device, then delivers notifications until `done`.
+  bool Amixer(const std::string& arguments, const std::function<bool()>& done) {
+    if (std::system(("amixer -q -D default " + arguments).c_str()) != 0) return false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      Application->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  }
+  bool Notified(const ControlEvent& event) const {
+    return std::find(controlEvents.begin(), controlEvents.end(), event) != controlEvents.end();
+  }
+
+  std::unique_ptr<TAudioMixer> mixer;
+  std::vector<ControlEvent> controlEvents;
+};
+
+TEST_F(AlsaMixerTest, TheServersVolumesFormTheTreeAndFollowOutsideChanges) {
+  ASSERT_GE(mixer->DeviceCount(), 1u);
+  mixer->OpenMixer();
+  const TMixerRoles& roles = mixer->Roles();
+  ASSERT_NE(roles.OutputDest, nullptr);
+  ASSERT_NE(roles.WaveInDest, nullptr);
+  for (const TDestination* destination : {roles.OutputDest, roles.WaveInDest}) {
+    ASSERT_TRUE(destination->Valid);
+    ASSERT_GE(destination->VolumeIndex, 0);
+    ASSERT_GE(destination->MuteIndex, 0);
+    EXPECT_GT(destination->Controls[destination->VolumeIndex]->Maximum, 0u);
+  }
+  const TDestination& speakers = *roles.OutputDest;
+  const auto d = static_cast<std::uint32_t>(mixer->Destinations()[0].get() == &speakers ? 0 : 1);
+  const auto volumeIndex = static_cast<std::uint32_t>(speakers.VolumeIndex);
+  const TAudioControl& volume = *speakers.Controls[volumeIndex];
+  const TAudioControl& mute = *speakers.Controls[static_cast<std::uint32_t>(speakers.MuteIndex)];
+  const double maximum = volume.Maximum;
+
+  // From a known setting, whatever the server had, to one with the channels apart.
+  auto near = [&](std::int64_t value, double share) {
+    return std::abs(static_cast<double>(value) - share * maximum) <= 0.01 * maximum;
+  };
+  ASSERT_TRUE(Amixer("set Master 10% unmute", [&] {
+    return near(volume.Values[0].Right, 0.1) && mute.Values[0].Left == 0;
+  }));
+  controlEvents.clear();
+  const ControlEvent volumeChanged{d, kDestinationLine, volumeIndex};
+  ASSERT_TRUE(Amixer("set Master 30%,60%",
+                     [&] { return Notified(volumeChanged) && near(volume.Values[0].Right, 0.6); }));
+  EXPECT_TRUE(near(volume.Values[0].Left, 0.3)) << volume.Values[0].Left;
+
+  controlEvents.clear();
+  const ControlEvent muteChanged{d, kDestinationLine,
+                                 static_cast<std::uint32_t>(speakers.MuteIndex)};
+  EXPECT_TRUE(
+      Amixer("set Master mute", [&] { return Notified(muteChanged) && mute.Values[0].Left == 1; }));
 }
 
 }  // namespace

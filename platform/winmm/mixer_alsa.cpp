@@ -333,6 +333,8 @@ class AlsaSession : public MixerSession {
     if (write(wake_, &one, sizeof one) != sizeof one) std::perror("tk7bench: mixer watcher");
     watcher_.join();
     close(wake_);
+    // Closing the mixer reports every element as removed; nobody is left to hear it.
+    for (const Binding& binding : bindings_) snd_mixer_elem_set_callback(binding.element, nullptr);
   }
 
   MixerState& State() override { return state_; }

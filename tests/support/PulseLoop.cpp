@@ -1,0 +1,66 @@
+#include "PulseLoop.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+std::string Script() {
+  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "scripts" /
+          "pulse-loopback.sh")
+      .string();
+}
+
+// Runs the script with one action; its output, or nothing when it failed. The path is the
+// source tree's own, quoted for the shell.
+bool RunScript(const char* action, std::string* output) {
+  const std::string command = "bash '" + Script() + "' " + action;
+  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return false;
+  char chunk[512];
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, pipe.get())) > 0) output->append(chunk, got);
+  return pclose(pipe.release()) == 0;
+}
+
+// Takes "export NAME='value'" lines into this process's environment.
+void AdoptEnvironment(const std::string& lines) {
+  std::istringstream in(lines);
+  const std::string prefix = "export ";
+  for (std::string line; std::getline(in, line);) {
+    const auto equals = line.find('=');
+    if (line.rfind(prefix, 0) != 0 || equals == std::string::npos) continue;
+    std::string value = line.substr(equals + 1);
+    if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') {
+      value = value.substr(1, value.size() - 2);
+    }
+    setenv(line.substr(prefix.size(), equals - prefix.size()).c_str(), value.c_str(), 1);
+  }
+}
+
+}  // namespace
+
+bool StartPulseLoop(std::string* problem) {
+  std::string ignored;
+  std::string environment;
+  if (!RunScript("start", &ignored) || !RunScript("env", &environment)) {
+    *problem = "PulseAudio loopback could not be started (see the script's messages above)";
+    return false;
+  }
+  AdoptEnvironment(environment);
+  return true;
+}
+
+void StopPulseLoop() {
+  std::string ignored;
+  RunScript("stop", &ignored);
+}
+
+bool UnderCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::strcmp(ci, "true") == 0;
+}

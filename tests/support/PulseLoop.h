@@ -1,0 +1,13 @@
+// The private PulseAudio server of scripts/pulse-loopback.sh, for tests that need real audio
+// through ALSA's default devices.
+#pragma once
+
+#include <string>
+
+// Starts the server (or finds it running) and takes its client environment into this process.
+// False, with the reason in *problem, when it cannot be had on this machine.
+bool StartPulseLoop(std::string* problem);
+void StopPulseLoop();
+
+// Under CI a test that needs the loop must run: failing to start it is a failure, not a skip.
+bool UnderCi();

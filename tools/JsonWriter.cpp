@@ -6,7 +6,7 @@
 
 void JsonWriter::NewLine() {
   out_ += '\n';
-  out_.append(2 * empty_.size(), ' ');
+  out_.append(2 * open_.size(), ' ');
 }
 
 void JsonWriter::BeforeValue() {
@@ -14,34 +14,35 @@ void JsonWriter::BeforeValue() {
     afterKey_ = false;
     return;
   }
-  if (empty_.empty()) return;
-  if (!empty_.back()) out_ += ',';
-  empty_.back() = false;
-  NewLine();
+  if (open_.empty()) return;
+  Container& container = open_.back();
+  if (!container.empty) out_ += container.oneLine ? ", " : ",";
+  if (!container.oneLine) NewLine();
+  container.empty = false;
 }
 
-void JsonWriter::Open(char bracket) {
+void JsonWriter::Open(char bracket, bool oneLine) {
   BeforeValue();
   out_ += bracket;
-  empty_.push_back(true);
+  open_.push_back({true, oneLine});
 }
 
 void JsonWriter::Close(char bracket) {
-  const bool wasEmpty = empty_.back();
-  empty_.pop_back();
-  if (!wasEmpty) NewLine();
+  const Container closed = open_.back();
+  open_.pop_back();
+  if (!closed.empty && !closed.oneLine) NewLine();
   out_ += bracket;
-  if (empty_.empty()) out_ += '\n';
+  if (open_.empty()) out_ += '\n';
 }
 
 void JsonWriter::BeginObject() {
-  Open('{');
+  Open('{', false);
 }
 void JsonWriter::EndObject() {
   Close('}');
 }
-void JsonWriter::BeginArray() {
-  Open('[');
+void JsonWriter::BeginArray(bool oneLine) {
+  Open('[', oneLine);
 }
 void JsonWriter::EndArray() {
   Close(']');

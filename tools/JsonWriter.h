@@ -11,7 +11,8 @@ class JsonWriter {
  public:
   void BeginObject();
   void EndObject();
-  void BeginArray();
+  // A flat array can be kept on one line: [1, 2, 3].
+  void BeginArray(bool oneLine = false);
   void EndArray();
   // Inside an object every value is preceded by its key.
   void Key(std::string_view key);
@@ -41,11 +42,15 @@ class JsonWriter {
   void Write(double value) { Num(value); }
 
   void BeforeValue();
-  void Open(char bracket);
+  void Open(char bracket, bool oneLine);
   void Close(char bracket);
   void NewLine();
 
   std::string out_;
-  std::vector<bool> empty_;  // per open container: nothing written into it yet
+  struct Container {
+    bool empty = true;  // nothing written into it yet
+    bool oneLine = false;
+  };
+  std::vector<Container> open_;
   bool afterKey_ = false;
 };

@@ -7,7 +7,7 @@
 namespace {
 
 void WriteRect(JsonWriter& json, const TRect& r) {
-  json.BeginArray();
+  json.BeginArray(true);
   json.Int(r.Left);
   json.Int(r.Top);
   json.Int(r.Width);

@@ -1,10 +1,6 @@
-// The drawing canvas of pictures. Coverage of a pen stroke: the pen is a w x w square centred on
-// every point of the line, so coordinate c spans [c - w/2, c - w/2 + w - 1] (for an even width
-// the extra pixel lies left of or above the line) and both end points are included. A vertical
-// stroke of width w from (x, y1) to (x, y2) therefore covers columns x - w/2 .. x - w/2 + w - 1
-// and rows min(y1,y2) - w/2 .. max(y1,y2) - w/2 + w - 1. Axis-aligned strokes are filled straight
-// into the bitmap, every other line goes through QPainter with the same square pen; both give
-// the same pixels.
+// The drawing canvas of pictures. Vertical and horizontal strokes, which the shaded panels are
+// made of, are filled straight into the bitmap; every other line goes through QPainter with a
+// square-ended pen. Both cover the pixels that Graphics.h states, and a test holds them equal.
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -18,6 +14,8 @@
 
 namespace {
 
+std::uint64_t lastChangeStamp = 0;  // canvases live on the user-interface thread only
+
 // Pixels covered along one axis by a pen of `width` centred on coordinates first..last.
 struct Span {
   long long from, to;  // inclusive
@@ -27,6 +25,8 @@ Span Covered(int first, int last, int width) {
   const long long low = std::min(first, last), high = std::max(first, last);
   return Span{low - width / 2, high - width / 2 + width - 1};
 }
+
+constexpr qreal kTieBreak = 1.0 / 256;
 
 // A rectangle of bitmap pixels, already clipped, edges inclusive.
 struct Fill {
@@ -80,6 +80,7 @@ struct TCanvas::Impl {
   int penX = 0, penY = 0;
   std::function<void()> changed;
   bool changeReported = false;  // since the bitmap was last handed out for showing
+  std::uint64_t changeStamp = ++lastChangeStamp;
 
   // Asking the image for its pixels costs a sharing check each time, so the address is kept
   // until the image is handed out (a copy may then share the pixels) or painted by QPainter.
@@ -93,6 +94,7 @@ struct TCanvas::Impl {
 
   // Whoever shows the bitmap asks for it when it repaints, so one report per showing is enough.
   void Changed() {
+    changeStamp = ++lastChangeStamp;
     if (changeReported || !changed) return;
     changeReported = true;
     changed();
@@ -171,6 +173,10 @@ void TCanvas::DrawLineWithPainter(int x0, int y0, int x1, int y1) {
   painter.setRenderHint(QPainter::Antialiasing, false);
   QPen pen(vcl::ToQColor(pen_.Color()), pen_.Width(), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
   painter.setPen(pen);
+  // The edges of an odd pen of 5 or more pixels fall exactly on pixel centres, and the
+  // rasterizer decides those ties differently from line to line; a nudge of 1/256 pixel decides
+  // them all the same way, the way the rule above states.
+  painter.translate(kTieBreak, kTieBreak);
   painter.drawLine(x0, y0, x1, y1);
 }
 
@@ -195,6 +201,10 @@ void TCanvas::TextOut(int x, int y, const String& text) {
   impl_->penX = x + advance;
   impl_->penY = y;
   impl_->Changed();
+}
+
+std::uint64_t TCanvas::ChangeStamp() const {
+  return impl_->changeStamp;
 }
 
 int TCanvas::Width() const {

@@ -33,6 +33,13 @@ inline constexpr TColor clAqua = RGB(0, 255, 255);
 inline constexpr TColor clTeal = RGB(0, 128, 128);
 inline constexpr TColor clSilver = RGB(192, 192, 192);
 inline constexpr TColor clGray = RGB(128, 128, 128);
+inline constexpr TColor clBlue = RGB(0, 0, 255);
+inline constexpr TColor clFuchsia = RGB(255, 0, 255);
+inline constexpr TColor clMaroon = RGB(128, 0, 0);
+inline constexpr TColor clGreen = RGB(0, 128, 0);
+inline constexpr TColor clOlive = RGB(128, 128, 0);
+inline constexpr TColor clNavy = RGB(0, 0, 128);
+inline constexpr TColor clPurple = RGB(128, 0, 128);
 // System colours, resolved to the classic desktop scheme.
 inline constexpr TColor clBtnFace = RGB(240, 240, 240);
 inline constexpr TColor clWindowText = RGB(0, 0, 0);
@@ -100,12 +107,13 @@ String InstalledFace(const TFont& font);
 // cell's top-left. Anything outside the bitmap is clipped. The owner of the bitmap (a TImage) is
 // told of a change once until it next takes the bitmap with Image() to show it.
 //
-// Pixels of a line: the pen is a Width x Width square centred on every point of the line, both
-// end points included; coordinate c spans c - Width/2 .. c - Width/2 + Width - 1 (an even pen
-// puts its extra pixel left of or above the line). So a vertical line of width w from (x, y1) to
-// (x, y2) covers columns x - w/2 .. x - w/2 + w - 1 and rows min(y1, y2) - w/2 ..
-// max(y1, y2) - w/2 + w - 1: width 3 from (10, 5) to (10, 12) covers columns 9..11, rows 4..13;
-// width 1 covers exactly the column x and rows y1..y2.
+// Pixels of a vertical or horizontal line: the pen is a Width x Width square centred on every
+// point of the line, both end points included; coordinate c spans c - Width/2 ..
+// c - Width/2 + Width - 1 (an even pen puts its extra pixel left of or above the line). So a
+// vertical line of width w from (x, y1) to (x, y2) covers columns x - w/2 .. x - w/2 + w - 1 and
+// rows min(y1, y2) - w/2 .. max(y1, y2) - w/2 + w - 1: width 3 from (10, 5) to (10, 12) covers
+// columns 9..11, rows 4..13; width 1 covers exactly column x, rows y1..y2. Other lines are a band
+// of the pen's width along the line with square ends reaching Width/2 beyond each end point.
 class TCanvas {
  public:
   TCanvas(int width, int height, std::function<void()> changed);
@@ -123,6 +131,10 @@ class TCanvas {
 
   int Width() const;
   int Height() const;
+  // Changes with every line and text drawn, also one clipped away entirely. Stamps come from one
+  // counter shared by all canvases, so equal stamps of a canvas mean nothing was drawn on it in
+  // between, and the difference of two stamps counts the drawing calls made between them.
+  std::uint64_t ChangeStamp() const;
   TColor Pixel(int x, int y) const;  // for tests and tools; clInvalid outside the bitmap
   const QImage& Image() const;       // for the framework and tools
 

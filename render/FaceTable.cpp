@@ -35,7 +35,7 @@ constexpr std::array<TFaceText, 7> kPointThree{
     {{"0", 26}, {"01", 235}, {"02", 467}, {"03", 697}, {".", 268}, {".", 498}, {".", 728}}};
 // 0.4 and 0.6 stand over their ticks (x = 330 and 470) as the other decimal numerals do.
 constexpr std::array<TFaceText, 6> kOneAmpere{
-    {{"0", 22}, {"04", 287}, {"06", 427}, {".", 319}, {".", 459}, {"1", 720}}};
+    {{"0", 22}, {"04", 287}, {"06", 427}, {".", 318}, {".", 458}, {"1", 720}}};
 constexpr std::array<TFaceText, 6> kOneVolt{
     {{"0", 26}, {"03", 217}, {"07", 495}, {".", 248}, {"1", 725}, {".", 528}}};
 constexpr std::array<TFaceText, 4> kThreeAmperes{{{"0", 22}, {"1", 250}, {"2", 487}, {"3", 715}}};

@@ -1,5 +1,6 @@
 // Panel backgrounds: the shaded frames under the meters, the strips and the spare picture.
 #include <array>
+#include <cstdint>
 
 #include "render/Bands.h"
 #include "render/Meters.h"
@@ -20,6 +21,9 @@ constexpr std::array<TBand, 10> kFrame{
 };
 constexpr std::span<const TBand> kTopStrip = std::span(kFrame).first<2>();
 constexpr std::span<const TBand> kSpareFrame = std::span(kFrame).first<8>();
+
+// The stamp of the spare picture's canvas right after its frame was last painted.
+std::uint64_t spareFrameStamp = 0;
 
 constexpr std::array<TBand, 2> kBottomStrip{LeftHalf(0, 20, 0, kGrey),
                                             RightHalf(0, 20, 200, kGrey)};
@@ -56,10 +60,18 @@ void TForm1::PaintSourcePanel() {
   StrokeBands(strip, kTopStrip, kSourceMeter.Tint);
 }
 
+// The spare picture is painted on every idle pass but nothing else draws on it, and painting the
+// same bands over themselves gives the same pixels. So the strokes are only made when the canvas
+// has been drawn on since they last were; otherwise the pen is left as the strokes would leave it.
 void TForm1::PaintSparePanel() {
   TCanvas& canvas = *Image6->Canvas();
   canvas.Pen().SetWidth(3);
+  if (canvas.ChangeStamp() == spareFrameStamp) {
+    canvas.Pen().SetColor(LastStrokeColor(kSpareFrame.back(), TTint::Yellow));
+    return;
+  }
   StrokeBands(canvas, kSpareFrame, TTint::Yellow);
+  spareFrameStamp = canvas.ChangeStamp();
 }
 
 void TForm1::PaintBottomStrip() {

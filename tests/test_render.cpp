@@ -119,6 +119,29 @@ TEST_F(RenderTest, PainterWipesFaceAndPointer) {
   EXPECT_EQ(Snapshot(Form1->Image1), clean);
 }
 
+// Painting the spare picture over itself would change no pixel, so it is only painted again once
+// something else has drawn on it; either way the canvas keeps the pen the painter leaves.
+TEST_F(RenderTest, SparePictureIsRepaintedWhenSomethingDrewOnIt) {
+  Form1->PaintSparePanel();
+  TCanvas& canvas = *Form1->Image6->Canvas();
+  const Picture clean = Snapshot(Form1->Image6);
+  const TPen pen = canvas.Pen();
+
+  canvas.Pen().SetWidth(1);
+  canvas.Pen().SetColor(clRed);
+  const std::uint64_t stamp = canvas.ChangeStamp();
+  Form1->PaintSparePanel();
+  EXPECT_EQ(canvas.ChangeStamp(), stamp);
+  EXPECT_EQ(canvas.Pen().Width(), pen.Width());
+  EXPECT_EQ(canvas.Pen().Color(), pen.Color());
+
+  canvas.MoveTo(0, 60);
+  canvas.LineTo(800, 60);
+  Form1->PaintSparePanel();
+  EXPECT_EQ(Snapshot(Form1->Image6), clean);
+  EXPECT_EQ(canvas.Pen().Color(), pen.Color());
+}
+
 // ---- Scale faces -------------------------------------------------------------------------
 
 struct FaceCase {
@@ -386,6 +409,25 @@ TEST_F(RenderTest, MovingThePointerRestoresTheTrackWhereItWas) {
     for (int y = 0; y <= kBottom - kTop; ++y)
       for (int x = std::max(0, from - 45); x <= std::min(799, from + 39); ++x)
         ASSERT_EQ(after[y * 800 + x], track[y * 800 + x]) << "at " << x << "," << kTop + y;
+  }
+}
+
+// Next to the centre the side repaint is left out: the centre repaint covers such a pointer. A
+// move to the left half costs the side strokes, 62 centre strokes, 2 edges and one fan of 19.
+TEST_F(RenderTest, EraserRepaintsTheSideOnlyAwayFromTheCentre) {
+  struct Case {
+    std::int32_t from;
+    std::uint64_t sideStrokes;
+  };
+  TCanvas& canvas = *Form1->Image1->Canvas();
+  for (const Case& c : {Case{0, 43}, Case{390, 43}, Case{391, 0}, Case{410, 0}, Case{411, 43}}) {
+    SCOPED_TRACE(c.from);
+    Form1->PaintAmmeterPanel();
+    AmmeterPointerShownX = c.from;
+    AmmeterPointerX = 100;
+    const std::uint64_t before = canvas.ChangeStamp();
+    Form1->DrawAmmeterPointer();
+    EXPECT_EQ(canvas.ChangeStamp() - before, c.sideStrokes + 62 + 2 + 19);
   }
 }
 

@@ -252,7 +252,11 @@ TEST_F(SnapshotTool, WritesTheWindowAndWhatItShowsAfterTheActions) {
   const Json& panel3 = Named(components, "Panel3");
   EXPECT_EQ(panel3["class"].string, "TPanel");
   EXPECT_TRUE(panel3["visible"].boolean);
-  EXPECT_EQ(panel3["caption"].string, "0.0 mA");  // measured by the idle cycle
+  // The idle cycle ran: the panel shows the measured current, not the designed text.
+  const std::string current = panel3["caption"].string;
+  ASSERT_GT(current.size(), 3u);
+  EXPECT_EQ(current.substr(current.size() - 3), " mA");
+  EXPECT_NEAR(std::stod(current), json["readings"]["CurrentReading"].number, 0.05);
   EXPECT_EQ(panel3["left"].number, 200);
   ASSERT_EQ(panel3["png"].array.size(), 4u);
   EXPECT_EQ(panel3["png"].array[2].number, 400);

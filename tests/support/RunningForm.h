@@ -19,6 +19,7 @@ class RunningForm : public ::testing::Test {
     simcard::SetClock(simcard::Clock::Manual);
     BeforeStart();
     Application->CreateForm(Form1);
+    Application->ProcessMessages();  // the devices' open notices, as the loop would first do
   }
   void TearDown() override {
     Application->DestroyForms();

@@ -140,10 +140,13 @@ bool WaveDevice::Flowing() {
 }
 
 void WaveDevice::ParkWorker(std::unique_lock<std::mutex>& lock) {
+  ++parking_;  // keeps the worker from going straight back into the port
   while (busy_) {
     WakePort();
     changed_.wait_for(lock, std::chrono::milliseconds(20));
   }
+  --parking_;
+  changed_.notify_all();
 }
 
 void WaveDevice::ReturnQueued() {
@@ -179,8 +182,8 @@ void WaveDevice::Run() {
   const DWORD align = format_.nBlockAlign;
   for (;;) {
     changed_.wait(lock, [this] {
-      return closing_ ||
-             (!lost_ && FlowingLocked() && (!queue_.empty() || direction_ == Direction::Input));
+      return closing_ || (parking_ == 0 && !lost_ && FlowingLocked() &&
+                          (!queue_.empty() || direction_ == Direction::Input));
     });
     if (closing_) break;
     // Input with no buffer queued still drains the device, so nothing stale piles up there.

@@ -94,6 +94,7 @@ class WaveDevice {
   std::uint64_t epoch_ = 0;
   std::uint64_t completed_ = 0;
   bool busy_ = false;
+  int parking_ = 0;  // callers waiting in ParkWorker
   bool running_ = false;
   bool closing_ = false;
   bool announceClose_ = true;

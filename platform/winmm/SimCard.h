@@ -39,7 +39,8 @@ enum class Call {
   MixerLineControls,
   MixerControlDetails,
 };
-void FailNext(Call call, MMRESULT code);
+// With `after`: that many calls of the kind succeed first, then one fails.
+void FailNext(Call call, MMRESULT code, int after = 0);
 // Every open device disappears: queued buffers come back (their messages posted when this
 // returns), later transfer calls fail with WAVERR_DEVICELOST and opens with MMSYSERR_NODRIVER,
 // until Reset.

@@ -32,7 +32,11 @@ constexpr std::string_view kDeviceLost = "device-lost";
 struct Store {
   std::mutex lock;
   bool loaded = false;
-  std::map<Call, MMRESULT> oneShot;
+  struct OneShot {
+    MMRESULT code;
+    int after;  // calls of the kind that still succeed before this one fails
+  };
+  std::map<Call, OneShot> oneShot;
   std::map<Call, MMRESULT> persistent;
   bool deviceLoss = false;
 };
@@ -80,10 +84,10 @@ Store& LoadedStore() {
 
 }  // namespace
 
-void FailNext(Call call, MMRESULT code) {
+void FailNext(Call call, MMRESULT code, int after) {
   Store& store = TheStore();
   std::lock_guard guard(store.lock);
-  LoadedStore().oneShot[call] = code;
+  LoadedStore().oneShot[call] = {code, after};
 }
 
 bool TakeFault(Call call, MMRESULT* code) {
@@ -91,9 +95,13 @@ bool TakeFault(Call call, MMRESULT* code) {
   std::lock_guard guard(store.lock);
   LoadedStore();
   if (const auto it = store.oneShot.find(call); it != store.oneShot.end()) {
-    *code = it->second;
-    store.oneShot.erase(it);
-    return true;
+    if (it->second.after > 0) {
+      --it->second.after;
+    } else {
+      *code = it->second.code;
+      store.oneShot.erase(it);
+      return true;
+    }
   }
   if (const auto it = store.persistent.find(call); it != store.persistent.end()) {
     *code = it->second;

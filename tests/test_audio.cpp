@@ -352,6 +352,22 @@ TEST_F(AudioTest, OutputWriteFailingWhilePlayingWindsDownAndCloses) {
   EXPECT_EQ(simcard::PlayedSamples(), Ramp(0, 4 * 4096));
 }
 
+// The stream still starts; what was written plays out and nothing is refilled.
+TEST_F(AudioTest, OutputLaterWriteFailingAtStartPlaysWhatWasWrittenAndCloses) {
+  NewOut();
+  simcard::FailNext(simcard::Call::WaveOutWrite, MMSYSERR_NOMEM, 1);
+  EXPECT_TRUE(out->StartStream(out));
+  EXPECT_EQ(out->ErrorText(), OutText(MMSYSERR_NOMEM));
+  EXPECT_EQ(simcard::QueuedOutput(), 1);
+  EXPECT_EQ(out->PendingCount(), 1);
+  ASSERT_EQ(simcard::CompleteOutput(1), 1);
+  Pump();
+  EXPECT_EQ(offered.size(), 4u);
+  EXPECT_FALSE(out->DeviceOpen());
+  EXPECT_EQ(stopSenders.size(), 1u);
+  EXPECT_EQ(simcard::PlayedSamples(), Ramp(0, 4096));
+}
+
 TEST_F(AudioTest, OutputRefusedBufferIsOfferedAgainAndPlaysWhenFilled) {
   NewOut();
   acceptFill = [](int call) { return call != 4; };  // the first refill
@@ -673,8 +689,10 @@ TEST_F(AudioTest, InputWithoutHandlerKeepsRecording) {
   NewIn();
   in->OnBufferFilled = nullptr;
   ASSERT_TRUE(in->StartStream(in));
-  ASSERT_EQ(simcard::CompleteInput(3), 3);
-  Pump();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(simcard::CompleteInput(1), 1);
+    Pump();
+  }
   EXPECT_EQ(in->FillCount(), 3);
   EXPECT_EQ(in->DoneCount(), 3);
   EXPECT_EQ(simcard::QueuedInput(), 2);

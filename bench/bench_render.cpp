@@ -1,0 +1,134 @@
+// What drawing the instruments costs: a face, a pointer move, each panel painter, and one steady
+// idle pass (readings unchanged, so no face and no pointer is drawn) next to the bare
+// smoothing-and-sum kernel of one meter, measured in the same run. At the end the medians are
+// printed as multiples of the kernel's.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "RatioReporter.h"
+#include "measure/MeasureState.h"
+#include "measure/Meter.h"
+#include "shell/Unit1.h"
+
+namespace {
+
+constexpr std::int32_t kInputBytes = 32000;
+constexpr const char* kReference = "BM_SmoothAndSumKernel";
+
+// A full input block of a 1 kHz tone on both channels, and the calibrations of start-up.
+void FillCaptureWithTone() {
+  ResetMeasureState();
+  for (std::int32_t i = 0; i < kInputBytes / 2; ++i) {
+    const int frame = i / 2;
+    CaptureBuffer[i] = static_cast<std::int32_t>(
+        std::lround(10000 * std::sin(2 * std::numbers::pi * 1000 * frame / 44100)));
+  }
+  VoltmeterCalibration = 11.04;
+  AmmeterCalibration = 0.063;
+  GeneratorAmplitude = 32700;
+}
+
+void BM_SmoothAndSumKernel(benchmark::State& state) {
+  FillCaptureWithTone();
+  const std::int32_t n = MeterSampleCount(kInputBytes);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(SmoothedSquareSum(CaptureBuffer, 1, n, 2, AmmeterTrace));
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_SteadyIdlePass(benchmark::State& state) {
+  FillCaptureWithTone();
+  Form1->PaintAmmeterPanel();
+  Form1->PaintVoltmeterPanel();
+  Form1->PaintSourcePanel();
+  bool done = true;
+  Form1->MyIdleEvent(Form1, done);  // draws the faces and pointers once
+  for (auto _ : state) {
+    Form1->MeasureVoltage();
+    Form1->MeasureCurrent();
+    Form1->ShowVoltmeter();
+    Form1->ShowAmmeter();
+    Form1->ShowSourceMeter();
+    Form1->PaintSparePanel();
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_FaceDraw(benchmark::State& state) {
+  Form1->PaintAmmeterPanel();
+  for (auto _ : state) Form1->DrawAmmeterFace3();
+}
+
+void BM_PointerMove(benchmark::State& state) {
+  ResetMeasureState();
+  Form1->PaintAmmeterPanel();
+  Form1->DrawAmmeterFace3();
+  std::int32_t target = 300;
+  for (auto _ : state) {
+    AmmeterPointerX = target;
+    Form1->DrawAmmeterPointer();
+    target = target == 300 ? 500 : 300;
+  }
+}
+
+template <void (TForm1::*Paint)()>
+void BM_Painter(benchmark::State& state) {
+  for (auto _ : state) (Form1->*Paint)();
+}
+
+// The spare picture's full paint, which a steady idle pass skips: a line drawn on the picture
+// first makes the painter stroke its bands again.
+void BM_PaintSparePanelAfterDrawing(benchmark::State& state) {
+  TCanvas& canvas = *Form1->Image6->Canvas();
+  for (auto _ : state) {
+    canvas.MoveTo(0, 60);
+    canvas.LineTo(0, 61);
+    Form1->PaintSparePanel();
+  }
+}
+
+BENCHMARK(BM_SmoothAndSumKernel)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SteadyIdlePass)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FaceDraw)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PointerMove)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK_TEMPLATE(BM_Painter, &TForm1::PaintAmmeterPanel)
+    ->Name("BM_PaintAmmeterPanel")
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_TEMPLATE(BM_Painter, &TForm1::PaintVoltmeterPanel)
+    ->Name("BM_PaintVoltmeterPanel")
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_TEMPLATE(BM_Painter, &TForm1::PaintSourcePanel)
+    ->Name("BM_PaintSourcePanel")
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_TEMPLATE(BM_Painter, &TForm1::PaintSparePanel)
+    ->Name("BM_PaintSparePanel")
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PaintSparePanelAfterDrawing)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK_TEMPLATE(BM_Painter, &TForm1::PaintBottomStrip)
+    ->Name("BM_PaintBottomStrip")
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("TK7BENCH_AUDIO", "sim", 0);
+  benchmark::Initialize(&argc, argv);
+  TApplication app(argc, argv);
+  Application->Initialize();
+  // The form without its start-up: no streams run, so only the drawing is timed.
+  Form1 = Application->Own<TForm1>();
+  RatioReporter reporter(kReference);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

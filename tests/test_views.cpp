@@ -112,13 +112,18 @@ struct Instrument {
   const char* name;
   std::function<State()> mode;
   std::function<State()> display;
+  const char* analogItem;
+  const char* digitalItem;
 };
 
 const std::vector<Instrument>& Instruments() {
   static const std::vector<Instrument> instruments = {
-      {"ammeter", AmmeterMode, AmmeterDisplay},
-      {"voltmeter", VoltmeterMode, VoltmeterDisplay},
-      {"source", SourceMode, SourceDisplay},
+      {"ammeter", AmmeterMode, AmmeterDisplay, "rukovstejnosmrnamprmetr1",
+       "digitlnstdavamprmetr50Hz1"},
+      {"voltmeter", VoltmeterMode, VoltmeterDisplay, "rukovstejnosmrnvoltmetr1",
+       "rukovstdavvoltmetr1"},
+      {"source", SourceMode, SourceDisplay, "zobrazitvoltmetrstejnosmrnhozdroje3",
+       "digitlnvoltmetrstdavhozdroje50Hz1"},
   };
   return instruments;
 }
@@ -249,58 +254,73 @@ class ViewCommands : public RunningForm {};
 
 // Every command, reached from every mode of its own instrument, sets its row of the mode table,
 // leaves the rest of its instrument's mode as it was, and changes nothing of the other two
-// instruments or of the generator. Before each command the sliders are hidden and Panel4 shown,
-// so that "shows" and "hides" and "leaves alone" can be told apart.
+// instruments or of the generator. Each transition runs twice, with everything a command may
+// show, hide or leave alone set one way and then the other: the other instruments analog (a face
+// and a pointer that a stray repaint would wipe) or digital, the sliders hidden or shown, Panel4
+// shown or hidden.
 TEST_F(ViewCommands, EveryCommandFromEveryModeSetsItsModeAndNothingElse) {
-  Application->DoIdle();
-  for (const Command& previous : Commands()) {
-    for (const Command& command : Commands()) {
-      if (previous.instrument != command.instrument) continue;
-      SCOPED_TRACE(std::string(previous.item) + " then " + command.item);
-      ClickMenu(previous.item);
-      Application->DoIdle();
-      Form1->TrackBar1->Hide();
-      Form1->Edit2->Hide();
-      Form1->TrackBar2->Hide();
-      Form1->Panel4->Show();
-
-      std::vector<State> modesBefore, displaysBefore;
-      for (const Instrument& instrument : Instruments()) {
-        modesBefore.push_back(instrument.mode());
-        displaysBefore.push_back(instrument.display());
-      }
-      const State generatorBefore = Generator();
-      ClickMenu(command.item);
-
-      for (std::size_t i = 0; i < Instruments().size(); ++i) {
-        SCOPED_TRACE(Instruments()[i].name);
-        State expected = modesBefore[i];
-        if (i == command.instrument) {
-          for (const auto& [key, value] : command.sets) expected[key] = value;
-        } else {
-          EXPECT_EQ(Instruments()[i].display(), displaysBefore[i]);
+  FeedInputBlock(3000, 3000);  // pointers away from the scale's zero
+  for (const bool othersAnalog : {true, false}) {
+    for (const Command& previous : Commands()) {
+      for (const Command& command : Commands()) {
+        if (previous.instrument != command.instrument) continue;
+        SCOPED_TRACE(std::string(othersAnalog ? "others analog, " : "others digital, ") +
+                     previous.item + " then " + command.item);
+        for (std::size_t i = 0; i < Instruments().size(); ++i) {
+          if (i == command.instrument) continue;
+          ClickMenu(othersAnalog ? Instruments()[i].analogItem : Instruments()[i].digitalItem);
         }
-        EXPECT_EQ(Instruments()[i].mode(), expected);
+        ClickMenu(previous.item);
+        Application->DoIdle();
+        Form1->TrackBar1->SetVisible(!othersAnalog);
+        Form1->Edit2->SetVisible(!othersAnalog);
+        Form1->TrackBar2->SetVisible(!othersAnalog);
+        Form1->Panel4->SetVisible(othersAnalog);
+
+        std::vector<State> modesBefore, displaysBefore;
+        for (const Instrument& instrument : Instruments()) {
+          modesBefore.push_back(instrument.mode());
+          displaysBefore.push_back(instrument.display());
+        }
+        const State generatorBefore = Generator();
+        ClickMenu(command.item);
+
+        for (std::size_t i = 0; i < Instruments().size(); ++i) {
+          SCOPED_TRACE(Instruments()[i].name);
+          State expected = modesBefore[i];
+          if (i == command.instrument) {
+            for (const auto& [key, value] : command.sets) expected[key] = value;
+          } else {
+            EXPECT_EQ(Instruments()[i].display(), displaysBefore[i]);
+          }
+          EXPECT_EQ(Instruments()[i].mode(), expected);
+        }
+        EXPECT_EQ(Generator(), generatorBefore);
       }
-      EXPECT_EQ(Generator(), generatorBefore);
-      Application->DoIdle();
     }
   }
   EXPECT_TRUE(RecordedMessages.empty());
 }
 
+// While digital the ammeter keeps ranging, so its flags and shown position already match the
+// present reading; the analog command must clear them to get the face and pointer drawn at once.
 TEST_F(ViewCommands, AmmeterBackToAnalogDrawsFaceAndPointerOfThePresentReadingAtOnce) {
+  FeedInputBlock(0, 3000);
   ClickMenu("digitlnstdavamprmetr50Hz1");
+  Application->DoIdle();
+  const double reading = CurrentReading;
+  ASSERT_GE(reading, 30);  // the third range, 30 to 300 mA, labelled in A
+  ASSERT_LT(reading, 300);
+  const int x = AmmeterPointerShownX;
   EXPECT_EQ(BlackInFaceBand(Form1->Image1), 0);
-  EXPECT_FALSE(PointerAt(Form1->Image1, 50));
+  EXPECT_FALSE(PointerAt(Form1->Image1, x));
 
-  CurrentReading = 500;  // range 4 (0.3 to 1 A), as the last pass measured it
   ClickMenu("rukovstejnosmrnamprmetr1");
-  EXPECT_EQ(CurrentReading, 500);
-  EXPECT_EQ(AmmeterScaleFlags, (std::array<std::int32_t, 7>{0, 0, 0, 1, 0, 0, 0}));
-  EXPECT_EQ(AmmeterPointerShownX, 400);
+  EXPECT_EQ(CurrentReading, reading);
+  EXPECT_EQ(AmmeterScaleFlags, (std::array<std::int32_t, 7>{0, 0, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(AmmeterPointerShownX, x);
   EXPECT_GT(BlackInFaceBand(Form1->Image1), 0);
-  EXPECT_TRUE(PointerAt(Form1->Image1, 400));
+  EXPECT_TRUE(PointerAt(Form1->Image1, x));
   EXPECT_EQ(Form1->Panel11->Caption(), "A");
 }
 

@@ -1,47 +1,869 @@
-// The framework under the program: application loop, messages, controls, canvas, conversions.
+// The framework under the program: conversions, components, the application loop and its idle
+// hook, posted messages, controls as a user drives them, the canvas and what a window shows.
 #include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFont>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QThread>
+#include <QToolButton>
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "TestSupport.h"
 
-namespace {
-
-class SmokeForm : public TForm {
+// A form with one control, whose creation handler a test can set before CreateForm.
+class TTestForm : public TForm {
  public:
-  explicit SmokeForm(TComponent* owner) : TForm(owner) {
-    panel = Own<TPanel>();
-    panel->SetParent(this);
-    panel->SetBounds(10, 10, 100, 40);
-    OnCreate = [this](TObject*) { createdWith = panel; };
+  explicit TTestForm(TComponent* owner) : TForm(owner) {
+    Panel1 = Own<TPanel>();
+    Panel1->SetParent(this);
+    OnCreate = [this](TObject* sender) {
+      if (WhenCreated) WhenCreated(this, sender);
+    };
   }
-  TPanel* panel;
-  TPanel* createdWith = nullptr;
+  TPanel* Panel1;
+  static inline std::function<void(TTestForm*, TObject*)> WhenCreated;
 };
 
-TEST(Smoke, FormCanvasAndMessages) {
-  SmokeForm* form = nullptr;
-  Application->CreateForm(form);
-  EXPECT_EQ(form->createdWith, form->panel);
+namespace {
+
+TTestForm* Form = nullptr;
+
+// Every test starts with no form, no idle hook and no recorded error box.
+class Vcl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RecordedMessages.clear();
+    TTestForm::WhenCreated = nullptr;
+    Application->OnIdle = nullptr;
+  }
+  void TearDown() override {
+    Application->OnIdle = nullptr;
+    Application->DestroyForms();
+    TTestForm::WhenCreated = nullptr;
+    Form = nullptr;
+  }
+  TTestForm* CreateTestForm() {
+    Application->CreateForm(Form);
+    return Form;
+  }
+};
+
+// A windowed control that records what reaches its window procedure.
+class TProbe : public TWinControl {
+ public:
+  explicit TProbe(TComponent* owner) : TWinControl(owner) {}
+  void WndProc(TMessage& message) override {
+    if (message.Msg == kThrow) throw Exception("window procedure failed");
+    received.push_back(message);
+    threads.push_back(std::this_thread::get_id());
+  }
+  static constexpr UINT kThrow = 0x7FFF;
+  std::vector<TMessage> received;
+  std::vector<std::thread::id> threads;
+};
+
+// ---------------------------------------------------------------- conversions
+
+TEST(StrToInt, ReadsWhatTheRuleAllowsAndQuotesEverythingElse) {
+  struct Case {
+    const char* text;
+    bool valid;
+    std::int32_t value;
+  };
+  const Case cases[] = {
+      {"  12", true, 12},
+      {"+5", true, 5},
+      {"-5", true, -5},
+      {"007", true, 7},
+      {"$1F", true, 31},
+      {"x1f", true, 31},
+      {"X1F", true, 31},
+      {"-$1F", true, -31},
+      {"-x1f", true, -31},
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, INT32_MIN},
+      {"$7FFFFFFF", true, 2147483647},
+      {"-$80000000", true, INT32_MIN},
+      {"", false, 0},
+      {"  ", false, 0},
+      {"12 ", false, 0},
+      {"-", false, 0},
+      {"$", false, 0},
+      {"+-5", false, 0},
+      {"- 5", false, 0},
+      {"0x1f", false, 0},
+      {"1e3", false, 0},
+      {"12.5", false, 0},
+      {"abc", false, 0},
+      {"$1G", false, 0},
+      {"\xD9\xA3", false, 0},  // an Arabic-Indic digit three
+      {"2147483648", false, 0},
+      {"-2147483649", false, 0},
+      {"99999999999999999999", false, 0},
+      {"$FFFFFFFF", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (c.valid) {
+      EXPECT_EQ(StrToInt(c.text), c.value);
+      continue;
+    }
+    try {
+      StrToInt(c.text);
+      ADD_FAILURE() << "accepted";
+    } catch (const EConvertError& error) {
+      EXPECT_EQ(error.Message(), "'" + String(c.text) + "' is not a valid integer value");
+    }
+  }
+}
+
+TEST(FormatFixed, WritesAPointWithTheGivenDigitsWhateverTheLocale) {
+  // The application object has taken the locale from the environment; try a comma locale too.
+  for (const char* locale : {"de_DE.UTF-8", "cs_CZ.UTF-8", "C.UTF-8"}) {
+    if (std::setlocale(LC_NUMERIC, locale)) break;
+  }
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  } const cases[] = {
+      {1.9, 2, "1.90"},  {0.125, 2, "0.12"},    {0.375, 2, "0.38"},
+      {2.5, 0, "2"},     {-3.5, 0, "-4"},       {1234.5678, 1, "1234.6"},
+      {0.0, 3, "0.000"}, {32700.0, 0, "32700"}, {1e20, 1, "100000000000000000000.0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatFixed(c.value, c.decimals), c.text) << c.value;
+  EXPECT_EQ(Format("%d Hz, '%s'", 100, "x"), "100 Hz, 'x'");
+  std::setlocale(LC_NUMERIC, "C");
+}
+
+// ---------------------------------------------------------------- components
+
+class TTracked : public TComponent {
+ public:
+  TTracked(TComponent* owner, std::vector<String>* log, String label)
+      : TComponent(owner), log_(log), label_(std::move(label)) {}
+  ~TTracked() override { log_->push_back(label_); }
+
+ private:
+  std::vector<String>* log_;
+  String label_;
+};
+
+TEST(Component, OwnerDestroysLastCreatedFirstAndFindsDepthFirst) {
+  std::vector<String> log;
+  auto root = std::make_unique<TComponent>(nullptr);
+  auto* a = root->Own<TTracked>(&log, "a");
+  auto* inner = a->Own<TTracked>(&log, "a.inner");
+  auto* b = root->Own<TTracked>(&log, "b");
+  auto* c = root->Own<TTracked>(&log, "c");
+  inner->SetName("Twin");
+  c->SetName("Twin");
+  b->SetName("Single");
+
+  EXPECT_EQ(root->FindComponent("Twin"), inner);
+  EXPECT_EQ(root->FindComponent("Single"), b);
+  EXPECT_EQ(root->FindComponent("None"), nullptr);
+
+  root->DestroyOwned(b);
+  EXPECT_EQ(log, std::vector<String>{"b"});
+  EXPECT_EQ(root->ComponentCount(), 2);
+  root->DestroyOwned(inner);  // not root's own: nothing happens
+  EXPECT_EQ(root->ComponentCount(), 2);
+
+  root.reset();
+  EXPECT_EQ(log, (std::vector<String>{"b", "c", "a", "a.inner"}));
+}
+
+TEST_F(Vcl, ClassNameIsTheDemangledTypeName) {
+  TTestForm* form = CreateTestForm();
+  EXPECT_EQ(form->ClassName(), "TTestForm");
+  EXPECT_EQ(form->Panel1->ClassName(), "TPanel");
+  EXPECT_EQ(Application->ClassName(), "TApplication");
+}
+
+// ---------------------------------------------------------------- application
+
+TEST_F(Vcl, CreateFormAssignsTheFormBeforeItsCreationHandlerRuns) {
+  TTestForm* seen = nullptr;
+  TPanel* panelSeen = nullptr;
+  TTestForm::WhenCreated = [&](TTestForm* self, TObject* sender) {
+    seen = Form;
+    panelSeen = self->Panel1;
+    EXPECT_EQ(sender, self);
+  };
+  TTestForm* first = CreateTestForm();
+  EXPECT_EQ(seen, first);
+  EXPECT_NE(panelSeen, nullptr);
+  EXPECT_EQ(Application->MainForm(), first);
+
+  TTestForm* second = nullptr;
+  Application->CreateForm(second);
+  EXPECT_EQ(seen, first) << "the handler read the shared reference, which still names the first";
+  EXPECT_EQ(Application->MainForm(), first);
+  EXPECT_FALSE(first->Visible()) << "forms open when the loop runs";
+}
+
+TEST_F(Vcl, ErrorInCreationHandlerIsShownSkipsTheRestAndTheWindowStillOpens) {
+  bool before = false, after = false;
+  TTestForm::WhenCreated = [&](TTestForm*, TObject*) {
+    before = true;
+    StrToInt("abc");
+    after = true;
+  };
+  TTestForm* form = CreateTestForm();
+  EXPECT_TRUE(before);
+  EXPECT_FALSE(after);
+  EXPECT_EQ(RecordedMessages, std::vector<String>{"'abc' is not a valid integer value"});
   EXPECT_EQ(Application->MainForm(), form);
+  Application->ShowMainForm();
+  EXPECT_TRUE(form->Widget()->isVisible());
+}
 
-  TImage* image = form->Own<TImage>();
-  image->SetParent(form);
-  image->SetBounds(0, 0, 20, 10);
-  image->Canvas()->Pen().SetWidth(3);
-  image->Canvas()->Pen().SetColor(clRed);
-  image->Canvas()->MoveTo(5, 2);
-  image->Canvas()->LineTo(5, 6);
-  EXPECT_EQ(image->Canvas()->Pixel(4, 1), clRed);
-  EXPECT_EQ(image->Canvas()->Pixel(6, 7), clRed);
-  EXPECT_EQ(image->Canvas()->Pixel(7, 7), clWhite);
+TEST_F(Vcl, DoIdleReturnsTheHooksDoneAndShowsItsErrors) {
+  EXPECT_TRUE(Application->DoIdle()) << "no hook: nothing to do";
+  Application->OnIdle = [](TObject*, bool& done) { done = false; };
+  EXPECT_FALSE(Application->DoIdle());
+  Application->OnIdle = [](TObject* sender, bool& done) {
+    EXPECT_EQ(sender, Application);
+    EXPECT_TRUE(done) << "every pass starts with Done true";
+    throw Exception("idle failed");
+  };
+  EXPECT_TRUE(Application->DoIdle());
+  EXPECT_EQ(RecordedMessages, std::vector<String>{"idle failed"});
+}
 
-  int got = 0;
-  HWND window = AllocateHWnd([&](TMessage& m) { got = static_cast<int>(m.WParam); });
-  EXPECT_TRUE(PostMessage(window, 1, 42, 0));
+TEST_F(Vcl, IdleHookRunsBackToBackUntilItIsDoneThenOnlyAfterMessages) {
+  CreateTestForm();
+  auto* probe = Form->Own<TProbe>();
+  int passes = 0;
+  bool done = false;
+  Application->OnIdle = [&](TObject*, bool& Done) {
+    ++passes;
+    Done = done;
+  };
+
+  Application->RunFor(100);
+  EXPECT_GT(passes, 100) << "Done false: the loop never sleeps";
+
+  done = true;
+  passes = 0;
+  Application->RunFor(100);
+  EXPECT_LE(passes, 3) << "Done true: the loop waits for the next message";
+
+  passes = 0;
+  std::thread poster([&] {
+    for (int i = 0; i < 5; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+      PostMessage(probe->Handle(), 1, static_cast<WPARAM>(i), 0);
+    }
+  });
+  Application->RunFor(250);
+  poster.join();
+  EXPECT_EQ(probe->received.size(), 5u) << "the loop delivers posted messages by itself";
+  EXPECT_GE(passes, 5) << "an idle pass follows every message";
+  EXPECT_LE(passes, 10);
+
+  passes = 0;
+  PostMessage(probe->Handle(), 2, 0, 0);
   Application->ProcessMessages();
-  EXPECT_EQ(got, 42);
+  EXPECT_EQ(passes, 0) << "ProcessMessages handles messages only";
+  EXPECT_EQ(probe->received.size(), 6u);
+}
+
+TEST_F(Vcl, RunEndsWhenTheMainFormClosesAndRunForLeavesTheApplicationUsable) {
+  TTestForm* form = CreateTestForm();
+  auto* timer = form->Own<TTimer>();
+  timer->SetInterval(30);
+  int ticks = 0;
+  timer->OnTimer = [&](TObject*) {
+    if (++ticks == 3) form->Close();
+  };
+  Application->ShowMainForm();
+  Application->RunFor(20);
+  EXPECT_FALSE(Application->Terminated());
+  EXPECT_EQ(ticks, 0);
+
+  const auto start = std::chrono::steady_clock::now();
+  Application->Run();
+  EXPECT_EQ(ticks, 3);
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  Application->RunFor(10000);  // returns at once once terminated
+}
+
+TEST_F(Vcl, TerminateEndsRunForEarly) {
+  CreateTestForm();
+  Application->OnIdle = [](TObject*, bool& done) {
+    done = false;
+    Application->Terminate();
+  };
+  const auto start = std::chrono::steady_clock::now();
+  Application->RunFor(5000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST_F(Vcl, TimerTicksWhileEnabledRestartsOnChangeAndShowsErrors) {
+  TTestForm* form = CreateTestForm();
+  auto* timer = form->Own<TTimer>();
+  EXPECT_TRUE(timer->Enabled());
+  EXPECT_EQ(timer->Interval(), 1000);
+  int ticks = 0;
+  timer->OnTimer = [&](TObject* sender) {
+    EXPECT_EQ(sender, timer);
+    ++ticks;
+  };
+  timer->SetInterval(200);
+  Application->RunFor(120);
+  timer->SetInterval(200);  // starts the interval afresh: the next tick is 200 ms from here
+  Application->RunFor(120);
+  EXPECT_EQ(ticks, 0);
+  Application->RunFor(150);
+  EXPECT_EQ(ticks, 1);
+
+  timer->SetEnabled(false);
+  Application->RunFor(250);
+  EXPECT_EQ(ticks, 1);
+
+  timer->OnTimer = [](TObject*) { throw Exception("tick failed"); };
+  timer->SetInterval(20);
+  timer->SetEnabled(true);
+  Application->RunFor(70);
+  ASSERT_FALSE(RecordedMessages.empty());
+  EXPECT_EQ(RecordedMessages.front(), "tick failed");
+}
+
+// ---------------------------------------------------------------- posted messages
+
+TEST_F(Vcl, MessagesFromThreadsArriveInPostingOrderOnTheUserInterfaceThread) {
+  TTestForm* form = CreateTestForm();
+  auto* probe = form->Own<TProbe>();
+  probe->SetParent(form);  // a hidden windowed child, as the sound streams make
+  constexpr int kPerThread = 2000;
+  auto post = [&](LPARAM sender) {
+    for (int i = 0; i < kPerThread; ++i) {
+      EXPECT_TRUE(PostMessage(probe->Handle(), 7, static_cast<WPARAM>(i), sender));
+    }
+  };
+  std::thread first(post, 1), second(post, 2);
+  first.join();
+  second.join();
+  Application->ProcessMessages();
+
+  ASSERT_EQ(probe->received.size(), 2u * kPerThread);
+  WPARAM next[3] = {0, 0, 0};
+  for (const TMessage& m : probe->received) {
+    ASSERT_EQ(m.WParam, next[m.LParam]) << "thread " << m.LParam;
+    ++next[m.LParam];
+  }
+  for (std::thread::id id : probe->threads) ASSERT_EQ(id, std::this_thread::get_id());
+}
+
+TEST_F(Vcl, MessagesForADestroyedWindowAreDroppedAndHandlesAreNotReused) {
+  TTestForm* form = CreateTestForm();
+  auto* doomed = form->Own<TProbe>();
+  auto* survivor = form->Own<TProbe>();
+  const HWND old = doomed->Handle();
+  PostMessage(old, 1, 1, 0);
+  PostMessage(survivor->Handle(), 1, 2, 0);
+  form->DestroyOwned(doomed);
+  EXPECT_FALSE(PostMessage(old, 1, 3, 0));
+  auto* newcomer = form->Own<TProbe>();
+  EXPECT_NE(newcomer->Handle(), old);
+  EXPECT_FALSE(PostMessage(NullHwnd, 1, 4, 0));
+
+  Application->ProcessMessages();
+  ASSERT_EQ(survivor->received.size(), 1u);
+  EXPECT_EQ(survivor->received[0].WParam, 2u);
+  EXPECT_TRUE(newcomer->received.empty());
+}
+
+TEST_F(Vcl, ErrorInAWindowProcedureIsShownAndTheNextMessageStillArrives) {
+  TTestForm* form = CreateTestForm();
+  auto* probe = form->Own<TProbe>();
+  PostMessage(probe->Handle(), TProbe::kThrow, 0, 0);
+  PostMessage(probe->Handle(), 1, 9, 0);
+  Application->ProcessMessages();
+  EXPECT_EQ(RecordedMessages, std::vector<String>{"window procedure failed"});
+  ASSERT_EQ(probe->received.size(), 1u);
+  EXPECT_EQ(probe->received[0].WParam, 9u);
+}
+
+TEST_F(Vcl, UtilityWindowsHaveTheirOwnProcedureUntilDeallocated) {
+  std::vector<UINT> seen;
+  const HWND window = AllocateHWnd([&](TMessage& m) { seen.push_back(m.Msg); });
+  const HWND failing = AllocateHWnd([](TMessage&) { throw Exception("utility failed"); });
+  EXPECT_TRUE(PostMessage(window, 10, 0, 0));
+  EXPECT_TRUE(PostMessage(failing, 10, 0, 0));
+  EXPECT_TRUE(PostMessage(window, 11, 0, 0));
+  Application->ProcessMessages();
+  EXPECT_EQ(seen, (std::vector<UINT>{10, 11}));
+  EXPECT_EQ(RecordedMessages, std::vector<String>{"utility failed"});
+
+  EXPECT_TRUE(PostMessage(window, 12, 0, 0));
   DeallocateHWnd(window);
-  EXPECT_FALSE(PostMessage(window, 1, 43, 0));
-  Application->DestroyForms();
+  DeallocateHWnd(failing);
+  EXPECT_FALSE(PostMessage(window, 13, 0, 0));
+  Application->ProcessMessages();
+  EXPECT_EQ(seen, (std::vector<UINT>{10, 11}));
+}
+
+// ---------------------------------------------------------------- controls
+
+TEST_F(Vcl, TrackBarReportsEveryChangeOfItsClampedPosition) {
+  TTestForm* form = CreateTestForm();
+  auto* bar = form->Own<TTrackBar>();
+  bar->SetParent(form);
+  std::vector<int> changes;
+  bar->OnChange = [&](TObject*) { changes.push_back(bar->Position()); };
+
+  bar->SetRange(20, 999);
+  EXPECT_EQ(changes, std::vector<int>{20}) << "a new range that excludes the position moves it";
+  struct Step {
+    int set;
+    int position;
+    bool reported;
+  } const steps[] = {{50, 50, true},    {50, 50, false}, {1500, 999, true},
+                     {999, 999, false}, {-7, 20, true},  {20, 20, false}};
+  for (const Step& step : steps) {
+    changes.clear();
+    bar->SetPosition(step.set);
+    EXPECT_EQ(bar->Position(), step.position) << step.set;
+    EXPECT_EQ(changes.size(), step.reported ? 1u : 0u) << step.set;
+  }
+
+  auto* slider = static_cast<QSlider*>(bar->Widget());
+  EXPECT_EQ(slider->value(), 20);
+  changes.clear();
+  slider->triggerAction(QAbstractSlider::SliderPageStepAdd);  // as the user does
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(bar->Position(), slider->value());
+  EXPECT_GT(bar->Position(), 20);
+
+  bar->OnChange = [](TObject*) { throw Exception("slider failed"); };
+  bar->SetPosition(500);
+  EXPECT_EQ(RecordedMessages, std::vector<String>{"slider failed"});
+  EXPECT_EQ(bar->Position(), 500);
+}
+
+TEST_F(Vcl, MenuItemsKeepOneDefaultPerDropDownAndClickOnlyWhenAvailable) {
+  TTestForm* form = CreateTestForm();
+  auto* menu = form->Own<TMainMenu>();
+  auto* title = form->Own<TMenuItem>();
+  auto* hiddenTitle = form->Own<TMenuItem>();
+  auto* first = form->Own<TMenuItem>();
+  auto* second = form->Own<TMenuItem>();
+  title->SetCaption("volba   &VOLTMETRU");
+  hiddenTitle->SetCaption(
+      "st\xC5\x99\xC3\xAD"
+      "dav\xC3\xBD");
+  hiddenTitle->SetVisible(false);
+  menu->Items()->Add(title);
+  menu->Items()->Add(hiddenTitle);
+  title->Add(first);
+  title->Add(second);
+  form->SetMenu(menu);
+
+  EXPECT_EQ(title->Action()->text().toStdString(), "volba   &VOLTMETRU");
+  EXPECT_FALSE(hiddenTitle->Action()->isVisible());
+  EXPECT_EQ(first->Parent(), title);
+  ASSERT_EQ(title->Count(), 2);
+
+  first->SetDefault(true);
+  EXPECT_TRUE(first->Action()->font().bold());
+  second->SetDefault(true);
+  EXPECT_FALSE(first->Default());
+  EXPECT_FALSE(first->Action()->font().bold());
+  EXPECT_TRUE(second->Action()->font().bold());
+
+  int clicks = 0;
+  first->OnClick = [&](TObject* sender) {
+    EXPECT_EQ(sender, first);
+    ++clicks;
+  };
+  first->Action()->trigger();  // as the user picks it
+  first->Click();
+  EXPECT_EQ(clicks, 2);
+  first->SetEnabled(false);
+  first->Click();
+  first->SetEnabled(true);
+  first->SetVisible(false);
+  first->Click();
+  EXPECT_EQ(clicks, 2);
+
+  second->OnClick = [](TObject*) { throw Exception("menu failed"); };
+  second->Click();
+  EXPECT_EQ(RecordedMessages, std::vector<String>{"menu failed"});
+}
+
+TEST_F(Vcl, ButtonsClickAsTheUserDoesAndNotWhileDisabled) {
+  TTestForm* form = CreateTestForm();
+  auto* button = form->Own<TButton>();
+  auto* speed = form->Own<TSpeedButton>();
+  button->SetParent(form);
+  speed->SetParent(form);
+  button->SetCaption("start");
+  speed->SetCaption("st. zdroj ");
+  int clicks = 0;
+  button->OnClick = [&](TObject*) { ++clicks; };
+  speed->OnClick = [&](TObject*) { ++clicks; };
+  EXPECT_EQ(static_cast<QPushButton*>(button->Widget())->text().toStdString(), "start");
+
+  static_cast<QPushButton*>(button->Widget())->click();
+  speed->Click();
+  EXPECT_EQ(clicks, 2);
+  button->SetEnabled(false);
+  speed->SetEnabled(false);
+  button->Click();
+  speed->Click();
+  static_cast<QToolButton*>(speed->Widget())->click();
+  EXPECT_EQ(clicks, 2);
+
+  button->SetEnabled(true);
+  button->OnClick = [](TObject*) { throw Exception("button failed"); };
+  button->Click();
+  EXPECT_EQ(RecordedMessages, std::vector<String>{"button failed"});
+}
+
+TEST_F(Vcl, EditsAndDropDownsKeepWhatTheUserEnters) {
+  TTestForm* form = CreateTestForm();
+  auto* edit = form->Own<TEdit>();
+  auto* combo = form->Own<TComboBox>();
+  edit->SetParent(form);
+  combo->SetParent(form);
+  edit->SetText("100");
+  auto* line = static_cast<QLineEdit*>(edit->Widget());
+  EXPECT_EQ(line->text().toStdString(), "100");
+  line->end(false);
+  QKeyEvent five(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, "5");
+  QApplication::sendEvent(line, &five);
+  EXPECT_EQ(edit->Text(), "1005");
+  edit->SetReadOnly(true);
+  EXPECT_TRUE(line->isReadOnly());
+
+  combo->SetText("       ru\xC4\x8Dn\xC4\x9B ");
+  combo->SetItems({"   ru\xC4\x8Dn\xC4\x9B", "automaticky", ""});
+  auto* box = static_cast<QComboBox*>(combo->Widget());
+  EXPECT_EQ(box->count(), 3);
+  EXPECT_EQ(combo->Text(), "       ru\xC4\x8Dn\xC4\x9B ");
+  EXPECT_EQ(box->currentText().toStdString(), combo->Text());
+  box->setCurrentIndex(1);  // as the user picks an item
+  EXPECT_EQ(combo->Text(), "automaticky");
+}
+
+TEST_F(Vcl, ControlsFollowTheirParentsFontUntilGivenTheirOwn) {
+  TTestForm* form = CreateTestForm();
+  auto* follower = form->Own<TEdit>();
+  auto* own = form->Own<TEdit>();
+  follower->SetParent(form->Panel1);
+  own->SetParent(form->Panel1);
+  TFont big;
+  big.SetName("Arial Black");
+  big.SetHeight(47);
+  own->SetFont(big);
+
+  TFont yellow;
+  yellow.SetHeight(11);
+  yellow.SetBold(true);
+  yellow.SetColor(clYellow);
+  form->SetFont(yellow);
+  EXPECT_EQ(follower->Font().Color(), clYellow);
+  EXPECT_EQ(follower->Widget()->font().pixelSize(), 11);
+  EXPECT_TRUE(follower->Widget()->font().bold());
+  EXPECT_EQ(own->Font().Height(), 47);
+  EXPECT_EQ(own->Widget()->font().pixelSize(), 47);
+}
+
+TEST(Font, PointsArePixelsAtNinetySixDotsPerInch) {
+  struct Case {
+    int points, pixels;
+  } const cases[] = {{60, 80}, {65, 87}, {8, 11}, {12, 16}, {0, 0}};
+  for (const Case& c : cases) {
+    TFont font;
+    font.SetSize(c.points);
+    EXPECT_EQ(font.Height(), c.pixels) << c.points;
+  }
+  TFont font;
+  font.SetHeight(11);
+  EXPECT_EQ(font.Size(), 8);
+  font.SetHeight(87);
+  EXPECT_EQ(font.Size(), 65);
+}
+
+TEST(Font, WindowsFacesArePinnedToInstalledFacesWhateverTheirCase) {
+  struct Case {
+    const char* face;
+    const char* installed;
+  } const cases[] = {
+      {"Arial", "Liberation Sans"},
+      {"Arial narrow", "Liberation Sans Narrow"},
+      {"ARIAL NARROW", "Liberation Sans Narrow"},
+      {"MS Sans Serif", "Liberation Sans"},
+      {"Small Fonts", "Liberation Sans"},
+      {"Arial Black", "Roboto"},
+  };
+  for (const Case& c : cases) {
+    TFont font;
+    font.SetName(c.face);
+    EXPECT_EQ(InstalledFace(font), c.installed) << c.face;
+  }
+}
+
+// ---------------------------------------------------------------- canvas
+
+struct Stroke {
+  int x0, y0, x1, y1;
+};
+
+// Vertical and horizontal strokes inside, across every edge, outside, reversed and of no length,
+// on a 40 x 30 bitmap.
+const Stroke kAxisStrokes[] = {
+    {10, 5, 10, 12}, {10, 12, 10, 5}, {0, 3, 0, 20},    {39, -5, 39, 40}, {-1, 2, -1, 9},
+    {40, 2, 40, 9},  {-3, 2, -3, 9},  {12, 0, 12, 0},   {5, 29, 5, 35},   {3, 10, 30, 10},
+    {30, 11, 3, 11}, {-8, 0, 5, 0},   {20, 29, 60, 29}, {2, 30, 9, 30},   {7, 7, 7, 7},
+    {12, 8, 14, 8},  {14, 2, 14, 25}, {16, 2, 16, 25},  {18, 2, 18, 25},  {17, 1, 17, 26},
+};
+
+void ExpectSamePixels(const TCanvas& fast, const TCanvas& reference, const char* what) {
+  for (int y = 0; y < fast.Height(); ++y) {
+    for (int x = 0; x < fast.Width(); ++x) {
+      ASSERT_EQ(fast.Pixel(x, y), reference.Pixel(x, y)) << what << " at " << x << "," << y;
+    }
+  }
+}
+
+TEST_F(Vcl, AxisAlignedStrokesMatchTheGeneralLineRoutinePixelForPixel) {
+  for (int width : {1, 2, 3, 4, 5, 7, 8, 9}) {
+    SCOPED_TRACE(width);
+    // One stroke at a time, then all in a row with colour changes (side-by-side strokes overlap).
+    for (const Stroke& s : kAxisStrokes) {
+      TCanvas fast(40, 30, {}), reference(40, 30, {});
+      for (TCanvas* canvas : {&fast, &reference}) canvas->Pen().SetWidth(width);
+      fast.MoveTo(s.x0, s.y0);
+      fast.LineTo(s.x1, s.y1);
+      reference.DrawLineWithPainter(s.x0, s.y0, s.x1, s.y1);
+      ExpectSamePixels(fast, reference, "single stroke");
+    }
+    TCanvas fast(40, 30, {}), reference(40, 30, {});
+    int shade = 0;
+    for (const Stroke& s : kAxisStrokes) {
+      shade += 12;
+      for (TCanvas* canvas : {&fast, &reference}) {
+        canvas->Pen().SetWidth(width);
+        canvas->Pen().SetColor(RGB(shade, 255 - shade, shade / 2));
+      }
+      fast.MoveTo(s.x0, s.y0);
+      fast.LineTo(s.x1, s.y1);
+      reference.DrawLineWithPainter(s.x0, s.y0, s.x1, s.y1);
+    }
+    ExpectSamePixels(fast, reference, "sequence");
+  }
+}
+
+TEST_F(Vcl, AStrokeCoversTheDocumentedPixels) {
+  struct Case {
+    int width;
+    Stroke stroke;
+    int left, top, right, bottom;
+  } const cases[] = {
+      {1, {10, 5, 10, 12}, 10, 5, 10, 12},
+      {3, {10, 5, 10, 12}, 9, 4, 11, 13},
+      {4, {10, 12, 10, 5}, 8, 3, 11, 13},
+      {5, {5, 10, 12, 10}, 3, 8, 14, 12},
+  };
+  for (const Case& c : cases) {
+    TCanvas canvas(20, 20, {});
+    canvas.Pen().SetWidth(c.width);
+    canvas.MoveTo(c.stroke.x0, c.stroke.y0);
+    canvas.LineTo(c.stroke.x1, c.stroke.y1);
+    int left = 99, top = 99, right = -1, bottom = -1;
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 20; ++x) {
+        if (canvas.Pixel(x, y) != clBlack) continue;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    EXPECT_EQ((std::vector<int>{left, top, right, bottom}),
+              (std::vector<int>{c.left, c.top, c.right, c.bottom}))
+        << "width " << c.width;
+  }
+}
+
+TEST_F(Vcl, DrawingOutsideTheBitmapIsClipped) {
+  TCanvas canvas(8, 6, {});
+  canvas.Pen().SetColor(clRed);
+  canvas.Pen().SetWidth(3);
+  canvas.MoveTo(4, -2000000000);
+  canvas.LineTo(4, 2000000000);
+  canvas.MoveTo(-100, -50);
+  canvas.LineTo(200, 100);
+  EXPECT_EQ(canvas.Pixel(4, 0), clRed);
+  EXPECT_EQ(canvas.Pixel(5, 5), clRed);
+  EXPECT_EQ(canvas.Pixel(-1, 0), clInvalid);
+  EXPECT_EQ(canvas.Pixel(8, 0), clInvalid);
+
+  TCanvas empty(0, 0, {});
+  empty.MoveTo(0, 0);
+  empty.LineTo(5, 5);
+  empty.TextOut(0, 0, "0");
+  EXPECT_EQ(empty.Pixel(0, 0), clInvalid);
+}
+
+TEST_F(Vcl, TextStartsAtItsCellsTopLeftAndTheBrushDecidesTheBackground) {
+  TCanvas canvas(200, 120, {});
+  canvas.Font().SetName("Arial narrow");
+  canvas.Font().SetSize(60);
+  canvas.Font().SetColor(clBlack);
+  canvas.Brush().SetStyle(TBrushStyle::bsClear);
+  canvas.TextOut(20, 10, "1");
+  int left = 999, top = 999, bottom = -1;
+  for (int y = 0; y < canvas.Height(); ++y) {
+    for (int x = 0; x < canvas.Width(); ++x) {
+      if (canvas.Pixel(x, y) == clWhite) continue;
+      EXPECT_EQ(canvas.Pixel(x, y), clBlack) << "clear brush, no antialiasing: " << x << "," << y;
+      left = std::min(left, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  EXPECT_GE(left, 20);
+  EXPECT_LT(left, 40);
+  EXPECT_GT(top, 10) << "a digit's top lies below the cell's internal leading";
+  EXPECT_LT(top, 30);
+  EXPECT_GT(bottom - top, 45) << "an 80-pixel font draws tall digits";
+  EXPECT_LT(bottom, 10 + 80);
+
+  canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+  canvas.Brush().SetColor(clLime);
+  canvas.TextOut(120, 10, "1");
+  EXPECT_EQ(canvas.Pixel(120, 10), clLime);
+  EXPECT_EQ(canvas.Pixel(119, 10), clWhite);
+}
+
+// ---------------------------------------------------------------- what the window shows
+
+TEST_F(Vcl, PicturesLieBelowWindowedControlsAndShowTheirBitmapAfterEachChange) {
+  TTestForm* form = CreateTestForm();
+  auto* menu = form->Own<TMainMenu>();
+  auto* title = form->Own<TMenuItem>();
+  title->SetCaption("&volba");
+  menu->Items()->Add(title);
+  form->SetMenu(menu);
+  form->SetColor(clBtnFace);
+  form->SetClientSize(200, 100);
+
+  auto* low = form->Panel1;
+  low->SetBevelOuter(TBevelCut::bvNone);
+  low->SetColor(clRed);
+  low->SetBounds(50, 20, 40, 40);
+  auto* image = form->Own<TImage>();  // created after the panel, still below it
+  image->SetParent(form);
+  image->SetBounds(-4, 0, 120, 60);
+  auto* high = form->Own<TPanel>();
+  high->SetParent(form);
+  high->SetBevelOuter(TBevelCut::bvNone);
+  high->SetColor(clAqua);
+  high->SetBounds(80, 40, 40, 40);
+
+  TCanvas* canvas = image->Canvas();
+  ASSERT_EQ(canvas->Width(), 120);
+  canvas->Pen().SetColor(clBlue);
+  canvas->Pen().SetWidth(3);
+  for (int x = 0; x <= 120; x += 2) {
+    canvas->MoveTo(x, 0);
+    canvas->LineTo(x, 60);
+  }
+  Application->ShowMainForm();
+  Application->ProcessMessages();
+
+  EXPECT_EQ(form->ClientWidth(), 200);
+  EXPECT_EQ(form->ClientHeight(), 100);
+  const TRect client = low->BoundsInWindow();
+  const int menuHeight = client.Top - 20;
+  EXPECT_GT(menuHeight, 10);
+  const TRect picture = image->BoundsInWindow();
+  EXPECT_EQ(picture.Left, -4);
+  EXPECT_EQ(picture.Top, menuHeight);
+  EXPECT_EQ(picture.Width, 120);
+
+  TScreenshot shot = form->Screenshot();
+  EXPECT_EQ(shot.Width, 200);
+  EXPECT_EQ(shot.Height, 100 + menuHeight);
+  EXPECT_EQ(shot.Pixel(10, menuHeight + 10), clBlue);
+  EXPECT_EQ(shot.Pixel(60, menuHeight + 30), clRed) << "the panel lies over the picture";
+  EXPECT_EQ(shot.Pixel(85, menuHeight + 45), clAqua) << "the later panel lies over the earlier";
+  EXPECT_EQ(shot.Pixel(10, menuHeight + 80), clBtnFace);
+
+  canvas->Pen().SetColor(clLime);
+  canvas->MoveTo(14, 0);
+  canvas->LineTo(14, 60);
+  Application->ProcessMessages();
+  shot = form->Screenshot();
+  EXPECT_EQ(shot.Pixel(10, menuHeight + 10), clLime) << "the picture repaints after a change";
+}
+
+TEST_F(Vcl, PanelsPaintBevelsAndCentreTheirCaption) {
+  TTestForm* form = CreateTestForm();
+  form->SetClientSize(200, 100);
+  TPanel* panel = form->Panel1;
+  panel->SetBounds(10, 10, 120, 60);
+  panel->SetColor(clYellow);
+  panel->SetBevelOuter(TBevelCut::bvRaised);
+  panel->SetBevelInner(TBevelCut::bvLowered);
+  panel->SetBevelWidth(2);
+  TFont font;
+  font.SetName("Arial");
+  font.SetHeight(20);
+  font.SetColor(clBlack);
+  panel->SetFont(font);
+  panel->SetCaption("HH");
+  Application->ShowMainForm();
+  Application->ProcessMessages();
+
+  const TScreenshot shot = form->Screenshot();
+  const TRect r = panel->BoundsInWindow();
+  EXPECT_EQ(shot.Pixel(r.Left, r.Top), clBtnHighlight) << "raised outer bevel";
+  EXPECT_EQ(shot.Pixel(r.Left + r.Width - 1, r.Top + r.Height - 1), clBtnShadow);
+  EXPECT_EQ(shot.Pixel(r.Left + 2, r.Top + 2), clBtnShadow) << "lowered inner bevel";
+  EXPECT_EQ(shot.Pixel(r.Left + 4, r.Top + 4), clYellow);
+
+  int top = 999, bottom = -1, left = 999, right = -1;
+  for (int y = r.Top + 4; y < r.Top + r.Height - 4; ++y) {
+    for (int x = r.Left + 4; x < r.Left + r.Width - 4; ++x) {
+      if (shot.Pixel(x, y) == clYellow) continue;
+      top = std::min(top, y), bottom = std::max(bottom, y);
+      left = std::min(left, x), right = std::max(right, x);
+    }
+  }
+  ASSERT_GE(bottom, top) << "the caption shows";
+  EXPECT_NEAR((top + bottom) / 2.0, r.Top + r.Height / 2.0, 3.0);
+  EXPECT_NEAR((left + right) / 2.0, r.Left + r.Width / 2.0, 3.0);
+}
+
+TEST_F(Vcl, ScreenshotsAreWrittenAsPng) {
+  TTestForm* form = CreateTestForm();
+  form->SetClientSize(64, 48);
+  form->Panel1->SetBounds(0, 0, 10, 10);
+  Application->ShowMainForm();
+  Application->ProcessMessages();
+  const String path = ::testing::TempDir() + "vcl-window.png";
+  ASSERT_TRUE(form->SaveScreenshot(path));
+  QImage written(QString::fromStdString(path));
+  EXPECT_EQ(written.width(), 64);
+  EXPECT_EQ(written.height(), 48);
+  std::remove(path.c_str());
+  EXPECT_FALSE(form->SaveScreenshot("/nonexistent-folder/vcl-window.png"));
 }
 
 }  // namespace

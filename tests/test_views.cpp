@@ -324,6 +324,9 @@ TEST_F(ViewCommands, AmmeterBackToAnalogDrawsFaceAndPointerOfThePresentReadingAt
   EXPECT_EQ(Form1->Panel11->Caption(), "A");
 }
 
+// From every voltmeter mode: the lowest range's face and the pointer at the scale's zero at once,
+// and only the next pass shows the measured range. Coming from the analog form, the picture is
+// repainted first so the old pointer does not stay beside the new one.
 TEST_F(ViewCommands, VoltmeterAnalogShowsTheLowestRangeUntilTheNextPassMeasures) {
   FeedInputBlock(3000, 0);
   Application->DoIdle();
@@ -333,54 +336,58 @@ TEST_F(ViewCommands, VoltmeterAnalogShowsTheLowestRangeUntilTheNextPassMeasures)
   ASSERT_TRUE(PointerAt(Form1->Image3, measuredX));
   const std::vector<TColor> measuredFace = FaceBand(Form1->Image3);
 
-  ClickMenu("rukovstejnosmrnvoltmetr1");
-  EXPECT_EQ(VoltageReading, 0);
-  EXPECT_EQ(VoltmeterScaleFlags, (std::array<std::int32_t, 5>{1, 0, 0, 0, 0}));
-  EXPECT_EQ(VoltmeterPointerShownX, 50);
-  EXPECT_TRUE(PointerAt(Form1->Image3, 50));
-  // The picture was repainted first: the pointer of the measured reading is gone, not doubled.
-  EXPECT_FALSE(PointerAt(Form1->Image3, measuredX));
-  EXPECT_NE(FaceBand(Form1->Image3), measuredFace);
+  for (const char* previous :
+       {"rukovstejnosmrnvoltmetr1", "rukovstdavvoltmetr1", "NEZOBRAZITVOLTMETR1"}) {
+    SCOPED_TRACE(previous);
+    ClickMenu(previous);
+    Application->DoIdle();
 
-  Application->DoIdle();
-  EXPECT_EQ(VoltmeterScaleFlags[0], 0);
-  EXPECT_EQ(VoltmeterPointerShownX, measuredX);
-  EXPECT_TRUE(PointerAt(Form1->Image3, measuredX));
-  EXPECT_FALSE(PointerAt(Form1->Image3, 50));
-  EXPECT_EQ(FaceBand(Form1->Image3), measuredFace);
+    ClickMenu("rukovstejnosmrnvoltmetr1");
+    EXPECT_EQ(VoltageReading, 0);
+    EXPECT_EQ(VoltmeterScaleFlags, (std::array<std::int32_t, 5>{1, 0, 0, 0, 0}));
+    EXPECT_EQ(VoltmeterPointerShownX, 50);
+    EXPECT_TRUE(PointerAt(Form1->Image3, 50));
+    EXPECT_FALSE(PointerAt(Form1->Image3, measuredX));
+    EXPECT_GT(BlackInFaceBand(Form1->Image3), 0);
+    EXPECT_NE(FaceBand(Form1->Image3), measuredFace);
+
+    Application->DoIdle();
+    EXPECT_EQ(VoltmeterScaleFlags[0], 0);
+    EXPECT_EQ(VoltmeterPointerShownX, measuredX);
+    EXPECT_TRUE(PointerAt(Form1->Image3, measuredX));
+    EXPECT_FALSE(PointerAt(Form1->Image3, 50));
+    EXPECT_EQ(FaceBand(Form1->Image3), measuredFace);
+  }
 }
 
+// With the amplitude slider at 327 the source voltage lies in range 3. From every source mode the
+// analog command shows the lowest range's face without a pointer for the moment, and the next
+// pass brings the range-3 face and its pointer; from the analog form the old pointer is wiped.
 TEST_F(ViewCommands, SourceBackToAnalogShowsTheRangeOfTheSetVoltageAfterTheNextPass) {
   ASSERT_EQ(Form1->TrackBar1->Position(), 327);
   Application->DoIdle();
-  const std::vector<TColor> range3Face = FaceBand(Form1->Image2);
-  ClickMenu("digitlnvoltmetrstejnosmrnhozdroje2");
-  Application->DoIdle();
-  EXPECT_EQ(BlackInFaceBand(Form1->Image2), 0);
-
-  ClickMenu("zobrazitvoltmetrstejnosmrnhozdroje3");
-  // For the moment the lowest range's face without a pointer.
-  EXPECT_EQ(SourceScaleFlags, (std::array<std::int32_t, 5>{0, 0, 0, 0, 0}));
-  EXPECT_GT(BlackInFaceBand(Form1->Image2), 0);
-  EXPECT_NE(FaceBand(Form1->Image2), range3Face);
-  EXPECT_FALSE(PointerAt(Form1->Image2, 482));
-
-  Application->DoIdle();
-  EXPECT_EQ(SourceScaleFlags, (std::array<std::int32_t, 5>{0, 0, 1, 0, 0}));
-  EXPECT_EQ(SourcePointerShownX, 482);
-  EXPECT_TRUE(PointerAt(Form1->Image2, 482));
-  EXPECT_EQ(FaceBand(Form1->Image2), range3Face);
-}
-
-// Re-choosing the analog source while it is analog starts from a clean picture: the pointer
-// drawn before does not stay beside the one the next pass draws.
-TEST_F(ViewCommands, SourceAnalogAgainLeavesNoStalePointer) {
-  Application->DoIdle();
   ASSERT_TRUE(PointerAt(Form1->Image2, 482));
-  ClickMenu("zobrazitvoltmetrstejnosmrnhozdroje3");
-  EXPECT_FALSE(PointerAt(Form1->Image2, 482));
-  Application->DoIdle();
-  EXPECT_TRUE(PointerAt(Form1->Image2, 482));
+  const std::vector<TColor> range3Face = FaceBand(Form1->Image2);
+
+  for (const char* previous :
+       {"zobrazitvoltmetrstejnosmrnhozdroje3", "digitlnvoltmetrstejnosmrnhozdroje2", "automat1",
+        "zobrazitvoltmetrstejnosmrnhozdroje4"}) {
+    SCOPED_TRACE(previous);
+    ClickMenu(previous);
+    Application->DoIdle();
+
+    ClickMenu("zobrazitvoltmetrstejnosmrnhozdroje3");
+    EXPECT_EQ(SourceScaleFlags, (std::array<std::int32_t, 5>{0, 0, 0, 0, 0}));
+    EXPECT_GT(BlackInFaceBand(Form1->Image2), 0);
+    EXPECT_NE(FaceBand(Form1->Image2), range3Face);
+    EXPECT_FALSE(PointerAt(Form1->Image2, 482));
+
+    Application->DoIdle();
+    EXPECT_EQ(SourceScaleFlags, (std::array<std::int32_t, 5>{0, 0, 1, 0, 0}));
+    EXPECT_EQ(SourcePointerShownX, 482);
+    EXPECT_TRUE(PointerAt(Form1->Image2, 482));
+    EXPECT_EQ(FaceBand(Form1->Image2), range3Face);
+  }
 }
 
 // While the source is not analog its picture and ranging are frozen: the amplitude slider changes

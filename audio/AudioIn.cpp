@@ -53,7 +53,6 @@ bool TAudioIn::BeginRecording() {
 }
 
 bool TAudioIn::QueueNext() {
-  if (!deviceOpen_) return false;  // the owner stopped the stream from its buffer handler
   WAVEHDR& header = Header(ringPos_);
   header.dwFlags = WHDR_PREPARED;
   const MMRESULT added = waveInAddBuffer(deviceHandle_, &header, sizeof(WAVEHDR));
@@ -87,7 +86,9 @@ void TAudioIn::HandleReturnedBuffer() {
   running_ = pendingCount_ > 0;
   const int slot = returnPos_;
   returnPos_ = (returnPos_ + 1) % StreamBuffers();
-  if (DeliverBlock(Buffer(slot), StreamSize())) QueueNext();
+  const bool accepted = DeliverBlock(Buffer(slot), StreamSize());
+  if (!deviceOpen_) return;  // the block handler stopped the stream
+  if (accepted) QueueNext();
   if (!running_) {
     keepRunning_ = false;
     CloseDevice();
@@ -95,7 +96,6 @@ void TAudioIn::HandleReturnedBuffer() {
 }
 
 void TAudioIn::CloseDevice() {
-  if (!deviceOpen_) return;
   running_ = false;
   ForEachStreamHeader(
       [this](WAVEHDR* header) { waveInUnprepareHeader(deviceHandle_, header, sizeof(WAVEHDR)); });

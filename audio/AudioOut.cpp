@@ -77,7 +77,6 @@ bool TAudioOut::BeginPlayback() {
 }
 
 bool TAudioOut::QueueNext() {
-  if (!deviceOpen_) return false;  // the owner stopped the stream from its fill handler
   WAVEHDR& header = Header(ringPos_);
   header.dwFlags = WHDR_PREPARED;
   const MMRESULT written = waveOutWrite(deviceHandle_, &header, sizeof(WAVEHDR));
@@ -115,7 +114,9 @@ void TAudioOut::RecountPending() {
 void TAudioOut::HandleReturnedBuffer() {
   ++doneCount_;
   RecountPending();
-  if (RequestFill(ringPos_, StreamSize()) && !QueueNext()) {
+  const bool filled = RequestFill(ringPos_, StreamSize());
+  if (!deviceOpen_) return;  // the fill handler stopped the stream
+  if (filled && !QueueNext()) {
     ++unwritten_;
     RecountPending();
   }
@@ -127,7 +128,6 @@ void TAudioOut::HandleReturnedBuffer() {
 }
 
 void TAudioOut::CloseDevice() {
-  if (!deviceOpen_) return;
   running_ = false;
   paused_ = false;
   ForEachStreamHeader(

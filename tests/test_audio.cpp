@@ -509,6 +509,8 @@ TEST_F(AudioTest, OutputHandlerMayStopTheStreamFromInside) {
   ASSERT_EQ(simcard::CompleteOutput(1), 1);
   Pump();
   EXPECT_FALSE(out->DeviceOpen());
+  EXPECT_FALSE(out->Running());
+  EXPECT_EQ(out->ErrorText(), "");
   EXPECT_EQ(simcard::QueuedOutput(), 0);
   Pump();
   EXPECT_EQ(stopSenders.size(), 1u);
@@ -817,6 +819,8 @@ TEST_F(AudioTest, InputHandlerMayStopTheStreamFromInside) {
   ASSERT_EQ(simcard::CompleteInput(1), 1);
   Pump();
   EXPECT_FALSE(in->DeviceOpen());
+  EXPECT_FALSE(in->Running());
+  EXPECT_EQ(in->ErrorText(), "");
   EXPECT_EQ(simcard::QueuedInput(), 0);
   EXPECT_EQ(offered.size(), 1u);
   Pump();

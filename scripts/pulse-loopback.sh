@@ -47,8 +47,12 @@ set-default-source tk7loop.monitor
 suspend-sink tk7loop 1
 suspend-sink tk7loop 0
 PA
+  # Plain socket transport: the shared-memory channels synchronise in ways a thread-sanitized
+  # client cannot see, and the tests gain nothing from them.
   cat >"$dir/client.conf" <<CONF
 autospawn = no
+enable-shm = no
+enable-memfd = no
 CONF
   cat >"$dir/asound.conf" <<ALSA
 pcm.!default { type pulse }

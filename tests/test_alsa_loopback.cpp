@@ -244,15 +244,15 @@ TEST_F(AlsaLoopTest, ToneComesBackAtItsFrequencyAndLevelOnTheLeftOnly) {
   ASSERT_EQ(waveOutSetVolume(nullptr, 0x0000FFFF), MMSYSERR_NOERROR);
   WaveLoop loop;
   ASSERT_EQ(loop.Start(), MMSYSERR_NOERROR);
-  loop.RunFor(std::chrono::milliseconds(3500));
+  loop.RunFor(std::chrono::milliseconds(4500));
   loop.Stop();
   waveOutSetVolume(nullptr, 0xFFFFFFFF);
 
-  // Skip the first second: the loop's latency and start-up.
+  // Skip the first two seconds: the loop's latency and start-up.
   const auto& blocks = loop.Blocks();
-  ASSERT_GE(blocks.size(), 15u);
+  ASSERT_GE(blocks.size(), 20u);
   std::vector<std::int16_t> steady;
-  for (std::size_t i = 6; i < blocks.size() - 1; ++i) {
+  for (std::size_t i = 11; i < blocks.size() - 1; ++i) {
     ASSERT_EQ(blocks[i].size(), 2u * kBlockFrames);
     steady.insert(steady.end(), blocks[i].begin(), blocks[i].end());
   }
@@ -364,3 +364,9 @@ TEST_F(AlsaLoopTest, ServerThatVanishesGivesBuffersBackAndOpensFailClearly) {
 }
 
 }  // namespace
+
+// The sound server's client libraries are not built with the thread sanitizer, so it cannot see
+// how they synchronise their own threads and reports races inside them that are not ours.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libpulse\nrace:libpulsecommon\nrace:libasound_module_pcm_pulse\n";
+}

@@ -14,10 +14,11 @@ constexpr std::array<TTickFamily, 3> kThirds{
 constexpr std::array<TTickFamily, 3> kThirdsDeep{
     {{23, 31, 130, 147, 5}, {115, 7, 120, 147, 8}, {230, 4, 100, 147, 8}}};
 
-// The top-range faces are taller than the space between the picture's top strip and its pointer
-// track. They stand so that the band ends at row 148, as on the deep ammeter faces, which keeps
-// ticks and numerals clear of the pointer and of its eraser; the hairline above the band then
-// falls just outside the picture. Ticks hang from the top, numerals sit below them.
+// The top-range faces are taller than the room between the picture's top strip and its pointer
+// track. They stand as low as they can with their numerals still clear of the pointer and of its
+// eraser, which reach up to row 134: ticks hang from the picture's top edge, the numerals end at
+// row 133, the band a little above the deep ammeter faces' band, and the grey hairline above the
+// band falls outside the picture.
 constexpr int T = kTopRangeRow;
 constexpr std::array<TTickFamily, 3> kTopRange{
     {{23, 31, T + 5, T + 32, 5}, {115, 7, T + 5, T + 42, 8}, {230, 4, T + 5, T + 62, 8}}};

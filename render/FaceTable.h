@@ -35,4 +35,4 @@ extern const std::array<TFace, 5> kVoltmeterFaces;
 extern const std::array<TFace, 5> kSourceFaces;
 
 // Where the top-range faces (0 to 30) stand: their hairline's first row. See FaceTable.cpp.
-inline constexpr int kTopRangeRow = -2;
+inline constexpr int kTopRangeRow = -4;

@@ -168,7 +168,7 @@ const std::vector<FaceCase> kFaces{
     {"A6", &TForm1::DrawAmmeterFace6, &TForm1::DrawAmmeterFace1, &TForm1::PaintAmmeterPanel,
      &TForm1::Image1, 65, 149},
     {"A7", &TForm1::DrawAmmeterFace7, &TForm1::DrawAmmeterFace1, &TForm1::PaintAmmeterPanel,
-     &TForm1::Image1, 65, 149},
+     &TForm1::Image1, 65, 147},
     {"V1", &TForm1::DrawVoltmeterFace1, &TForm1::DrawVoltmeterFace2, &TForm1::PaintVoltmeterPanel,
      &TForm1::Image3, 60, 129},
     {"V2", &TForm1::DrawVoltmeterFace2, &TForm1::DrawVoltmeterFace1, &TForm1::PaintVoltmeterPanel,
@@ -178,7 +178,7 @@ const std::vector<FaceCase> kFaces{
     {"V4", &TForm1::DrawVoltmeterFace4, &TForm1::DrawVoltmeterFace1, &TForm1::PaintVoltmeterPanel,
      &TForm1::Image3, 60, 129},
     {"V5", &TForm1::DrawVoltmeterFace5, &TForm1::DrawVoltmeterFace1, &TForm1::PaintVoltmeterPanel,
-     &TForm1::Image3, 65, 149},
+     &TForm1::Image3, 65, 147},
     {"S1", &TForm1::DrawSourceFace1, &TForm1::DrawSourceFace2, &TForm1::PaintSourcePanel,
      &TForm1::Image2, 60, 129},
     {"S2", &TForm1::DrawSourceFace2, &TForm1::DrawSourceFace1, &TForm1::PaintSourcePanel,
@@ -188,7 +188,7 @@ const std::vector<FaceCase> kFaces{
     {"S4", &TForm1::DrawSourceFace4, &TForm1::DrawSourceFace1, &TForm1::PaintSourcePanel,
      &TForm1::Image2, 60, 129},
     {"S5", &TForm1::DrawSourceFace5, &TForm1::DrawSourceFace1, &TForm1::PaintSourcePanel,
-     &TForm1::Image2, 65, 149},
+     &TForm1::Image2, 65, 147},
 };
 
 // A face repaints its band first, so nothing of the face before it shows through the band, and
@@ -337,6 +337,26 @@ TEST_F(RenderTest, TicksStandAtTheirLayoutsPositionsAndWidths) {
     const std::vector<bool> expected = ExpectedTicks(c.visible);
     for (int x = 0; x < 800; ++x)
       EXPECT_EQ(canvas.Pixel(x, c.row) == clBlack, expected[x]) << "column " << x;
+  }
+}
+
+// The top-range faces stand in view with nothing of their ticks or numerals in the rows that the
+// pointer and its eraser use, so a moving pointer cuts into no numeral.
+TEST_F(RenderTest, TopRangeFacesKeepTheirInkAbovePointerRows) {
+  for (const FaceCase& c : kFaces) {
+    if (c.face != &TForm1::DrawAmmeterFace7 && c.face != &TForm1::DrawVoltmeterFace5 &&
+        c.face != &TForm1::DrawSourceFace5)
+      continue;
+    SCOPED_TRACE(c.name);
+    Call(c.paint);
+    Call(c.face);
+    TCanvas& canvas = *(Form1->*c.image)->Canvas();
+    int lowestInk = -1;
+    for (int y = 0; y < canvas.Height(); ++y)
+      for (int x = 0; x < canvas.Width(); ++x)
+        if (canvas.Pixel(x, y) == clBlack) lowestInk = y;
+    EXPECT_GT(lowestInk, 100);  // the numerals are in view
+    EXPECT_LT(lowestInk, 134);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -334,6 +335,10 @@ struct FaultCase {
   const char* envName;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* out) {
+  *out << "call " << static_cast<int>(c.call) << " (" << (c.envName ? c.envName : "-") << ")";
+}
+
 class WaveFaultTest : public WaveTest, public ::testing::WithParamInterface<FaultCase> {
  protected:
   // Makes the call of the case's kind on a fresh device; earlier steps must succeed.
@@ -508,6 +513,10 @@ struct ChainCase {
   std::complex<double> (*impedance)(double omega);
   DWORD volume;
 };
+
+void PrintTo(const ChainCase& c, std::ostream* out) {
+  *out << c.dut << " at volume " << std::hex << c.volume;
+}
 
 class TK7ChainTest : public WaveTest, public ::testing::WithParamInterface<ChainCase> {};
 

@@ -29,6 +29,8 @@ inline TColor FromQRgb(QRgb rgb) {
 
 // The installed face that stands in for a font's face, its pixel height and weight.
 QFont ToQFont(const TFont& font);
+// The classic system font of menus: MS Sans Serif, 11 pixels, regular.
+QFont MenuFont();
 
 // Runs program code called from the window system. No exception may travel back into Qt, so
 // anything thrown goes to the application's error box instead.

@@ -96,4 +96,8 @@ QFont ToQFont(const TFont& font) {
   return result;
 }
 
+QFont MenuFont() {
+  return ToQFont(TFont{});
+}
+
 }  // namespace vcl

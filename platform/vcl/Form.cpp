@@ -153,6 +153,15 @@ void TForm::ApplyText() {
   Widget()->setWindowTitle(vcl::ToQString(Text()));
 }
 
+// The form's font is for its controls; the menu bar keeps the system's look.
+void TForm::ApplyFont() {
+  const TFont& font = Font();
+  client_->setFont(vcl::ToQFont(font));
+  QPalette palette = client_->palette();
+  palette.setColor(QPalette::WindowText, vcl::ToQColor(font.Color()));
+  client_->setPalette(palette);
+}
+
 void TForm::ApplyColor() {
   QPalette palette = client_->palette();
   palette.setColor(QPalette::Window, vcl::ToQColor(Color()));

@@ -45,6 +45,7 @@ class TForm : public TWinControl {
  protected:
   void ApplyText() override;
   void ApplyColor() override;
+  void ApplyFont() override;
 
  private:
   TMainMenu* menu_ = nullptr;

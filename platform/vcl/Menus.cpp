@@ -61,6 +61,7 @@ void TMenuItem::Add(TMenuItem* item) {
   }
   if (!subMenu_) {
     subMenu_ = new QMenu;
+    subMenu_->setFont(vcl::MenuFont());
     action_->setMenu(subMenu_);
   }
   subMenu_->addAction(item->action_);
@@ -89,6 +90,7 @@ void TMenuItem::ShowIn(QMenuBar* bar) {
 TMainMenu::TMainMenu(TComponent* AOwner)
     : TComponent(AOwner), bar_(new QMenuBar), root_(Own<TMenuItem>()) {
   bar_->setNativeMenuBar(false);
+  bar_->setFont(vcl::MenuFont());
   root_->ShowIn(bar_);
 }
 

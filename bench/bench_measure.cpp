@@ -1,7 +1,7 @@
 // What the measuring cycle and the generator cost: one meter pass (both meters on a full input
-// block), one generator fill, and the bare smoothing-and-sum kernel as the reference. Each is
-// also given as the fraction of the block it serves (the 0.18 s input block, the 0.19 s output
-// buffer); at the end the medians are printed as ratios to the kernel's.
+// block), one generator fill, and the bare smoothing-and-sum kernel as the reference. At the end
+// each median is given as the share of the block it serves (the 0.18 s input block, the 0.19 s
+// output buffer) and as a multiple of the kernel's median, both measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -25,12 +25,6 @@ constexpr std::int32_t kOutputBytes = 8192;  // 4,096 mono samples at 22,050/s
 constexpr double kOutputBufferSeconds = kOutputBytes / 2 / 22050.0;
 constexpr const char* kReference = "BM_SmoothAndSumKernel";
 
-// The time of one iteration as a fraction of `seconds`.
-benchmark::Counter FractionOf(double seconds) {
-  return benchmark::Counter(
-      seconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 // A full block of a 1 kHz tone on both channels, as the card would deliver it.
 void FillCaptureWithTone() {
   ResetMeasureState();
@@ -50,7 +44,6 @@ void BM_SmoothAndSumKernel(benchmark::State& state) {
     benchmark::DoNotOptimize(SmoothedSquareSum(CaptureBuffer, 1, n, 2, AmmeterTrace));
     benchmark::ClobberMemory();
   }
-  state.counters["of_input_block"] = FractionOf(kInputBlockSeconds);
 }
 
 void BM_MeterPass(benchmark::State& state) {
@@ -61,7 +54,6 @@ void BM_MeterPass(benchmark::State& state) {
     benchmark::DoNotOptimize(CurrentReading);
     benchmark::DoNotOptimize(VoltageReading);
   }
-  state.counters["of_input_block"] = FractionOf(kInputBlockSeconds);
 }
 
 void BM_GeneratorFill(benchmark::State& state) {
@@ -73,33 +65,44 @@ void BM_GeneratorFill(benchmark::State& state) {
     benchmark::DoNotOptimize(Form1->AudioOut1FillBuffer(buffer.data(), size));
     benchmark::ClobberMemory();
   }
-  state.counters["of_output_buffer"] = FractionOf(kOutputBufferSeconds);
 }
 
 BENCHMARK(BM_SmoothAndSumKernel)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MeterPass)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GeneratorFill)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// Prints the usual table, then each benchmark's median as a multiple of the kernel's median.
+// Prints the usual table (without colour), then each benchmark's median CPU time, the share of its
+// block that is, and the multiple of the kernel's median CPU time. CPU time, because the machine is
+// shared: wall time also counts the moments another process had the core.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
       if (run.aggregate_name == "median")
-        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        medians_[run.run_name.function_name] = {run.GetAdjustedRealTime(),
+                                                run.GetAdjustedCPUTime()};
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     const auto reference = medians_.find(kReference);
-    if (reference == medians_.end() || reference->second <= 0) return;
-    std::printf("\nmedian real time as a multiple of %s:\n", kReference);
-    for (const auto& [name, median] : medians_)
-      std::printf("  %-24s %8.2f\n", name.c_str(), median / reference->second);
+    if (reference == medians_.end() || reference->second.cpu <= 0) return;
+    std::printf("\n%-24s %12s %12s %14s %10s\n", "median", "real us", "CPU us", "% of block",
+                "x kernel");
+    for (const auto& [name, median] : medians_) {
+      const double block = name == "BM_GeneratorFill" ? kOutputBufferSeconds : kInputBlockSeconds;
+      std::printf("%-24s %12.1f %12.1f %14.4f %10.2f\n", name.c_str(), median.real / 1e3,
+                  median.cpu / 1e3, 100 * median.cpu * 1e-9 / block,
+                  median.cpu / reference->second.cpu);
+    }
   }
 
  private:
-  std::map<std::string, double> medians_;
+  struct Median {
+    double real, cpu;  // ns
+  };
+  std::map<std::string, Median> medians_;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // through the real form on the virtual sound card.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "measure/Rounding.h"
 #include "shell/Unit1.h"
 #include "winmm/SimCard.h"
+#include "winmm/SimDut.h"
 
 namespace {
 
@@ -502,6 +504,89 @@ TEST_F(MeasureTest, SweepEditsTakeWhateverIsTyped) {
     EXPECT_EQ(Form1->GeneratorFrequency, *c.firstTick);
     EXPECT_EQ(Form1->Panel5->Caption(), IntToStr(*c.firstTick) + " Hz");
   }
+}
+
+// --- The whole chain in real time ---------------------------------------------------------------
+
+// The program's own loop for `seconds`: every pending message, then an idle pass, over and over,
+// as the application runs it while the idle hook leaves Done false. `watch` runs after each pass.
+void RunFor(
+    double seconds, const std::function<void()>& watch = [] {}) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    Application->ProcessMessages();
+    Application->DoIdle();
+    watch();
+  }
+}
+
+// RMS millivolts of the source at a generator amplitude, as the source voltmeter states it.
+double SourceMillivolts(std::int32_t amplitude) {
+  return amplitude / 22.0 * 0.21 * 3.5 * 1.74;
+}
+
+// What the unit should read across and through the device under test at a frequency.
+void ExpectReadings(double millivolts, double hertz) {
+  const auto dut = winmm::ParseDut(winmm::kDefaultDut);
+  const double milliamps = millivolts * winmm::AdmittanceMagnitude(*dut, hertz);
+  EXPECT_NEAR(VoltageReading, millivolts, 0.05 * millivolts) << hertz << " Hz";
+  EXPECT_NEAR(CurrentReading, milliamps, 0.05 * milliamps) << hertz << " Hz";
+  EXPECT_EQ(Form1->Panel2->Caption(), VoltmeterText(VoltageReading) + " V");
+  EXPECT_EQ(Form1->Panel3->Caption(), AmmeterText(CurrentReading) + " mA");
+}
+
+// The virtual card in real time drives the virtual unit from the generator; the meters show what
+// the device under test gives, follow the amplitude slider, and follow a sweep's frequency.
+TEST(MeasureRealTime, GeneratorDrivesTheUnitAndTheMetersFollow) {
+  simcard::Reset();
+  simcard::SetClock(simcard::Clock::RealTime);
+  ASSERT_TRUE(simcard::SetDut(winmm::kDefaultDut));
+  ResetMeasureState();
+  RecordedMessages.clear();
+  Application->CreateForm(Form1);
+
+  RunFor(2.0);
+  ExpectReadings(SourceMillivolts(32700), 100);
+  const double currentAt100Hz = CurrentReading;
+
+  Form1->TrackBar1->SetPosition(100);
+  RunFor(2.0);
+  ExpectReadings(SourceMillivolts(10000), 100);
+
+  Form1->automat1->Click();
+  Form1->Edit206->SetText("100");
+  Form1->Edit216->SetText("400");
+  Form1->Edit223->SetText("100");
+  Form1->Edit222->SetText("1");
+  Form1->Button203->Click();
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<std::pair<double, String>> shown;  // seconds since the start, frequency panel
+  RunFor(3.6, [&] {
+    if (shown.empty() || shown.back().second != Form1->Panel5->Caption()) {
+      const std::chrono::duration<double> at = std::chrono::steady_clock::now() - started;
+      shown.emplace_back(at.count(), Form1->Panel5->Caption());
+    }
+  });
+  ASSERT_EQ(shown.size(), 4u);
+  const char* steps[] = {"100 Hz", "200 Hz", "300 Hz", "400 Hz"};
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i].second, steps[i]);
+    if (i > 0) {
+      EXPECT_NEAR(shown[i].first, static_cast<double>(i), 0.3) << steps[i];
+    }
+  }
+  EXPECT_EQ(SweepRunning, 0);
+  RunFor(1.5);
+  ExpectReadings(SourceMillivolts(10000), 400);
+  EXPECT_GT(CurrentReading / SourceMillivolts(10000),
+            1.5 * currentAt100Hz / SourceMillivolts(32700));
+  EXPECT_TRUE(RecordedMessages.empty());
+
+  Application->OnIdle = nullptr;
+  Application->DestroyForms();
+  Form1 = nullptr;
+  ResetMeasureState();
+  simcard::Reset();
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ class MeasureTest : public ::testing::Test {
     Application->DoIdle();
   }
 
-  // The output stream opened afresh with the given settings; returns the first `count` samples
-  // the card plays.
+  // Opens the output stream afresh with the given settings and lets the card play the first
+  // `buffers` buffers; returns what it played.
   static std::vector<std::int16_t> PlayFromOpening(std::int32_t frequency, std::int32_t amplitude,
                                                    int buffers) {
     Form1->AudioOut1->StopNow();

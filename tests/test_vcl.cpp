@@ -546,6 +546,7 @@ TEST_F(Vcl, EditsAndDropDownsKeepWhatTheUserEnters) {
   edit->SetText("100");
   auto* line = static_cast<QLineEdit*>(edit->Widget());
   EXPECT_EQ(line->text().toStdString(), "100");
+  EXPECT_EQ(line->palette().color(QPalette::Base), QColor(Qt::white)) << "a text box is white";
   line->end(false);
   QKeyEvent five(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, "5");
   QApplication::sendEvent(line, &five);

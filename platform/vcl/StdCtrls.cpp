@@ -11,6 +11,7 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
   QObject::connect(edit, &QLineEdit::textEdited,
                    [this](const QString& text) { StoreText(vcl::FromQString(text)); });
   AttachWidget(edit);
+  SetColor(clWindow);  // text boxes are white unless told otherwise
 }
 
 void TEdit::SetReadOnly(bool readOnly) {
@@ -31,6 +32,7 @@ TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner) {
   QObject::connect(combo, &QComboBox::currentTextChanged,
                    [this](const QString& text) { StoreText(vcl::FromQString(text)); });
   AttachWidget(combo);
+  SetColor(clWindow);
 }
 
 void TComboBox::SetItems(const std::vector<String>& items) {

@@ -508,14 +508,13 @@ TEST_F(MeasureTest, SweepEditsTakeWhateverIsTyped) {
 
 // --- The whole chain in real time ---------------------------------------------------------------
 
-// The program's own loop for `seconds`: every pending message, then an idle pass, over and over,
-// as the application runs it while the idle hook leaves Done false. `watch` runs after each pass.
+// The application's own loop for `seconds`, in short slices; `watch` looks at the window after
+// each slice.
 void RunFor(
     double seconds, const std::function<void()>& watch = [] {}) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
-    Application->ProcessMessages();
-    Application->DoIdle();
+    Application->RunFor(20);
     watch();
   }
 }

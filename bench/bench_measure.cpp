@@ -7,11 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <numbers>
-#include <string>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "audio/AudioIO.h"
 #include "measure/MeasureState.h"
 #include "measure/Meter.h"
@@ -74,35 +73,21 @@ BENCHMARK(BM_GeneratorFill)->Repetitions(9)->ReportAggregatesOnly(true);
 // Prints the usual table (without colour), then each benchmark's median CPU time, the share of its
 // block that is, and the multiple of the kernel's median CPU time. CPU time, because the machine is
 // shared: wall time also counts the moments another process had the core.
-class RatioReporter : public benchmark::ConsoleReporter {
+class BlockShareReporter : public RatioReporter {
  public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.aggregate_name == "median")
-        medians_[run.run_name.function_name] = {run.GetAdjustedRealTime(),
-                                                run.GetAdjustedCPUTime()};
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const auto reference = medians_.find(kReference);
-    if (reference == medians_.end() || reference->second.cpu <= 0) return;
+  BlockShareReporter() : RatioReporter(kReference, OO_Tabular) {}
+
+ protected:
+  void PrintRatios(const Medians& medians, const Median& reference) const override {
+    if (reference.cpu <= 0) return;
     std::printf("\n%-24s %12s %12s %14s %10s\n", "median", "real us", "CPU us", "% of block",
                 "x kernel");
-    for (const auto& [name, median] : medians_) {
+    for (const auto& [name, median] : medians) {
       const double block = name == "BM_GeneratorFill" ? kOutputBufferSeconds : kInputBlockSeconds;
       std::printf("%-24s %12.1f %12.1f %14.4f %10.2f\n", name.c_str(), median.real / 1e3,
-                  median.cpu / 1e3, 100 * median.cpu * 1e-9 / block,
-                  median.cpu / reference->second.cpu);
+                  median.cpu / 1e3, 100 * median.cpu * 1e-9 / block, median.cpu / reference.cpu);
     }
   }
-
- private:
-  struct Median {
-    double real, cpu;  // ns
-  };
-  std::map<std::string, Median> medians_;
 };
 
 }  // namespace
@@ -115,7 +100,7 @@ int main(int argc, char** argv) {
   Application->Initialize();
   // The form without its start-up: no streams run, so nothing but the measured code is timed.
   Form1 = Application->Own<TForm1>();
-  RatioReporter reporter;
+  BlockShareReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

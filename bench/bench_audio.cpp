@@ -8,15 +8,14 @@
 // Run: bench_audio --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "RatioReporter.h"
+#include "SimCardMain.h"
 #include "audio/AudioIO.h"
 #include "vcl/Vcl.h"
 #include "winmm/SimCard.h"
-#include "winmm/WaveBackend.h"
 #include "winmm/mmsystem.h"
 
 namespace {
@@ -126,14 +125,6 @@ BENCHMARK(BM_StreamInputBlock);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  winmm::UseAudioSystem(winmm::AudioSystem::Sim);
-  TApplication app(argc, argv);
-  Application->Initialize();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter("BM_BareOutputBuffer");
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return RunOnSimCard(argc, argv, reporter);
 }

@@ -10,17 +10,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "SimCardMain.h"
 #include "audio/AudioIO.h"
 #include "vcl/Vcl.h"
 #include "winmm/SimCard.h"
-#include "winmm/WaveBackend.h"
 #include "winmm/WaveStats.h"
 #include "winmm/mmsystem.h"
 
@@ -160,14 +159,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  winmm::UseAudioSystem(winmm::AudioSystem::Sim);
-  TApplication app(argc, argv);
-  Application->Initialize();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return RunOnSimCard(argc, argv, reporter);
 }

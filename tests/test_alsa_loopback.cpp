@@ -3,30 +3,23 @@
 // service can be recorded and measured. Under CI the loop must come up; elsewhere a machine
 // without PulseAudio skips these tests and says why.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <memory>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "PulseLoop.h"
 #include "TestSupport.h"
 #include "audio/AudioIO.h"
 #include "winmm/WaveBackend.h"
 #include "winmm/WaveStats.h"
 #include "winmm/mmsystem.h"
-
-extern char** environ;
 
 namespace {
 
@@ -38,76 +31,19 @@ constexpr int kOutRate = 22050;
 constexpr int kInRate = 44100;
 constexpr int kBlockFrames = 8000;  // the program's input block: 80 whole periods of the tone
 
-// Runs the loopback script with one action, without a shell; returns its exit status and
-// what it printed.
-int RunScript(const char* action, std::string* output) {
-  const std::string script = (std::filesystem::path(__FILE__).parent_path().parent_path() /
-                              "scripts" / "pulse-loopback.sh")
-                                 .string();
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  const char* argv[] = {"/bin/bash", script.c_str(), action, nullptr};
-  pid_t pid = 0;
-  const int spawned =
-      posix_spawn(&pid, "/bin/bash", &actions, nullptr, const_cast<char* const*>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  char chunk[512];
-  ssize_t got;
-  while ((got = read(pipeFds[0], chunk, sizeof chunk)) > 0) {
-    if (output != nullptr) output->append(chunk, static_cast<std::size_t>(got));
-  }
-  close(pipeFds[0]);
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Takes the script's "export NAME='value'" lines into this process's environment.
-void AdoptEnvironment(const std::string& lines) {
-  std::istringstream in(lines);
-  std::string line;
-  while (std::getline(in, line)) {
-    const std::string prefix = "export ";
-    const auto equals = line.find('=');
-    if (line.rfind(prefix, 0) != 0 || equals == std::string::npos) continue;
-    std::string value = line.substr(equals + 1);
-    if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') {
-      value = value.substr(1, value.size() - 2);
-    }
-    setenv(line.substr(prefix.size(), equals - prefix.size()).c_str(), value.c_str(), 1);
-  }
-}
-
 std::string loopProblem;  // why the loop is not there, when it is not
 
 class PulseLoop : public ::testing::Environment {
  public:
   void SetUp() override {
-    std::string env;
-    if (RunScript("start", nullptr) != 0 || RunScript("env", &env) != 0) {
-      loopProblem = "PulseAudio loopback could not be started (see the script's messages above)";
-      return;
-    }
-    AdoptEnvironment(env);
-    winmm::UseAudioSystem(winmm::AudioSystem::Alsa);
+    if (StartPulseLoop(&loopProblem)) winmm::UseAudioSystem(winmm::AudioSystem::Alsa);
   }
-  void TearDown() override { RunScript("stop", nullptr); }
+  void TearDown() override { StopPulseLoop(); }
 };
 
 // GoogleTest takes ownership of the environment.
 const auto* const kLoop =
     ::testing::AddGlobalTestEnvironment(std::make_unique<PulseLoop>().release());
-
-bool UnderCi() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::strcmp(ci, "true") == 0;
-}
 
 // The tone's amplitude and phase in one channel of whole periods of interleaved stereo.
 std::complex<double> ToneOf(const std::int16_t* stereo, int frames, int channel) {
@@ -344,7 +280,7 @@ TEST_F(AlsaLoopTest, ServerThatVanishesGivesBuffersBackAndOpensFailClearly) {
   WaveLoop loop;
   ASSERT_EQ(loop.Start(), MMSYSERR_NOERROR);
   loop.RunFor(std::chrono::milliseconds(1000));
-  ASSERT_EQ(RunScript("stop", nullptr), 0);
+  ASSERT_TRUE(StopPulseLoop());
   const auto stopped = SteadyClock::now();
   while (loop.LastWriteResult() == MMSYSERR_NOERROR &&
          SteadyClock::now() - stopped < std::chrono::seconds(10)) {

@@ -55,9 +55,9 @@ bool StartPulseLoop(std::string* problem) {
   return true;
 }
 
-void StopPulseLoop() {
+bool StopPulseLoop() {
   std::string ignored;
-  RunScript("stop", &ignored);
+  return RunScript("stop", &ignored);
 }
 
 bool UnderCi() {

@@ -7,7 +7,8 @@
 // Starts the server (or finds it running) and takes its client environment into this process.
 // False, with the reason in *problem, when it cannot be had on this machine.
 bool StartPulseLoop(std::string* problem);
-void StopPulseLoop();
+// Stops the server; false when the script failed to.
+bool StopPulseLoop();
 
 // Under CI a test that needs the loop must run: failing to start it is a failure, not a skip.
 bool UnderCi();

@@ -36,10 +36,40 @@ void WaitOnCard(Card& card, std::unique_lock<std::mutex>& lock, bool& woken,
                         [&] { return woken || card.CheckLost() || ready(); });
 }
 
-class SimOutputPort final : public OutputPort {
+// What both directions share: the card, the stream's format, and the wake that ends a wait early.
+// `Port` is OutputPort or InputPort.
+template <class Port>
+class SimPort : public Port {
+ public:
+  void Wake() override {
+    std::lock_guard lock(card_->lock);
+    woken_ = true;
+    card_->changed.notify_all();
+  }
+
+ protected:
+  SimPort(std::shared_ptr<Card> card, const WAVEFORMATEX& format)
+      : card_(std::move(card)), format_(format), rate_(static_cast<int>(format.nSamplesPerSec)) {}
+
+  // Manual clock: up to `frames` of the frames a test let through (`credit`), waiting for some.
+  int TakeCredit(std::unique_lock<std::mutex>& lock, int frames, long long Card::*credit) {
+    Card& card = *card_;
+    WaitOnCard(card, lock, woken_, kLongestWait, [&] { return card.*credit > 0; });
+    const int taken = static_cast<int>(std::min<long long>(frames, card.*credit));
+    card.*credit -= taken;
+    return taken;
+  }
+
+  std::shared_ptr<Card> card_;
+  const WAVEFORMATEX format_;
+  const int rate_;
+  bool woken_ = false;
+};
+
+class SimOutputPort final : public SimPort<OutputPort> {
  public:
   SimOutputPort(std::shared_ptr<Card> card, const WAVEFORMATEX& format)
-      : card_(std::move(card)), format_(format), rate_(static_cast<int>(format.nSamplesPerSec)) {}
+      : SimPort(std::move(card), format) {}
   ~SimOutputPort() override {
     std::lock_guard lock(card_->lock);
     card_->CloseOutput();
@@ -48,8 +78,9 @@ class SimOutputPort final : public OutputPort {
   Transfer Play(const std::uint8_t* data, int frames) override {
     Card& card = *card_;
     std::unique_lock lock(card.lock);
-    const int taken =
-        card.clock == simcard::Clock::Manual ? TakeCredit(lock, frames) : TakeRoom(lock, frames);
+    const int taken = card.clock == simcard::Clock::Manual
+                          ? TakeCredit(lock, frames, &Card::outputCredit)
+                          : TakeRoom(lock, frames);
     woken_ = false;
     if (card.CheckLost()) return {0, true};
     if (taken > 0) card.Play(data, format_, taken, DeviceVolume());
@@ -73,21 +104,7 @@ class SimOutputPort final : public OutputPort {
     }
   }
 
-  void Wake() override {
-    std::lock_guard lock(card_->lock);
-    woken_ = true;
-    card_->changed.notify_all();
-  }
-
  private:
-  int TakeCredit(std::unique_lock<std::mutex>& lock, int frames) {
-    Card& card = *card_;
-    WaitOnCard(card, lock, woken_, kLongestWait, [&] { return card.outputCredit > 0; });
-    const int taken = static_cast<int>(std::min<long long>(frames, card.outputCredit));
-    card.outputCredit -= taken;
-    return taken;
-  }
-
   int TakeRoom(std::unique_lock<std::mutex>& lock, int frames) {
     Card& card = *card_;
     const long long lead = static_cast<long long>(kOutputLeadSeconds * rate_);
@@ -103,17 +120,12 @@ class SimOutputPort final : public OutputPort {
     }
     return static_cast<int>(std::min<long long>(frames, lead - (card.outputNext - now)));
   }
-
-  std::shared_ptr<Card> card_;
-  const WAVEFORMATEX format_;
-  const int rate_;
-  bool woken_ = false;
 };
 
-class SimInputPort final : public InputPort {
+class SimInputPort final : public SimPort<InputPort> {
  public:
   SimInputPort(std::shared_ptr<Card> card, const WAVEFORMATEX& format)
-      : card_(std::move(card)), format_(format), rate_(static_cast<int>(format.nSamplesPerSec)) {}
+      : SimPort(std::move(card), format) {}
   ~SimInputPort() override {
     std::lock_guard lock(card_->lock);
     card_->CloseInput();
@@ -128,7 +140,7 @@ class SimInputPort final : public InputPort {
       // What a test lets through is meant for the buffers it counted; nothing is dropped.
       WaitOnCard(card, lock, woken_, kLongestWait, [] { return false; });
     } else {
-      taken = manual ? TakeCredit(lock, frames) : TakeArrived(lock, frames);
+      taken = manual ? TakeCredit(lock, frames, &Card::inputCredit) : TakeArrived(lock, frames);
     }
     woken_ = false;
     if (card.CheckLost()) return {0, true};
@@ -156,21 +168,7 @@ class SimInputPort final : public InputPort {
     card_->inputCredit = 0;
   }
 
-  void Wake() override {
-    std::lock_guard lock(card_->lock);
-    woken_ = true;
-    card_->changed.notify_all();
-  }
-
  private:
-  int TakeCredit(std::unique_lock<std::mutex>& lock, int frames) {
-    Card& card = *card_;
-    WaitOnCard(card, lock, woken_, kLongestWait, [&] { return card.inputCredit > 0; });
-    const int taken = static_cast<int>(std::min<long long>(frames, card.inputCredit));
-    card.inputCredit -= taken;
-    return taken;
-  }
-
   int TakeArrived(std::unique_lock<std::mutex>& lock, int frames) {
     Card& card = *card_;
     const long long now = card.Now(rate_);
@@ -188,10 +186,6 @@ class SimInputPort final : public InputPort {
     return static_cast<int>(std::min<long long>(frames, arrived));
   }
 
-  std::shared_ptr<Card> card_;
-  const WAVEFORMATEX format_;
-  const int rate_;
-  bool woken_ = false;
   std::vector<std::int16_t> stereo_;
 };
 

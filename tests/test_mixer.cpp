@@ -16,6 +16,7 @@
 #include "PulseLoop.h"
 #include "TestSupport.h"
 #include "audio/AudioMixer.h"
+#include "winmm/SimCard.h"
 #include "winmm/SimFaults.h"
 #include "winmm/SimMixer.h"
 #include "winmm/WaveBackend.h"
@@ -422,6 +423,16 @@ TEST_F(MixerTest, ReopeningRebuildsTheTreeAndKeepsTheNotificationWindow) {
   Application->ProcessMessages();
   EXPECT_TRUE(controlEvents.empty());
   EXPECT_EQ(Volume(kSpeakers, kLineIn).Values[0].Left, 5);  // read fresh at the second open
+}
+
+// Resetting the card between tests also puts its mixer back, so no test inherits another's values.
+TEST_F(MixerTest, CardResetPutsTheMixerBackAsTheCardStarts) {
+  mixer->OpenMixer();
+  simcard::SetMixerControl(Volume(kSpeakers, kLineIn).ControlID, {5, 6});
+  simcard::Reset();
+  mixer->OpenMixer();
+  EXPECT_EQ(Volume(kSpeakers, kLineIn).Values[0].Left, 0xC000);
+  EXPECT_EQ(Volume(kSpeakers, kLineIn).Values[0].Right, 0x8000);
 }
 
 TEST(MixerEnvironment, WholeProgramFaultHidesEveryMixer) {

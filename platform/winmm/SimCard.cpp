@@ -5,6 +5,7 @@
 
 #include "winmm/SimCardState.h"
 #include "winmm/SimFaults.h"
+#include "winmm/SimMixer.h"
 #include "winmm/WaveDevice.h"
 #include "winmm/WaveHandles.h"
 
@@ -92,6 +93,7 @@ DWORD OutputVolume() {
 
 void Reset() {
   ResetFaults();
+  ResetMixer();
   winmm::SetDeviceVolume(0xFFFFFFFFu);
   const auto card = TheCard();
   std::lock_guard lock(card->lock);

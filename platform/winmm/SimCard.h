@@ -58,7 +58,8 @@ void SetInputSamples(std::vector<std::int16_t> interleavedStereo);
 std::vector<std::int16_t> PlayedSamples();
 DWORD OutputVolume();
 
-// Back to the state the environment asks for: clock, faults, input, recordings.
+// Back to the state the environment asks for: clock, faults, input, recordings, and the mixer
+// as the card starts.
 void Reset();
 
 }  // namespace simcard

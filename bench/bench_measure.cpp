@@ -4,46 +4,21 @@
 // output buffer) and as a multiple of the kernel's median, both measured in the same run.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <numbers>
 #include <vector>
 
+#include "KernelReference.h"
 #include "RatioReporter.h"
 #include "audio/AudioIO.h"
 #include "measure/MeasureState.h"
-#include "measure/Meter.h"
 #include "shell/Unit1.h"
 
 namespace {
 
-constexpr std::int32_t kInputBytes = 32000;  // 8,000 frames of 16-bit stereo at 44,100/s
 constexpr double kInputBlockSeconds = kInputBytes / 4 / 44100.0;
 constexpr std::int32_t kOutputBytes = 8192;  // 4,096 mono samples at 22,050/s
 constexpr double kOutputBufferSeconds = kOutputBytes / 2 / 22050.0;
-constexpr const char* kReference = "BM_SmoothAndSumKernel";
-
-// A full block of a 1 kHz tone on both channels, as the card would deliver it.
-void FillCaptureWithTone() {
-  ResetMeasureState();
-  for (std::int32_t i = 0; i < kInputBytes / 2; ++i) {
-    const int frame = i / 2;
-    CaptureBuffer[i] = static_cast<std::int32_t>(
-        std::lround(10000 * std::sin(2 * std::numbers::pi * 1000 * frame / 44100)));
-  }
-  VoltmeterCalibration = 11.04;
-  AmmeterCalibration = 0.063;
-}
-
-void BM_SmoothAndSumKernel(benchmark::State& state) {
-  FillCaptureWithTone();
-  const std::int32_t n = MeterSampleCount(kInputBytes);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(SmoothedSquareSum(CaptureBuffer, 1, n, 2, AmmeterTrace));
-    benchmark::ClobberMemory();
-  }
-}
 
 void BM_MeterPass(benchmark::State& state) {
   FillCaptureWithTone();

@@ -4,44 +4,18 @@
 // printed as multiples of the kernel's.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdlib>
-#include <numbers>
 
+#include "KernelReference.h"
 #include "RatioReporter.h"
 #include "measure/MeasureState.h"
-#include "measure/Meter.h"
 #include "shell/Unit1.h"
 
 namespace {
 
-constexpr std::int32_t kInputBytes = 32000;
-constexpr const char* kReference = "BM_SmoothAndSumKernel";
-
-// A full input block of a 1 kHz tone on both channels, and the calibrations of start-up.
-void FillCaptureWithTone() {
-  ResetMeasureState();
-  for (std::int32_t i = 0; i < kInputBytes / 2; ++i) {
-    const int frame = i / 2;
-    CaptureBuffer[i] = static_cast<std::int32_t>(
-        std::lround(10000 * std::sin(2 * std::numbers::pi * 1000 * frame / 44100)));
-  }
-  VoltmeterCalibration = 11.04;
-  AmmeterCalibration = 0.063;
-  GeneratorAmplitude = 32700;
-}
-
-void BM_SmoothAndSumKernel(benchmark::State& state) {
-  FillCaptureWithTone();
-  const std::int32_t n = MeterSampleCount(kInputBytes);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(SmoothedSquareSum(CaptureBuffer, 1, n, 2, AmmeterTrace));
-    benchmark::ClobberMemory();
-  }
-}
-
 void BM_SteadyIdlePass(benchmark::State& state) {
   FillCaptureWithTone();
+  GeneratorAmplitude = 32700;  // the generator on, so the source meter has a reading to show
   Form1->PaintAmmeterPanel();
   Form1->PaintVoltmeterPanel();
   Form1->PaintSourcePanel();

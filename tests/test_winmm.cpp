@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -84,6 +85,10 @@ class WaveTest : public ::testing::Test {
     });
   }
 
+  // Headers stay with the fixture so that the reset in TearDown, which hands queued buffers
+  // back, never writes into a test's finished stack frame.
+  Buffer& Keep(std::vector<std::int16_t> content) { return kept_.emplace_back(std::move(content)); }
+
   void TearDown() override {
     for (HWAVEOUT device : outputs_) {
       waveOutReset(device);
@@ -147,13 +152,14 @@ class WaveTest : public ::testing::Test {
   std::vector<Posted> posted_;
   std::vector<HWAVEOUT> outputs_;
   std::vector<HWAVEIN> inputs_;
+  std::deque<Buffer> kept_;
 };
 
 TEST_F(WaveTest, OutputPlaysQueuedBuffersInOrderAndReportsEachOnce) {
   HWAVEOUT device = OpenOutput();
   EXPECT_EQ(Kinds(Delivered()), std::vector<UINT>{MM_WOM_OPEN});
-  Buffer first(Ramp(4096, 0));
-  Buffer second(Ramp(1000, 5000));
+  Buffer& first = Keep(Ramp(4096, 0));
+  Buffer& second = Keep(Ramp(1000, 5000));
   Write(device, first);
   Write(device, second);
   EXPECT_EQ(simcard::QueuedOutput(), 2);
@@ -187,8 +193,8 @@ TEST_F(WaveTest, InputFillsWholeBuffersOnlyAfterStart) {
   std::vector<std::int16_t> pattern = Ramp(6, 100);  // three stereo frames, looped
   simcard::SetInputSamples(pattern);
   HWAVEIN device = OpenInput();
-  Buffer first(std::vector<std::int16_t>(16000));
-  Buffer second(std::vector<std::int16_t>(16000));
+  Buffer& first = Keep(std::vector<std::int16_t>(16000));
+  Buffer& second = Keep(std::vector<std::int16_t>(16000));
   Add(device, first);
   Add(device, second);
   EXPECT_EQ(simcard::CompleteInput(1), 0) << "nothing is recorded before waveInStart";
@@ -212,7 +218,7 @@ TEST_F(WaveTest, InputStartedBeforeAnyBufferStillFillsEachBufferWhole) {
   HWAVEIN device = OpenInput();
   ASSERT_EQ(waveInStart(device), MMSYSERR_NOERROR);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  Buffer block(std::vector<std::int16_t>(16000));
+  Buffer& block = Keep(std::vector<std::int16_t>(16000));
   Add(device, block);
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(simcard::CompleteInput(1), 1);
@@ -247,8 +253,8 @@ TEST_F(WaveTest, ResetReturnsEveryQueuedBufferBeforeTheCloseMessage) {
 
 TEST_F(WaveTest, InputResetAndStopHandBackWhatWasRecorded) {
   HWAVEIN device = OpenInput();
-  Buffer first(std::vector<std::int16_t>(16000));
-  Buffer second(std::vector<std::int16_t>(16000));
+  Buffer& first = Keep(std::vector<std::int16_t>(16000));
+  Buffer& second = Keep(std::vector<std::int16_t>(16000));
   Add(device, first);
   Add(device, second);
   ASSERT_EQ(waveInStart(device), MMSYSERR_NOERROR);
@@ -279,7 +285,7 @@ TEST_F(WaveTest, BadCallsGetTheirResultCodes) {
             MMSYSERR_INVALPARAM);
 
   device = OpenOutput();
-  Buffer buffer(Ramp(100, 0));
+  Buffer& buffer = Keep(Ramp(100, 0));
   EXPECT_EQ(waveOutWrite(device, &buffer.header, sizeof(WAVEHDR)), WAVERR_UNPREPARED);
   EXPECT_EQ(waveOutPrepareHeader(device, &buffer.header, 32), MMSYSERR_INVALPARAM)
       << "a header smaller than ours";
@@ -445,8 +451,8 @@ TEST_F(WaveTest, EnvironmentDeviceLossComesAfterAFewSeconds) {
 TEST_F(WaveTest, LostDevicesGiveTheirBuffersBackAndRefuseMore) {
   HWAVEOUT output = OpenOutput();
   HWAVEIN input = OpenInput();
-  Buffer played(Ramp(512, 0));
-  Buffer recorded(std::vector<std::int16_t>(1024));
+  Buffer& played = Keep(Ramp(512, 0));
+  Buffer& recorded = Keep(std::vector<std::int16_t>(1024));
   Write(output, played);
   Add(input, recorded);
   ASSERT_EQ(waveOutPause(output), MMSYSERR_NOERROR) << "even a paused device gives them back";
@@ -581,8 +587,8 @@ TEST_F(WavFileTest, OutputIsRecordedAsQueuedBeforeTheVolume) {
   setenv("TK7BENCH_SIM_OUTPUT", path.c_str(), 1);
   waveOutSetVolume(nullptr, 0x0000FFFF);
   HWAVEOUT device = OpenOutput(Pcm16(22050, 1));
-  Buffer first(Ramp(3000, -1500));
-  Buffer second(Ramp(700, 20000));
+  Buffer& first = Keep(Ramp(3000, -1500));
+  Buffer& second = Keep(Ramp(700, 20000));
   Write(device, first);
   Write(device, second);
   ASSERT_EQ(simcard::CompleteOutput(2), 2);
@@ -623,7 +629,7 @@ TEST_F(WavFileTest, InputReplaysAMonoFileOnBothChannelsLooped) {
   unsetenv("TK7BENCH_SIM_INPUT");
   simcard::SetClock(simcard::Clock::Manual);
   HWAVEIN device = OpenInput();
-  Buffer block(std::vector<std::int16_t>(16000));
+  Buffer& block = Keep(std::vector<std::int16_t>(16000));
   Add(device, block);
   ASSERT_EQ(waveInStart(device), MMSYSERR_NOERROR);
   ASSERT_EQ(simcard::CompleteInput(1), 1);

@@ -300,9 +300,3 @@ TEST_F(AlsaLoopTest, ServerThatVanishesGivesBuffersBackAndOpensFailClearly) {
 }
 
 }  // namespace
-
-// The sound server's client libraries are not built with the thread sanitizer, so it cannot see
-// how they synchronise their own threads and reports races inside them that are not ours.
-extern "C" const char* __tsan_default_suppressions() {
-  return "race:libpulse\nrace:libpulsecommon\nrace:libasound_module_pcm_pulse\n";
-}

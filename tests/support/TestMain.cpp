@@ -6,6 +6,13 @@
 
 std::vector<String> RecordedMessages;
 
+// The sound server's client libraries are not built with the thread sanitizer, so it cannot see
+// how they synchronise their own threads and reports races inside them that are not ours.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libpulse\nrace:libpulsecommon\nrace:libasound_module_pcm_pulse\n"
+         "race:libasound_module_ctl_pulse\n";
+}
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   TApplication app(argc, argv);

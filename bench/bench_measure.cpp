@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
+#include "FormMain.h"
 #include "KernelReference.h"
 #include "RatioReporter.h"
 #include "audio/AudioIO.h"
@@ -68,15 +68,6 @@ class BlockShareReporter : public RatioReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("TK7BENCH_AUDIO", "sim", 0);
-  benchmark::Initialize(&argc, argv);
-  TApplication app(argc, argv);
-  Application->Initialize();
-  // The form without its start-up: no streams run, so nothing but the measured code is timed.
-  Form1 = Application->Own<TForm1>();
   BlockShareReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return RunOnForm(argc, argv, reporter);
 }

@@ -4,8 +4,7 @@
 // printed as multiples of the kernel's.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
+#include "FormMain.h"
 #include "KernelReference.h"
 #include "RatioReporter.h"
 #include "measure/MeasureState.h"
@@ -94,15 +93,6 @@ BENCHMARK_TEMPLATE(BM_Painter, &TForm1::PaintBottomStrip)
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("TK7BENCH_AUDIO", "sim", 0);
-  benchmark::Initialize(&argc, argv);
-  TApplication app(argc, argv);
-  Application->Initialize();
-  // The form without its start-up: no streams run, so only the drawing is timed.
-  Form1 = Application->Own<TForm1>();
   RatioReporter reporter(kReference);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return RunOnForm(argc, argv, reporter);
 }

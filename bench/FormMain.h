@@ -1,0 +1,22 @@
+// The main of a benchmark program that times the form's own routines: off-screen windows, the
+// virtual card, and the form built without its start-up, so no stream runs and nothing but the
+// measured code is timed.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "shell/Unit1.h"
+
+inline int RunOnForm(int argc, char** argv, benchmark::BenchmarkReporter& reporter) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("TK7BENCH_AUDIO", "sim", 0);
+  benchmark::Initialize(&argc, argv);
+  TApplication app(argc, argv);
+  Application->Initialize();
+  Form1 = Application->Own<TForm1>();
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -85,9 +85,21 @@ void WriteReadings(JsonWriter& json, const TForm1& form) {
   json.EndObject();
 }
 
+void WritePictures(JsonWriter& json, const std::vector<SnapshotRecord::Picture>& pictures) {
+  json.Key("pictures");
+  json.BeginArray();
+  for (const SnapshotRecord::Picture& picture : pictures) {
+    json.BeginObject();
+    json.Field("file", picture.file);
+    json.Field("idlePasses", picture.idlePasses);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
 }  // namespace
 
-std::string SnapshotJson(const TForm1& form, const std::vector<std::string>& messages) {
+std::string SnapshotJson(const TForm1& form, const SnapshotRecord& record) {
   JsonWriter json;
   json.BeginObject();
   WriteComponents(json, form);
@@ -98,8 +110,10 @@ std::string SnapshotJson(const TForm1& form, const std::vector<std::string>& mes
   WriteReadings(json, form);
   json.Key("messages");
   json.BeginArray();
-  for (const std::string& message : messages) json.Str(message);
+  for (const std::string& message : record.messages) json.Str(message);
   json.EndArray();
+  json.Field("idlePasses", record.idlePasses);
+  WritePictures(json, record.pictures);
   json.EndObject();
   return json.Text();
 }

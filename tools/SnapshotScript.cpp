@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "SnapshotReport.h"
 #include "shell/Unit1.h"
 
 const char* const kSnapshotUsage =
@@ -10,6 +11,7 @@ const char* const kSnapshotUsage =
     "    wait:MS           let the program run for MS milliseconds\n"
     "    click:NAME        click the menu item or button named NAME\n"
     "    set:NAME=VALUE    move track bar NAME to VALUE, or type VALUE into edit NAME\n"
+    "    png:FILE          write the window as it is now to FILE\n"
     "  Actions run in order; the program then runs another 300 ms before the picture is taken.\n";
 
 namespace {
@@ -42,10 +44,16 @@ SnapshotAction ParseAction(const std::string& text) {
     action.kind = SnapshotAction::Kind::Set;
     action.name = rest.substr(0, equals);
     action.value = rest.substr(equals + 1);
+  } else if (verb == "png") {
+    action.kind = SnapshotAction::Kind::Png;
+    action.value = rest;
+    if (rest.empty()) throw ScriptError("'" + text + "': no file name");
   } else {
     throw ScriptError("unknown action '" + text + "'");
   }
-  if (action.kind != SnapshotAction::Kind::Wait && action.name.empty()) {
+  const bool named =
+      action.kind == SnapshotAction::Kind::Click || action.kind == SnapshotAction::Kind::Set;
+  if (named && action.name.empty()) {
     throw ScriptError("'" + text + "': no component name");
   }
   return action;
@@ -137,7 +145,9 @@ SnapshotOptions ParseSnapshotArgs(const std::vector<std::string>& args) {
 
 void CheckActions(const TForm1& form, const std::vector<SnapshotAction>& actions) {
   for (const SnapshotAction& action : actions) {
-    if (action.kind == SnapshotAction::Kind::Wait) continue;
+    if (action.kind == SnapshotAction::Kind::Wait || action.kind == SnapshotAction::Kind::Png) {
+      continue;
+    }
     TComponent* target = Find(form, action);
     const bool fits =
         action.kind == SnapshotAction::Kind::Click ? Clickable(target) : Settable(target);
@@ -149,9 +159,16 @@ void CheckActions(const TForm1& form, const std::vector<SnapshotAction>& actions
   }
 }
 
-void PerformAction(TForm1& form, const SnapshotAction& action) {
+void PerformAction(TForm1& form, const SnapshotAction& action, SnapshotRecord& record) {
   if (action.kind == SnapshotAction::Kind::Wait) {
     Application->RunFor(action.milliseconds);
+    return;
+  }
+  if (action.kind == SnapshotAction::Kind::Png) {
+    if (!form.SaveScreenshot(action.value)) {
+      throw ScriptError("'" + action.text + "': cannot write " + action.value);
+    }
+    record.pictures.push_back({action.value, record.idlePasses});
     return;
   }
   TComponent* target = Find(form, action);

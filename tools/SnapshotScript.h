@@ -6,6 +6,7 @@
 #include <vector>
 
 class TForm1;
+struct SnapshotRecord;
 
 // A mistake in the command line or in an action: the tool stops with a non-zero exit.
 class ScriptError : public std::runtime_error {
@@ -14,10 +15,10 @@ class ScriptError : public std::runtime_error {
 };
 
 struct SnapshotAction {
-  enum class Kind { Wait, Click, Set };
+  enum class Kind { Wait, Click, Set, Png };
   Kind kind;
   std::string name;   // component name (Click, Set)
-  std::string value;  // Set: the text to put in; Wait: unused
+  std::string value;  // Set: the text to put in; Png: the file to write
   int milliseconds = 0;
   std::string text;  // the action as written, for messages
 };
@@ -37,5 +38,6 @@ extern const char* const kSnapshotUsage;
 void CheckActions(const TForm1& form, const std::vector<SnapshotAction>& actions);
 
 // Performs one action as a user would: waiting lets the program's own loop run, a click goes
-// through the control's click, a set moves a track bar or replaces an edit's text.
-void PerformAction(TForm1& form, const SnapshotAction& action);
+// through the control's click, a set moves a track bar or replaces an edit's text; a png writes
+// the window as it is now and notes it in the record.
+void PerformAction(TForm1& form, const SnapshotAction& action, SnapshotRecord& record);

@@ -1,5 +1,5 @@
 // Runs the bench headless for a scripted while and writes what a person would see: the window as
-// PNG and, on request, its controls, menu, readings and error messages as JSON.
+// PNG and, on request, its controls, menu, readings, error messages and idle passes as JSON.
 //
 //   tk7bench-snapshot [--do ACTION]... --png FILE [--json FILE]
 //
@@ -28,24 +28,36 @@ bool WriteFile(const std::string& path, const std::string& text) {
   return static_cast<bool>(file.flush());
 }
 
+// Counts the passes of the program's idle cycle, so a run can show that the cycle went on.
+void CountIdlePasses(SnapshotRecord& record) {
+  auto programIdle = Application->OnIdle;
+  if (!programIdle) return;  // start-up stopped early: there is no cycle to count
+  Application->OnIdle = [&record, programIdle](TObject* sender, bool& done) {
+    ++record.idlePasses;
+    programIdle(sender, done);
+  };
+}
+
 int Run(const SnapshotOptions& options, char* program) {
   int argc = 1;  // the tool's own arguments are not the window system's
   char* argv[] = {program, nullptr};
-  std::vector<std::string> messages;  // outlives the application that records into it
+  SnapshotRecord record;  // outlives the application that records into it
   TApplication app(argc, argv);
-  Application->SetMessageBoxHook([&messages](const String& text) { messages.push_back(text); });
+  Application->SetMessageBoxHook(
+      [&record](const String& text) { record.messages.push_back(text); });
   Application->Initialize();
   Application->CreateForm(Form1);
+  CountIdlePasses(record);
   Application->ShowMainForm();  // as Run does before its loop
   CheckActions(*Form1, options.actions);
-  for (const SnapshotAction& action : options.actions) PerformAction(*Form1, action);
+  for (const SnapshotAction& action : options.actions) PerformAction(*Form1, action, record);
   Application->RunFor(kSettleMs);
 
   if (!Form1->SaveScreenshot(options.pngPath)) {
     std::fprintf(stderr, "tk7bench-snapshot: cannot write %s\n", options.pngPath.c_str());
     return 1;
   }
-  if (!options.jsonPath.empty() && !WriteFile(options.jsonPath, SnapshotJson(*Form1, messages))) {
+  if (!options.jsonPath.empty() && !WriteFile(options.jsonPath, SnapshotJson(*Form1, record))) {
     std::fprintf(stderr, "tk7bench-snapshot: cannot write %s\n", options.jsonPath.c_str());
     return 1;
   }

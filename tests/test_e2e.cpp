@@ -1,0 +1,229 @@
+// The whole bench as a user meets it, run headless as separate processes: the executable itself,
+// and the snapshot tool driving the program through its menus, sliders and buttons on the virtual
+// card in real time and on real ALSA audio looped back through a private PulseAudio server.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <chrono>
+#include <cmath>
+#include <complex>
+#include <cstdlib>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PulseLoop.h"
+#include "SnapshotTool.h"
+
+extern char** environ;
+
+namespace {
+
+// The virtual card's scales: an output sample s drives s · kSourceMvPerUnit mV RMS of sine across
+// the device under test, the default series RC network.
+constexpr double kSourceMvPerUnit = 0.21 * 3.5 * 1.74 / 22;
+constexpr double kDutOhms = 100;
+constexpr double kDutFarads = 10e-6;
+
+double DutCurrentMa(double sourceMv, double hertz) {
+  const std::complex<double> z(kDutOhms, -1 / (2 * std::numbers::pi * hertz * kDutFarads));
+  return sourceMv / std::abs(z);
+}
+
+// The program's voltmeter calibration: a line-input sine of peak p (in sample steps) has an RMS
+// of p/√2 steps and reads p/√2 · 11.04/24/√2 mV, the meter averaging over twice the block.
+double VoltmeterMv(double peak) {
+  return peak / 2 * 11.04 / 24;
+}
+
+double Reading(const Json& json, const char* name) {
+  return json["readings"][name].number;
+}
+
+std::string Caption(const Json& json, const char* name) {
+  return Named(json["components"], name)["caption"].string;
+}
+
+void ExpectCleanRun(const ToolRun& run, const Json& json) {
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(json["messages"].array.empty()) << json["messages"].array.front().string;
+}
+
+TEST(VirtualCard, StartUpShowsWhatTheDeviceUnderTestDoes) {
+  const SnapshotFiles files;
+  const ToolRun run = files.Run({"wait:1500"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Json json = files.ReadJson();
+  ExpectCleanRun(run, json);
+
+  const double sourceMv = Reading(json, "GeneratorAmplitude") * kSourceMvPerUnit;
+  EXPECT_EQ(Reading(json, "GeneratorAmplitude"), 32700);
+  EXPECT_NEAR(Reading(json, "VoltageReading"), sourceMv, sourceMv * 0.02);
+  EXPECT_NEAR(Reading(json, "CurrentReading"), DutCurrentMa(sourceMv, 100),
+              DutCurrentMa(sourceMv, 100) * 0.02);
+  // The source voltmeter works from the amplitude alone, with its own calibration.
+  EXPECT_NEAR(Reading(json, "SourceReading"), sourceMv, sourceMv * 0.05);
+
+  EXPECT_EQ(Caption(json, "Panel10"), "1.90 V");
+  EXPECT_EQ(Caption(json, "Panel6"), "1.90 V");
+  EXPECT_EQ(Caption(json, "Panel2"), "1.90 V");
+  EXPECT_EQ(Caption(json, "Panel3"), "10.1 mA");
+  EXPECT_EQ(Caption(json, "Panel5"), "100 Hz");
+  EXPECT_EQ(Caption(json, "Panel18"), "frekvence [100Hz]");
+}
+
+TEST(VirtualCard, DefaultSweepEndsAt200HzWithStartOnTheButton) {
+  const SnapshotFiles files;
+  const SnapshotFiles midway("-midway");
+  // From 100 Hz in steps of 10 Hz a second: 200 Hz is reached after 10 s.
+  const ToolRun run = files.Run(
+      {"click:automat1", "click:Button203", "wait:5200", "png:" + midway.png, "wait:7000"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Json json = files.ReadJson();
+  ExpectCleanRun(run, json);
+
+  EXPECT_EQ(Caption(json, "Button203"), "start");
+  EXPECT_FALSE(Named(json["components"], "Timer1")["enabled"].boolean);
+  EXPECT_EQ(Reading(json, "GeneratorFrequency"), 200);
+  EXPECT_EQ(Caption(json, "Panel5"), "200 Hz");
+  EXPECT_EQ(Caption(json, "Panel18"), "frekvence [200Hz]");
+  // The card really plays 200 Hz: the capacitor passes more current than at 100 Hz.
+  const double sourceMv = Reading(json, "GeneratorAmplitude") * kSourceMvPerUnit;
+  EXPECT_NEAR(Reading(json, "CurrentReading"), DutCurrentMa(sourceMv, 200),
+              DutCurrentMa(sourceMv, 200) * 0.02);
+  EXPECT_EQ(ReadPngSize(midway.png).width, ReadPngSize(files.png).width);
+}
+
+// Every view command from the menus, one after the other while the program runs, with a picture
+// after each. Each instrument's dial area looks different in its analog, digital and hidden form.
+TEST(VirtualCard, EveryViewModeThroughTheMenusWhileRunning) {
+  struct Step {
+    const char* item;
+    const char* area;  // the instrument's dial
+    const char* form;  // how the instrument shows after the command
+  };
+  const Step steps[] = {
+      {"rukovstdavvoltmetr1", "Image3", "digital"},
+      {"NEZOBRAZITVOLTMETR1", "Image3", "hidden"},
+      {"rukovstejnosmrnvoltmetr1", "Image3", "analog"},
+      {"digitlnstdavamprmetr50Hz1", "Image1", "digital"},
+      {"NEZOBRAZITAMPRMETR1", "Image1", "hidden"},
+      {"rukovstejnosmrnamprmetr1", "Image1", "analog"},
+      {"digitlnvoltmetrstejnosmrnhozdroje2", "Image2", "digital"},
+      {"digitlnvoltmetrstdavhozdroje50Hz1", "Image2", "digital with frequency"},
+      {"zobrazitvoltmetrstejnosmrnhozdroje4", "Image2", "hidden"},
+      {"zobrazitvoltmetrstejnosmrnhozdroje3", "Image2", "analog"},
+  };
+  const SnapshotFiles files;
+  std::vector<std::string> actions = {"wait:500"};
+  for (const Step& step : steps) {
+    actions.push_back(std::string("click:") + step.item);
+    actions.push_back("wait:400");
+    actions.push_back("png:" + files.Beside(std::string(step.item) + ".png"));
+  }
+  const ToolRun run = files.Run(actions);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Json json = files.ReadJson();
+  ExpectCleanRun(run, json);
+
+  // The idle cycle went on between every two pictures and after the last.
+  const std::vector<Json>& pictures = json["pictures"].array;
+  ASSERT_EQ(pictures.size(), std::size(steps));
+  double before = 0;
+  for (const Json& picture : pictures) {
+    EXPECT_GT(picture["idlePasses"].number, before) << picture["file"].string;
+    before = picture["idlePasses"].number;
+  }
+  EXPECT_GT(json["idlePasses"].number, before);
+
+  // Within one instrument's three commands, no two pictures of its dial area are alike.
+  const QImage full(QString::fromStdString(files.png));
+  ASSERT_FALSE(full.isNull());
+  for (std::size_t first = 0; first < std::size(steps); first += 3) {
+    std::vector<QImage> areas;
+    const Json& rect = Named(json["components"], steps[first].area)["png"];
+    const QRect dial(int(rect.array[0].number), int(rect.array[1].number),
+                     int(rect.array[2].number), int(rect.array[3].number));
+    const std::size_t last = std::min(first + 3, std::size(steps));
+    for (std::size_t i = first; i < last; ++i) {
+      const QImage picture(QString::fromStdString(pictures[i]["file"].string));
+      ASSERT_EQ(picture.size(), full.size()) << steps[i].item;
+      areas.push_back(picture.copy(dial));
+    }
+    for (std::size_t a = 0; a < areas.size(); ++a) {
+      for (std::size_t b = a + 1; b < areas.size(); ++b) {
+        EXPECT_NE(areas[a], areas[b]) << steps[first + a].area << ": " << steps[first + a].form
+                                      << " looks like " << steps[first + b].form;
+      }
+    }
+  }
+  // The last command of each instrument left it analog, marked so in its menu.
+  for (const char* item : {"rukovstejnosmrnvoltmetr1", "rukovstejnosmrnamprmetr1",
+                           "zobrazitvoltmetrstejnosmrnhozdroje3"}) {
+    EXPECT_TRUE(Named(json["menu"], item)["default"].boolean) << item;
+  }
+}
+
+// The executable itself starts headless on the virtual card, keeps running, and ends on request.
+TEST(Executable, RunsHeadlessUntilAskedToEnd) {
+  pid_t pid = 0;
+  char* argv[] = {const_cast<char*>(TK7_EXECUTABLE), nullptr};
+  ASSERT_EQ(posix_spawn(&pid, TK7_EXECUTABLE, nullptr, nullptr, argv, environ), 0);
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended on its own";
+  kill(pid, SIGTERM);
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+}
+
+// Real audio: the output's left channel is looped into the line input's left channel, so the
+// voltmeter measures the program's own generator. The right output channel is silent, so the
+// ammeter reads nothing.
+class AlsaLoopback : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (StartPulseLoop(&problem_)) setenv("TK7BENCH_AUDIO", "alsa", 1);
+  }
+  static void TearDownTestSuite() {
+    setenv("TK7BENCH_AUDIO", "sim", 1);
+    StopPulseLoop();
+  }
+  void SetUp() override {
+    if (problem_.empty()) return;
+    if (UnderCi()) FAIL() << problem_;
+    GTEST_SKIP() << problem_;
+  }
+
+  static inline std::string problem_;
+};
+
+TEST_F(AlsaLoopback, VoltmeterReadsTheGeneratorAndFollowsTheAmplitudeSlider) {
+  const SnapshotFiles full("-full");
+  const ToolRun fullRun = full.Run({"wait:2000"});
+  ASSERT_EQ(fullRun.exitCode, 0) << fullRun.errors;
+  const Json atFull = full.ReadJson();
+  ExpectCleanRun(fullRun, atFull);
+
+  const SnapshotFiles lower("-lower");
+  const ToolRun lowerRun = lower.Run({"wait:500", "set:TrackBar1=100", "wait:1500"});
+  ASSERT_EQ(lowerRun.exitCode, 0) << lowerRun.errors;
+  const Json atLower = lower.ReadJson();
+  ExpectCleanRun(lowerRun, atLower);
+
+  for (const Json* json : {&atFull, &atLower}) {
+    const double expected = VoltmeterMv(Reading(*json, "GeneratorAmplitude"));
+    EXPECT_NEAR(Reading(*json, "VoltageReading"), expected, expected * 0.03);
+    EXPECT_LT(Reading(*json, "CurrentReading"), 0.5);
+  }
+  EXPECT_EQ(Reading(atLower, "GeneratorAmplitude"), 10000);
+  EXPECT_NEAR(Reading(atFull, "VoltageReading") / Reading(atLower, "VoltageReading"), 3.27,
+              3.27 * 0.02);
+}
+
+}  // namespace

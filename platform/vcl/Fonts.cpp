@@ -42,19 +42,25 @@ String Lower(String text) {
   return text;
 }
 
-QString FirstInstalled(const std::array<const char*, 3>& candidates) {
+QString FirstInstalled(const std::array<const char*, 3>& candidates,
+                       const QStringList& installed) {
   for (const char* family : candidates) {
-    if (QFontDatabase::hasFamily(QString::fromLatin1(family))) return QString::fromLatin1(family);
+    if (installed.contains(QString::fromLatin1(family), Qt::CaseInsensitive)) {
+      return QString::fromLatin1(family);
+    }
   }
   return QString::fromLatin1(candidates.back());
 }
 
-// Asking the font database is slow; the installed faces do not change while the program runs.
+// Asking the font database is slow, asking it about one family slower still (it resolves
+// aliases each time): the list of installed families is read once, and the installed faces do
+// not change while the program runs.
 const QString& InstalledFamily(std::size_t index) {
   static const auto families = [] {
+    const QStringList installed = QFontDatabase::families();
     std::array<QString, kSubstitutes.size()> resolved;
     for (std::size_t i = 0; i < kSubstitutes.size(); ++i) {
-      resolved[i] = FirstInstalled(kSubstitutes[i].candidates);
+      resolved[i] = FirstInstalled(kSubstitutes[i].candidates, installed);
     }
     return resolved;
   }();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "IdleCount.h"
 #include "SnapshotReport.h"
 #include "SnapshotScript.h"
 #include "shell/Unit1.h"
@@ -28,16 +29,6 @@ bool WriteFile(const std::string& path, const std::string& text) {
   return static_cast<bool>(file.flush());
 }
 
-// Counts the passes of the program's idle cycle, so a run can show that the cycle went on.
-void CountIdlePasses(SnapshotRecord& record) {
-  auto programIdle = Application->OnIdle;
-  if (!programIdle) return;  // start-up stopped early: there is no cycle to count
-  Application->OnIdle = [&record, programIdle](TObject* sender, bool& done) {
-    ++record.idlePasses;
-    programIdle(sender, done);
-  };
-}
-
 int Run(const SnapshotOptions& options, char* program) {
   int argc = 1;  // the tool's own arguments are not the window system's
   char* argv[] = {program, nullptr};
@@ -47,7 +38,7 @@ int Run(const SnapshotOptions& options, char* program) {
       [&record](const String& text) { record.messages.push_back(text); });
   Application->Initialize();
   Application->CreateForm(Form1);
-  CountIdlePasses(record);
+  CountIdlePasses(record.idlePasses);
   Application->ShowMainForm();  // as Run does before its loop
   CheckActions(*Form1, options.actions);
   for (const SnapshotAction& action : options.actions) PerformAction(*Form1, action, record);

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Measures what the README's "Performance" section reports, in one run, and writes the table to
+# build/perf-report.md (or $TK7_BUILD_DIR):
+#   - a steady idle pass against the bare meter kernel (bench_render),
+#   - the time to the first drawn meters and resident memory against a bare Qt window
+#     (bench_startup),
+#   - $TK7_SOAK_SECONDS (default 600) of the whole program with a view command and a range change
+#     every second, on the virtual card in real time and on the ALSA loopback of a private
+#     PulseAudio server (tk7bench-soak).
+# A figure that misses its goal is reported, not failed; a measurement that cannot run fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+bash scripts/build.sh
+build="${TK7_BUILD_DIR:-build}"
+seconds="${TK7_SOAK_SECONDS:-600}"
+report="$build/perf-report.md"
+export QT_QPA_PLATFORM=offscreen
+work="$(mktemp -d)"
+trap 'rm -rf "$work"; bash scripts/pulse-loopback.sh stop' EXIT
+
+# The ratio a RatioReporter printed for one benchmark, after the given heading.
+ratio() { # file heading benchmark
+  awk -v heading="$2" -v name="$3" \
+    'index($0, heading) { on = 1; next } on && $1 == name { print $2; exit }' "$1"
+}
+# The value of one "name value" line of the soak tool.
+figure() { awk -v name="$2" '$1 == name { print $2; exit }' "$1"; }
+
+echo "== idle pass against the meter kernel"
+TK7BENCH_AUDIO=sim "$build/bench/bench_render" \
+  --benchmark_filter='BM_SmoothAndSumKernel|BM_SteadyIdlePass' | tee "$work/render.txt"
+echo "== start-up and memory against a bare Qt window"
+TK7BENCH_AUDIO=sim "$build/bench/bench_startup" | tee "$work/startup.txt"
+
+soak() { # name
+  echo "== $seconds s soak on the $1"
+  # The soak's exit status says whether every goal was met; the table shows the figures.
+  "$build/tools/tk7bench-soak" "$seconds" | tee "$work/soak-$1.txt" || true
+  [[ -n "$(figure "$work/soak-$1.txt" input_blocks)" ]] || {
+    echo "the soak on the $1 did not run" >&2
+    exit 1
+  }
+}
+TK7BENCH_AUDIO=sim soak "virtual card"
+bash scripts/pulse-loopback.sh start
+(
+  eval "$(bash scripts/pulse-loopback.sh env)"
+  TK7BENCH_AUDIO=alsa soak "ALSA loopback"
+)
+
+kernel_time=$(ratio "$work/render.txt" "median real time" BM_SteadyIdlePass)
+start_time=$(ratio "$work/startup.txt" "median real time" BM_BenchFirstMeters)
+start_text_time=$(ratio "$work/startup.txt" "median real time" BM_QtWindowWithText)
+start_memory=$(ratio "$work/startup.txt" "median resident memory" BM_BenchFirstMeters)
+start_text_memory=$(ratio "$work/startup.txt" "median resident memory" BM_QtWindowWithText)
+
+soak_row() { # name
+  local f="$work/soak-$1.txt"
+  printf '| %s | %s s | %s | %s | %s of %s | %s | %s ms | %s ms | %s |\n' "$1" \
+    "$(figure "$f" seconds)" "$(figure "$f" output_underruns)" "$(figure "$f" input_overruns)" \
+    "$(figure "$f" lost_blocks)" "$(figure "$f" expected_blocks)" "$(figure "$f" late_blocks)" \
+    "$(figure "$f" block_gap_worst_ms)" "$(figure "$f" block_lateness_worst_ms)" \
+    "$(figure "$f" error_boxes)"
+}
+
+{
+  build_type=$(awk -F= '/^CMAKE_BUILD_TYPE:/ { print $2 }' "$build/CMakeCache.txt")
+  echo "Measured $(date -u +%Y-%m-%d) on $(nproc) cores ($(uname -m)), ${build_type} build."
+  echo
+  echo "| figure | measured | goal |"
+  echo "|---|---|---|"
+  echo "| steady idle pass ÷ bare meter kernel (median real time) | ${kernel_time}× | ≤ 3× |"
+  echo "| start to first drawn meters ÷ bare Qt window | ${start_time}× | ≤ 1.5× |"
+  echo "| resident memory then ÷ bare Qt window | ${start_memory}× | ≤ 1.3× |"
+  echo "| (for scale) Qt window with one line of text ÷ bare Qt window | ${start_text_time}× time, ${start_text_memory}× memory | — |"
+  echo
+  echo "| soak | length | output under-runs | input overruns | blocks lost | blocks late | worst block gap | worst lateness | error boxes |"
+  echo "|---|---|---|---|---|---|---|---|---|"
+  soak_row "virtual card"
+  soak_row "ALSA loopback"
+} >"$report"
+echo
+cat "$report"

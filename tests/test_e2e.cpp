@@ -69,10 +69,11 @@ TEST(VirtualCard, StartUpShowsWhatTheDeviceUnderTestDoes) {
   // The source voltmeter works from the amplitude alone, with its own calibration.
   EXPECT_NEAR(Reading(json, "SourceReading"), sourceMv, sourceMv * 0.05);
 
+  // The digital displays show the readings: the voltmeter to 10 mV, the ammeter to 0.1 mA.
+  EXPECT_NEAR(std::stod(Caption(json, "Panel2")) * 1000, Reading(json, "VoltageReading"), 5.01);
+  EXPECT_NEAR(std::stod(Caption(json, "Panel3")), Reading(json, "CurrentReading"), 0.0501);
   EXPECT_EQ(Caption(json, "Panel10"), "1.90 V");
   EXPECT_EQ(Caption(json, "Panel6"), "1.90 V");
-  EXPECT_EQ(Caption(json, "Panel2"), "1.90 V");
-  EXPECT_EQ(Caption(json, "Panel3"), "10.1 mA");
   EXPECT_EQ(Caption(json, "Panel5"), "100 Hz");
   EXPECT_EQ(Caption(json, "Panel18"), "frekvence [100Hz]");
 }

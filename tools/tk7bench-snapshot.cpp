@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "IdleCount.h"
+#include "DrivenProgram.h"
 #include "SnapshotReport.h"
 #include "SnapshotScript.h"
 #include "shell/Unit1.h"
@@ -30,16 +30,8 @@ bool WriteFile(const std::string& path, const std::string& text) {
 }
 
 int Run(const SnapshotOptions& options, char* program) {
-  int argc = 1;  // the tool's own arguments are not the window system's
-  char* argv[] = {program, nullptr};
-  SnapshotRecord record;  // outlives the application that records into it
-  TApplication app(argc, argv);
-  Application->SetMessageBoxHook(
-      [&record](const String& text) { record.messages.push_back(text); });
-  Application->Initialize();
-  Application->CreateForm(Form1);
-  CountIdlePasses(record.idlePasses);
-  Application->ShowMainForm();  // as Run does before its loop
+  SnapshotRecord record;
+  DrivenProgram driven(program, record.messages, record.idlePasses);
   CheckActions(*Form1, options.actions);
   for (const SnapshotAction& action : options.actions) PerformAction(*Form1, action, record);
   Application->RunFor(kSettleMs);

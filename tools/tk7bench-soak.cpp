@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "IdleCount.h"
+#include "DrivenProgram.h"
 #include "audio/AudioIO.h"
 #include "shell/Unit1.h"
 #include "winmm/WaveStats.h"
@@ -93,17 +93,9 @@ double BlockPeriodMs(const TAudioIn& input) {
 }
 
 int Soak(int seconds, char* program) {
-  int argc = 1;
-  char* argv[] = {program, nullptr};
-  Observed observed;  // outlives the application that records into it
-  TApplication app(argc, argv);
-  Application->SetMessageBoxHook(
-      [&observed](const String& text) { observed.errorBoxes.push_back(text); });
-  Application->Initialize();
-  Application->CreateForm(Form1);
-  CountIdlePasses(observed.idlePasses);
+  Observed observed;
+  DrivenProgram driven(program, observed.errorBoxes, observed.idlePasses);
   WatchInputBlocks(*Form1, observed);
-  Application->ShowMainForm();
   const std::uint64_t underrunsBefore = wavestats::OutputUnderruns();
   const std::uint64_t overrunsBefore = wavestats::InputOverruns();
 

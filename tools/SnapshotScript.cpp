@@ -26,6 +26,11 @@ int ParseInt(const std::string& text, const std::string& action) {
   return value;
 }
 
+// Clicks and sets act on a component; waits and pictures do not.
+bool NamesComponent(SnapshotAction::Kind kind) {
+  return kind == SnapshotAction::Kind::Click || kind == SnapshotAction::Kind::Set;
+}
+
 SnapshotAction ParseAction(const std::string& text) {
   const auto colon = text.find(':');
   if (colon == std::string::npos) throw ScriptError("unknown action '" + text + "'");
@@ -51,9 +56,7 @@ SnapshotAction ParseAction(const std::string& text) {
   } else {
     throw ScriptError("unknown action '" + text + "'");
   }
-  const bool named =
-      action.kind == SnapshotAction::Kind::Click || action.kind == SnapshotAction::Kind::Set;
-  if (named && action.name.empty()) {
+  if (NamesComponent(action.kind) && action.name.empty()) {
     throw ScriptError("'" + text + "': no component name");
   }
   return action;
@@ -145,9 +148,7 @@ SnapshotOptions ParseSnapshotArgs(const std::vector<std::string>& args) {
 
 void CheckActions(const TForm1& form, const std::vector<SnapshotAction>& actions) {
   for (const SnapshotAction& action : actions) {
-    if (action.kind == SnapshotAction::Kind::Wait || action.kind == SnapshotAction::Kind::Png) {
-      continue;
-    }
+    if (!NamesComponent(action.kind)) continue;
     TComponent* target = Find(form, action);
     const bool fits =
         action.kind == SnapshotAction::Kind::Click ? Clickable(target) : Settable(target);

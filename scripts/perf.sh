@@ -17,7 +17,8 @@ seconds="${TK7_SOAK_SECONDS:-600}"
 report="$build/perf-report.md"
 export QT_QPA_PLATFORM=offscreen
 work="$(mktemp -d)"
-trap 'rm -rf "$work"; bash scripts/pulse-loopback.sh stop' EXIT
+pulse="$work/pulse"  # this run's own sound server
+trap 'bash scripts/pulse-loopback.sh stop "$pulse"; rm -rf "$work"' EXIT
 
 # The ratio a RatioReporter printed for one benchmark, after the given heading.
 ratio() { # file heading benchmark
@@ -43,9 +44,9 @@ soak() { # name
   }
 }
 TK7BENCH_AUDIO=sim soak "virtual card"
-bash scripts/pulse-loopback.sh start
+bash scripts/pulse-loopback.sh start "$pulse"
 (
-  eval "$(bash scripts/pulse-loopback.sh env)"
+  eval "$(bash scripts/pulse-loopback.sh env "$pulse")"
   TK7BENCH_AUDIO=alsa soak "ALSA loopback"
 )
 

@@ -2,15 +2,23 @@
 # A private PulseAudio server whose output loops back into its input, so the real-audio tests
 # can play through ALSA's "default" device and record what they played.
 #
-#   pulse-loopback.sh start   start the server (if not already up) and wait until it answers
-#   pulse-loopback.sh env     print the environment a client needs, as export lines
-#   pulse-loopback.sh stop    stop the server started by `start`
+#   pulse-loopback.sh start DIR   start the server of DIR (if not already up), wait until it answers
+#   pulse-loopback.sh env DIR     print the environment a client needs, as export lines
+#   pulse-loopback.sh stop DIR    stop the server that `start DIR` started
 #
-# The server lives in its own folder and touches no session sound setup. Needs the Debian
-# packages pulseaudio, pulseaudio-utils, libasound2-plugins and alsa-utils.
+# DIR is the caller's own folder (a `mktemp -d`, or one in its build tree): the server keeps its
+# socket, configuration and PID there, so two runs on one machine (two clones, a user's run and
+# CI) each have their own server and never stop each other's. It touches no session sound setup.
+# Needs the Debian packages pulseaudio, pulseaudio-utils, libasound2-plugins and alsa-utils.
 set -euo pipefail
 
-dir="/tmp/tk7bench-pulse-$(id -u)"
+usage() {
+  echo "usage: $0 start|stop|env DIR" >&2
+  exit 2
+}
+[[ $# -eq 2 && -n "$2" ]] || usage
+mkdir -p "$2"
+dir="$(cd "$2" && pwd)"
 runtime="$dir/run"
 pidfile="$dir/pid"
 
@@ -24,8 +32,13 @@ export ALSA_CONFIG_PATH='/usr/share/alsa/alsa.conf:$dir/asound.conf'
 ENV
 }
 
+# The recorded PID is ours only while it is still the server started on this folder's script:
+# after a crash the number may have gone to another process, which must not be touched.
 running() {
-  [[ -f "$pidfile" ]] && kill -0 "$(cat "$pidfile")" 2>/dev/null
+  [[ -f "$pidfile" ]] || return 1
+  local pid
+  pid="$(cat "$pidfile")"
+  kill -0 "$pid" 2>/dev/null && tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF "$dir/loop.pa"
 }
 
 answers() {
@@ -94,20 +107,17 @@ stop() {
     pid="$(cat "$pidfile")"
     kill "$pid" 2>/dev/null || true
     for _ in $(seq 50); do
-      kill -0 "$pid" 2>/dev/null || break
+      running || break
       sleep 0.1
     done
-    kill -9 "$pid" 2>/dev/null || true
+    if running; then kill -9 "$pid" 2>/dev/null || true; fi
   fi
   rm -f "$pidfile"
 }
 
-case "${1:-}" in
+case "$1" in
   start) start ;;
   stop) stop ;;
   env) client_env ;;
-  *)
-    echo "usage: $0 start|stop|env" >&2
-    exit 2
-    ;;
+  *) usage ;;
 esac

@@ -6,8 +6,31 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <system_error>
 
 namespace {
+
+// This process's own server folder, made at the first start and removed when the process ends,
+// so test programs running at the same time (or another clone's) each have their own server.
+class ServerFolder {
+ public:
+  const std::string& Path() {
+    if (path_.empty()) {
+      std::string pattern = "/tmp/tk7bench-pulse-XXXXXX";
+      if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    return path_;
+  }
+  ~ServerFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+
+ private:
+  std::string path_;
+};
+
+ServerFolder serverFolder;
 
 std::string Script() {
   return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "scripts" /
@@ -15,10 +38,13 @@ std::string Script() {
       .string();
 }
 
-// Runs the script with one action; its output, or nothing when it failed. The path is the
-// source tree's own, quoted for the shell.
+// Runs the script with one action on this process's folder; its output, or nothing when it
+// failed. Both paths are quoted for the shell: the script's is the source tree's own, the
+// folder's is made by mkdtemp.
 bool RunScript(const char* action, std::string* output) {
-  const std::string command = "bash '" + Script() + "' " + action;
+  const std::string& folder = serverFolder.Path();
+  if (folder.empty()) return false;
+  const std::string command = "bash '" + Script() + "' " + action + " '" + folder + "'";
   std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
   if (!pipe) return false;
   char chunk[512];

@@ -447,7 +447,7 @@ TEST(MixerEnvironment, WholeProgramFaultHidesEveryMixer) {
 
 // The real thing: ALSA's default control device leads to a private sound server, and amixer
 // changes its volumes from outside, as any other mixer program would.
-class AlsaMixerTest : public ::testing::Test {
+class AlsaMixerRealTime : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string problem;
@@ -485,7 +485,7 @@ class AlsaMixerTest : public ::testing::Test {
   std::vector<ControlEvent> controlEvents;
 };
 
-TEST_F(AlsaMixerTest, TheServersVolumesFormTheTreeAndFollowOutsideChanges) {
+TEST_F(AlsaMixerRealTime, TheServersVolumesFormTheTreeAndFollowOutsideChanges) {
   ASSERT_GE(mixer->DeviceCount(), 1u);
   mixer->OpenMixer();
   const TMixerRoles& roles = mixer->Roles();

@@ -5,6 +5,7 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ ninja-build pkg-config ccache dpkg-dev
   qt6-base-dev libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-charts-dev qt6-svg-dev libqt6opengl6-dev  # the results chart (Qt Charts' CMake files need OpenGL's)
   fonts-liberation fonts-liberation2 fonts-roboto
   xvfb xauth
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils

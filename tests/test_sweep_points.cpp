@@ -8,58 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "DutModel.h"
 #include "measure/Meter.h"
 #include "measure/PointMeasure.h"
 #include "measure/RunRecorder.h"
 #include "measure/SweepRun.h"
-#include "winmm/SimDut.h"
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr int kBlockFrames = 8000;
-
-// The virtual unit's scales as the README gives them: left = mV * sqrt(2) * 24 / 11.04,
-// right = mA * sqrt(2) / 0.063, rounded and clipped to 16 bits.
-std::int16_t LeftSample(double millivolts) {
-  return static_cast<std::int16_t>(
-      std::clamp(std::nearbyint(millivolts * std::numbers::sqrt2 * 24 / 11.04), -32768.0, 32767.0));
-}
-std::int16_t RightSample(double milliamps) {
-  return static_cast<std::int16_t>(
-      std::clamp(std::nearbyint(milliamps * std::numbers::sqrt2 / 0.063), -32768.0, 32767.0));
-}
-
-// The network of the virtual card driven by a source whose frequency may change within the
-// block: `frequencyAt(frame)` of the block. The filter runs through `settleFrames` before the
-// block so the block holds the steady state.
-template <class FrequencyAt>
-std::vector<std::int16_t> DutBlock(const std::string& dut, double volts, FrequencyAt frequencyAt,
-                                   int settleFrames = 22050) {
-  winmm::DutFilter filter(*winmm::ParseDut(dut), kInputFrameRate);
-  std::vector<std::int16_t> block(2 * kBlockFrames);
-  double phase = 0;
-  for (int n = -settleFrames; n < kBlockFrames; ++n) {
-    const double mv = 1000 * volts * std::numbers::sqrt2 * std::sin(phase);
-    const double ma = 1000 * filter.Step(mv / 1000);
-    phase += 2 * kPi * frequencyAt(std::max(n, 0)) / kInputFrameRate;
-    if (n < 0) continue;
-    block[2 * n] = LeftSample(mv);
-    block[2 * n + 1] = RightSample(ma);
-  }
-  return block;
-}
-
-std::vector<std::int16_t> SteadyBlock(const std::string& dut, double hertz, double volts = 1.9) {
-  return DutBlock(dut, volts, [hertz](int) { return hertz; });
-}
-
-// The network's impedance from its admittance Y(s) = (b0 + b1 s) / (a0 + a1 s).
-std::complex<double> ModelImpedance(const std::string& dut, double hertz) {
-  const winmm::Admittance y = *winmm::ParseDut(dut);
-  const std::complex<double> s(0, 2 * kPi * hertz);
-  return (y.a0 + y.a1 * s) / (y.b0 + y.b1 * s);
-}
+constexpr int kBlockFrames = kModelBlockFrames;
 
 double Degrees(double radians) {
   return radians * 180 / kPi;
@@ -201,30 +159,14 @@ ResultPoint PointOf(double hertz, std::complex<double> z) {
   return point;
 }
 
-// The points a sweep from 100 to 900 Hz by 200 Hz records of the network.
-std::vector<ResultPoint> MeasuredRun(const std::string& dut) {
-  std::vector<ResultPoint> points;
-  for (double hertz = 100; hertz <= 900; hertz += 200) {
-    const auto measured = MeasurePoint(SteadyBlock(dut, hertz), hertz);
-    ResultPoint point;
-    point.frequencyHz = hertz;
-    point.impedanceOhm = measured->impedanceOhm;
-    point.phaseDeg = measured->phaseDeg;
-    point.resistanceOhm = measured->resistanceOhm;
-    point.reactanceOhm = measured->reactanceOhm;
-    points.push_back(point);
-  }
-  return points;
-}
-
 TEST(RunFit, FindsTheSeriesNetworkOfTheModelWithinTwoPercent) {
-  const auto rc = FitSeries(MeasuredRun("rc:100,10e-6"));
+  const auto rc = FitSeries(ModelRun("rc:100,10e-6", 100, 900, 200).points);
   ASSERT_TRUE(rc);
   EXPECT_EQ(rc->model, SeriesModel::RC);
   EXPECT_NEAR(rc->resistanceOhm, 100, 2);
   EXPECT_NEAR(rc->capacitanceF, 10e-6, 0.2e-6);
 
-  const auto rl = FitSeries(MeasuredRun("rl:50,0.02"));
+  const auto rl = FitSeries(ModelRun("rl:50,0.02", 100, 900, 200).points);
   ASSERT_TRUE(rl);
   EXPECT_EQ(rl->model, SeriesModel::RL);
   EXPECT_NEAR(rl->resistanceOhm, 50, 1);

@@ -61,7 +61,7 @@ void TResultsForm::BuildControls() {
   Chart1 = Own<TChart>();
   Chart1->SetParent(this);
   Chart1->SetBounds(kMargin, kMargin, kChartWidth, kChartHeight);
-  Chart1->AddAxis(TAxisSide::asBottom, "f [Hz]", true);
+  Chart1->AddAxis(TAxisSide::asBottom, "f [Hz]", true)->SetMinorTickCount(8);
   Chart1->OnHover = [this](TChartSeries* series, int index) { Chart1Hover(series, index); };
 
   int boxLeft = kMargin;
@@ -70,6 +70,7 @@ void TResultsForm::BuildControls() {
     const QuantitySpec& spec = kQuantitySpecs[q];
     axes_[q] = Chart1->AddAxis(spec.side, spec.axisTitle, spec.logarithmic);
     axes_[q]->SetVisible(spec.shownAtStart);
+    axes_[q]->SetGridVisible(spec.side == TAxisSide::asLeft);  // one grid across the plot
     TCheckBox* box = Own<TCheckBox>();
     box->SetParent(this);
     box->SetBounds(boxLeft, boxTop, 70, 20);

@@ -113,13 +113,14 @@ TChartAxis::TChartAxis(TChart* chart, TAxisSide side, bool logarithmic)
   if (logarithmic) {
     auto* axis = new QLogValueAxis;
     axis->setBase(10);
-    axis->setMinorTickCount(8);  // 2, 3, ... 9 of every decade
     axis->setLabelFormat("%g");
     impl_->axis = axis;
   } else {
     impl_->axis = new QValueAxis;
   }
   impl_->axis->setLinePenColor(QColor(96, 96, 96));  // the plot's edges stand out from the grid
+  impl_->axis->setMinorGridLinePen(QPen(QColor(235, 235, 235), 1));
+  SetMinorTickCount(0);
   chart_->Qt().chart->addAxis(impl_->axis, AlignmentOf(side));
   FitTo({});
 }
@@ -151,6 +152,17 @@ void TChartAxis::SetLabelFormat(const String& format) {
 
 void TChartAxis::SetTickCount(int count) {
   if (auto* linear = qobject_cast<QValueAxis*>(impl_->axis)) linear->setTickCount(count);
+}
+
+void TChartAxis::SetGridVisible(bool visible) {
+  impl_->axis->setGridLineVisible(visible);
+}
+
+void TChartAxis::SetMinorTickCount(int count) {
+  if (auto* log = qobject_cast<QLogValueAxis*>(impl_->axis))
+    log->setMinorTickCount(count);
+  else
+    static_cast<QValueAxis*>(impl_->axis)->setMinorTickCount(count);
 }
 
 void TChartAxis::SetRange(double minimum, double maximum) {
@@ -286,7 +298,9 @@ void TChartSeries::SetVisible(bool visible) {
 TChart::TChart(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>()) {
   impl_->chart = new QChart;
   impl_->chart->legend()->hide();
+  // A plain fill: the theme's gradient costs a third of a redraw and says nothing.
   impl_->chart->setBackgroundRoundness(0);
+  impl_->chart->setBackgroundPen(Qt::NoPen);
   impl_->view = new ChartView(this, impl_->chart);  // owns the chart
   AttachWidget(impl_->view);
   SetColor(clWhite);
@@ -371,6 +385,11 @@ void TChart::ClearMarkers() {
   markers_.clear();
 }
 
+void TChart::ApplyColor() {
+  TWinControl::ApplyColor();
+  impl_->chart->setBackgroundBrush(vcl::ToQColor(Color()));
+}
+
 String TChart::Title() const {
   return vcl::FromQString(impl_->chart->title());
 }
@@ -421,7 +440,8 @@ TChartPoint TChart::Map(const TChartAxis* vertical, double x, double y) const {
   };
   const QPointF inChart(plot.left() + share(*bottom_, x) * plot.width(),
                         plot.bottom() - share(*vertical, y) * plot.height());
-  const QPointF inView = impl_->view->mapFromScene(impl_->chart->mapToScene(inChart));
+  // Not mapFromScene, which rounds to whole pixels.
+  const QPointF inView = impl_->view->viewportTransform().map(impl_->chart->mapToScene(inChart));
   return {inView.x(), inView.y()};
 }
 

@@ -36,6 +36,11 @@ class TChartAxis {
   void SetLabelFormat(const String& format);
   // Labelled ticks of a linear axis with a fixed range, both ends included.
   void SetTickCount(int count);
+  // Grid lines across the plot at the labelled ticks (shown unless hidden), and lighter ones at
+  // `count` minor ticks between them (none unless asked for; 8 on a logarithmic axis marks 2 to
+  // 9 of every decade).
+  void SetGridVisible(bool visible);
+  void SetMinorTickCount(int count);
   // A fixed range, or (automatic, the default) the range of the visible series' data on this
   // axis, widened to whole decades on a logarithmic axis and to round numbers on a linear one.
   void SetRange(double minimum, double maximum);
@@ -143,6 +148,9 @@ class TChart : public TWinControl {
 
   struct Impl;  // framework use only
   Impl& Qt() const { return *impl_; }
+
+ protected:
+  void ApplyColor() override;  // the chart's background, a plain fill
 
  private:
   friend class TChartAxis;

@@ -8,7 +8,7 @@ namespace {
 
 // What each check box shows: the axis it is read on, the line that draws it, whether it is
 // shown when the window opens, and its value at a point (empty where the point has none).
-struct QuantitySpec {
+struct PlottedQuantity {
   const char* caption;
   const char* axisTitle;
   TAxisSide side;
@@ -18,7 +18,7 @@ struct QuantitySpec {
   std::optional<double> (*value)(const ResultPoint& point);
 };
 
-constexpr std::array<QuantitySpec, TResultsForm::kQuantities> kQuantitySpecs{{
+constexpr std::array<PlottedQuantity, TResultsForm::kQuantities> kPlottedQuantitys{{
     {"|Z|", "|Z| [Ω]", TAxisSide::asLeft, true, TLineStyle::lsSolid, true,
      [](const ResultPoint& p) { return p.impedanceOhm; }},
     {"fáze", "fáze [°]", TAxisSide::asRight, false, TLineStyle::lsDash, true,
@@ -67,15 +67,15 @@ void TResultsForm::BuildControls() {
   int boxLeft = kMargin;
   const int boxTop = kMargin + kChartHeight + 6;
   for (int q = 0; q < kQuantities; ++q) {
-    const QuantitySpec& spec = kQuantitySpecs[q];
-    axes_[q] = Chart1->AddAxis(spec.side, spec.axisTitle, spec.logarithmic);
-    axes_[q]->SetVisible(spec.shownAtStart);
-    axes_[q]->SetGridVisible(spec.side == TAxisSide::asLeft);  // one grid across the plot
+    const PlottedQuantity& plotted = kPlottedQuantitys[q];
+    axes_[q] = Chart1->AddAxis(plotted.side, plotted.axisTitle, plotted.logarithmic);
+    axes_[q]->SetVisible(plotted.shownAtStart);
+    axes_[q]->SetGridVisible(plotted.side == TAxisSide::asLeft);  // one grid across the plot
     TCheckBox* box = Own<TCheckBox>();
     box->SetParent(this);
     box->SetBounds(boxLeft, boxTop, 70, 20);
-    box->SetCaption(spec.caption);
-    box->SetChecked(spec.shownAtStart);
+    box->SetCaption(plotted.caption);
+    box->SetChecked(plotted.shownAtStart);
     box->OnClick = [this](TObject* sender) { QuantityBoxClick(sender); };
     QuantityBoxes[q] = box;
     boxLeft += 76;
@@ -160,14 +160,14 @@ void TResultsForm::DrawRun(ShownRun& shown) {
     std::vector<TChartPoint> points;
     for (std::size_t i = 0; i < shown.run.points.size(); ++i) {
       const ResultPoint& point = shown.run.points[i];
-      if (const auto value = kQuantitySpecs[q].value(point)) {
+      if (const auto value = kPlottedQuantitys[q].value(point)) {
         points.push_back({point.frequencyHz, *value});
         shown.pointOf[q].push_back(static_cast<int>(i));
       }
     }
-    TChartSeries* series =
-        Chart1->AddSeries(axes_[q], shown.run.name + " " + kQuantitySpecs[q].caption, shown.color);
-    series->SetLineStyle(kQuantitySpecs[q].style);
+    TChartSeries* series = Chart1->AddSeries(
+        axes_[q], shown.run.name + " " + kPlottedQuantitys[q].caption, shown.color);
+    series->SetLineStyle(kPlottedQuantitys[q].style);
     series->SetPointsShown(shown.run.points.size() <= kMostDotsShown);
     series->SetVisible(QuantityBoxes[q]->Checked());
     series->SetPoints(std::move(points));

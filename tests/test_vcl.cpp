@@ -18,7 +18,9 @@
 #include <clocale>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -608,17 +610,63 @@ TEST(Font, WindowsFacesArePinnedToInstalledFacesWhateverTheirCase) {
     const char* face;
     const char* installed;
   } const cases[] = {
-      {"Arial", "Liberation Sans"},
-      {"Arial narrow", "Liberation Sans Narrow"},
-      {"ARIAL NARROW", "Liberation Sans Narrow"},
-      {"MS Sans Serif", "Liberation Sans"},
-      {"Small Fonts", "Liberation Sans"},
-      {"Arial Black", "Roboto"},
+      {"Arial", "Liberation Sans"},         {"Arial narrow", "Roboto Condensed"},
+      {"ARIAL NARROW", "Roboto Condensed"}, {"MS Sans Serif", "Liberation Sans"},
+      {"Small Fonts", "Liberation Sans"},   {"Arial Black", "Roboto"},
   };
   for (const Case& c : cases) {
     TFont font;
     font.SetName(c.face);
     EXPECT_EQ(InstalledFace(font), c.installed) << c.face;
+  }
+}
+
+// The dark pixels 8-connected to (x, y), as (column, row) pairs.
+std::set<std::pair<int, int>> DarkBlobAt(const TCanvas& canvas, int x, int y) {
+  auto dark = [&](int px, int py) {
+    const TColor c = canvas.Pixel(px, py);
+    return c != clInvalid && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
+  };
+  std::set<std::pair<int, int>> blob;
+  std::vector<std::pair<int, int>> todo{{x, y}};
+  while (!todo.empty()) {
+    const auto [px, py] = todo.back();
+    todo.pop_back();
+    if (!dark(px, py) || !blob.insert({px, py}).second) continue;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) todo.push_back({px + dx, py + dy});
+  }
+  return blob;
+}
+
+// A decimal numeral on a scale face is its two digits with a "." drawn over the gap between them,
+// in the narrow face at 60 points. The point must stay a mark of its own, not a bump on a digit:
+// these are the numerals whose point the faces place 31 or 33 pixels right of the digits.
+TEST(Font, TheNarrowFacesDecimalPointIsASeparateMark) {
+  struct Case {
+    const char* digits;
+    int pointOffset;
+  } const cases[] = {{"01", 33}, {"04", 31}, {"06", 31}, {"07", 33}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.digits);
+    TCanvas point(120, 100, {}), numeral(120, 100, {});
+    for (TCanvas* canvas : {&point, &numeral}) {
+      canvas->Font().SetName("Arial narrow");
+      canvas->Font().SetSize(60);
+      canvas->Font().SetColor(clBlack);
+      canvas->Brush().SetStyle(TBrushStyle::bsClear);
+      canvas->TextOut(10 + c.pointOffset, 0, ".");
+    }
+    numeral.TextOut(10, 0, c.digits);
+
+    std::set<std::pair<int, int>> ink;
+    for (int y = 0; y < point.Height(); ++y)
+      for (int x = 0; x < point.Width(); ++x)
+        if (point.Pixel(x, y) == clBlack) ink.insert({x, y});
+    ASSERT_FALSE(ink.empty());
+    const auto [x, y] = *ink.begin();
+    // The point's own ink is one blob; anything more is a digit it touches.
+    EXPECT_EQ(DarkBlobAt(numeral, x, y).size(), ink.size()) << "the point joins a digit";
   }
 }
 
@@ -743,7 +791,9 @@ TEST_F(Vcl, TextStartsAtItsCellsTopLeftAndTheBrushDecidesTheBackground) {
   EXPECT_GT(top, 10) << "a digit's top lies below the cell's internal leading";
   EXPECT_LT(top, 30);
   EXPECT_GT(bottom - top, 45) << "an 80-pixel font draws tall digits";
-  EXPECT_LT(bottom, 10 + 80);
+  // The narrow face's stand-ins have taller cells than the designed face; the digit still stands
+  // on the designed baseline, 74 pixels below the cell's top at this size.
+  EXPECT_EQ(bottom, 10 + 73);
 
   canvas.Brush().SetStyle(TBrushStyle::bsSolid);
   canvas.Brush().SetColor(clLime);

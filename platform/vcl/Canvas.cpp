@@ -196,7 +196,7 @@ void TCanvas::TextOut(int x, int y, const String& text) {
     }
     painter.setFont(font);
     painter.setPen(vcl::ToQColor(font_.Color()));
-    painter.drawText(x, y + metrics.ascent(), qtext);
+    painter.drawText(x, y + vcl::CellAscent(font_), qtext);
   }
   impl_->penX = x + advance;
   impl_->penY = y;

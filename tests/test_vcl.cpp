@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -748,6 +749,62 @@ TEST_F(Vcl, AStrokeCoversTheDocumentedPixels) {
     EXPECT_EQ((std::vector<int>{left, top, right, bottom}),
               (std::vector<int>{c.left, c.top, c.right, c.bottom}))
         << "width " << c.width;
+  }
+}
+
+// The runs of `colour` along one row of device pixels.
+struct DeviceRun {
+  int start, width;
+};
+std::vector<DeviceRun> RunsOf(const QImage& image, int row, QRgb colour) {
+  std::vector<DeviceRun> runs;
+  for (int x = 0; x < image.width(); ++x) {
+    if (image.pixel(x, row) != colour) continue;
+    if (runs.empty() || runs.back().start + runs.back().width != x) runs.push_back(DeviceRun{x, 0});
+    ++runs.back().width;
+  }
+  return runs;
+}
+
+// On a scaling screen the bitmap has more pixels than the coordinates: a stroke keeps its place
+// and covers its width times the scale, the same wherever it stands, so a scale's ticks do not
+// alternate in width; strokes side by side, as in the shaded bands, leave no gap.
+TEST_F(Vcl, AtAScreensScaleStrokesOfOneWidthAreEquallyWideAndLeaveNoGaps) {
+  struct Case {
+    double ratio;
+    int minor, major;  // device widths of 5- and 8-pixel ticks
+  } const cases[] = {{1.5, 8, 12}, {2, 10, 16}, {1.25, 7, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ratio);
+    TCanvas canvas(800, 40, {}, c.ratio);
+    ASSERT_EQ(canvas.Image().width(), static_cast<int>(std::ceil(800 * c.ratio)));
+    // A thirds scale: ticks every 23 pixels, every fifth one wider.
+    for (int i = 0; i < 31; ++i) {
+      canvas.Pen().SetWidth(i % 5 == 0 ? 8 : 5);
+      canvas.MoveTo(50 + 23 * i, 2);
+      canvas.LineTo(50 + 23 * i, 20);
+    }
+    const std::vector<DeviceRun> runs =
+        RunsOf(canvas.Image(), static_cast<int>(10 * c.ratio), qRgb(0, 0, 0));
+    ASSERT_EQ(runs.size(), 31u);
+    for (int i = 0; i < 31; ++i) {
+      const int width = i % 5 == 0 ? 8 : 5;
+      EXPECT_EQ(runs[i].width, i % 5 == 0 ? c.major : c.minor) << "tick " << i;
+      const double left = (50 + 23 * i - width / 2) * c.ratio;  // its left edge, exactly
+      EXPECT_LE(std::abs(runs[i].start - left), 0.5) << "tick " << i << " keeps its place";
+    }
+
+    // A band of 3-pixel strokes 2 pixels apart, in alternating colours.
+    for (int x = 0; x <= 800; x += 2) {
+      canvas.Pen().SetWidth(3);
+      canvas.Pen().SetColor(x % 4 == 0 ? clRed : clBlue);
+      canvas.MoveTo(x, 25);
+      canvas.LineTo(x, 38);
+    }
+    const QImage& image = canvas.Image();
+    const int row = static_cast<int>(30 * c.ratio);
+    for (int x = 0; x < image.width(); ++x)
+      ASSERT_NE(image.pixel(x, row), qRgb(255, 255, 255)) << "a gap at device column " << x;
   }
 }
 

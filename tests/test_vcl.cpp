@@ -1,7 +1,9 @@
 // The framework under the program: conversions, components, the application loop and its idle
 // hook, posted messages, controls as a user drives them, the canvas and what a window shows.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -284,6 +286,55 @@ TEST_F(Vcl, IdleHookRunsBackToBackUntilItIsDoneThenOnlyAfterMessages) {
   Application->ProcessMessages();
   EXPECT_EQ(passes, 0) << "ProcessMessages handles messages only";
   EXPECT_EQ(probe->received.size(), 6u);
+}
+
+double ThreadProcessorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// With Done true the loop sleeps in the window system's wait: no wake-ups of its own, no
+// processor time, until something arrives; a message posted from a device's thread ends the wait
+// at once rather than at some later tick.
+TEST_F(Vcl, ALoopThatIsDoneSleepsUntilAMessageWakesItAtOnce) {
+  CreateTestForm();
+  int passes = 0;
+  Application->OnIdle = [&](TObject*, bool& done) {
+    ++passes;
+    done = true;
+  };
+  int wakeUps = 0;
+  QObject counting;  // disconnects when the test ends
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                   &counting, [&] { ++wakeUps; });
+  const double processorBefore = ThreadProcessorSeconds();
+  Application->RunFor(500);
+  EXPECT_LE(ThreadProcessorSeconds() - processorBefore, 0.025) << "at most 5 % of the time";
+  EXPECT_LE(wakeUps, 3) << "the deadline of RunFor is the only timer";
+  EXPECT_LE(passes, 2);
+
+  using Clock = std::chrono::steady_clock;
+  std::atomic<Clock::rep> posted{0};
+  Clock::time_point handled;
+  const HWND window = AllocateHWnd([&](TMessage&) {
+    handled = Clock::now();
+    Application->Terminate();
+  });
+  std::thread device([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    posted = Clock::now().time_since_epoch().count();
+    PostMessage(window, 1, 0, 0);
+  });
+  const Clock::time_point start = Clock::now();
+  Application->RunFor(3000);
+  device.join();
+  DeallocateHWnd(window);
+  ASSERT_NE(posted.load(), 0);
+  const Clock::time_point postedAt{Clock::duration(posted.load())};
+  EXPECT_LT(handled - postedAt, std::chrono::milliseconds(250)) << "handled when posted";
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
 }
 
 TEST_F(Vcl, RunEndsWhenTheMainFormClosesAndRunForLeavesTheApplicationUsable) {

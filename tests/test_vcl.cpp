@@ -912,6 +912,35 @@ TEST_F(Vcl, TextStartsAtItsCellsTopLeftAndTheBrushDecidesTheBackground) {
 
 // ---------------------------------------------------------------- what the window shows
 
+// A window that names its own place gets it as it is, and a window manager then puts the title
+// bar above the screen's top edge; a form passes on only its size. Made smaller by the user, it
+// stops at its minimum client area, below a menu bar as tall as the narrowest window wraps it.
+TEST_F(Vcl, AFormLeavesItsPlaceToTheWindowManagerAndKeepsItsMinimumClientArea) {
+  TTestForm* form = CreateTestForm();
+  auto* menu = form->Own<TMainMenu>();
+  for (const char* caption : {"&first menu title", "&second menu title", "&third menu title"}) {
+    auto* title = form->Own<TMenuItem>();
+    title->SetCaption(caption);
+    menu->Items()->Add(title);
+  }
+  form->SetMenu(menu);
+  form->SetBounds(30, 40, 500, 300);
+  form->SetClientSize(400, 200);
+  form->SetMinClientSize(400, 200);
+  QWidget* window = form->Widget();
+  EXPECT_FALSE(window->testAttribute(Qt::WA_Moved)) << "the window asked for a place";
+  EXPECT_EQ(window->width(), 400);
+  EXPECT_EQ(form->ClientHeight(), 200);
+
+  window->resize(100, 50);  // as far as the user can drag it
+  EXPECT_EQ(window->width(), 400);
+  EXPECT_EQ(form->ClientWidth(), 400);
+  EXPECT_EQ(form->ClientHeight(), 200);
+  form->Show();
+  Application->ProcessMessages();
+  EXPECT_FALSE(window->testAttribute(Qt::WA_Moved));
+}
+
 TEST_F(Vcl, PicturesLieBelowWindowedControlsAndShowTheirBitmapAfterEachChange) {
   TTestForm* form = CreateTestForm();
   auto* menu = form->Own<TMainMenu>();

@@ -10,8 +10,8 @@
 # A figure that misses its goal is reported, not failed; a measurement that cannot run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-bash scripts/build.sh
+bash scripts/deps.sh test
+bash scripts/build.sh -DTK7_BUILD_TESTS=ON -DTK7_BUILD_BENCH=ON -DTK7_WERROR=ON
 build="${TK7_BUILD_DIR:-build}"
 seconds="${TK7_SOAK_SECONDS:-600}"
 report="$build/perf-report.md"

@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake g++ ninja-build pkg-config ccache dpkg-dev
-  qt6-base-dev libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev libasound2-dev libsndfile1-dev libsamplerate0-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-liberation2 fonts-roboto
   xvfb xauth
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils

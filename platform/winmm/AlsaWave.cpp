@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "winmm/SampleFormat.h"
@@ -37,6 +38,15 @@ MMRESULT OpenResult(int error) {
   return error == -EBUSY ? MMSYSERR_ALLOCATED : MMSYSERR_NODRIVER;
 }
 
+std::string AlsaSays(int error) {
+  return std::string("ALSA: ") + snd_strerror(error);
+}
+
+// ALSA prints its own diagnostics on standard error; every failure that matters reaches the user
+// through the wave service's fault report instead, and a device reopened every few seconds must
+// not fill the terminal.
+void Quiet(const char*, int, const char*, int, const char*, ...) {}
+
 // The PCM, opened and set up for one stream, with the eventfd that interrupts its waits.
 class Pcm {
  public:
@@ -49,12 +59,13 @@ class Pcm {
   }
 
   MMRESULT Open(snd_pcm_stream_t stream, snd_pcm_format_t format, unsigned channels, unsigned rate,
-                bool output) {
+                bool output, std::string* reason) {
     wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wake_ < 0) return MMSYSERR_NOMEM;
     const int opened = snd_pcm_open(&pcm_, kDeviceName, stream, SND_PCM_NONBLOCK);
     if (opened < 0) {
       pcm_ = nullptr;
+      *reason = AlsaSays(opened);
       return OpenResult(opened);
     }
     return Configure(format, channels, rate, output) ? MMSYSERR_NOERROR : WAVERR_BADFORMAT;
@@ -81,19 +92,22 @@ class Pcm {
     [[maybe_unused]] const auto written = write(wake_, &one, sizeof one);
   }
 
-  // Handles a failed transfer: under-runs and overruns are counted and recovered from; false
-  // when the device cannot go on.
-  bool Recover(snd_pcm_sframes_t error, bool output) {
+  // Handles a failed transfer: under-runs and overruns are counted and recovered from. When the
+  // device cannot go on: lost, with ALSA's words for why.
+  Transfer Recover(snd_pcm_sframes_t error, bool output) {
     if (error == -EAGAIN) {
       Wait();
-      return !Stalled();
+      if (Stalled()) return {0, true, "ALSA: the device moved no sound for 3 s"};
+      return {};
     }
     if (error == -EPIPE) {
       output ? wavestats::CountOutputUnderrun() : wavestats::CountInputOverrun();
     }
-    if (snd_pcm_recover(pcm_, static_cast<int>(error), 1) < 0) return false;
+    if (snd_pcm_recover(pcm_, static_cast<int>(error), 1) < 0) {
+      return {0, true, AlsaSays(static_cast<int>(error))};
+    }
     if (!output) snd_pcm_start(pcm_);
-    return true;
+    return {};
   }
 
   void Progressed() { lastProgress_ = SteadyClock::now(); }
@@ -151,9 +165,9 @@ class AlsaOutputPort final : public OutputPort {
  public:
   explicit AlsaOutputPort(const WAVEFORMATEX& format) : format_(format) {}
 
-  MMRESULT Open() {
+  MMRESULT Open(std::string* reason) {
     return pcm_.Open(SND_PCM_STREAM_PLAYBACK, SND_PCM_FORMAT_S16_LE, 2, format_.nSamplesPerSec,
-                     true);
+                     true, reason);
   }
 
   Transfer Play(const std::uint8_t* data, int frames) override {
@@ -163,9 +177,9 @@ class AlsaOutputPort final : public OutputPort {
         snd_pcm_writei(pcm_.Handle(), stereo_.data(), static_cast<snd_pcm_uframes_t>(frames));
     if (written >= 0) {
       pcm_.Progressed();
-      return {static_cast<int>(written), false};
+      return {static_cast<int>(written), false, {}};
     }
-    return {0, !pcm_.Recover(written, true)};
+    return pcm_.Recover(written, true);
   }
 
   void Pause(bool paused) override {
@@ -199,11 +213,11 @@ class AlsaInputPort final : public InputPort {
  public:
   explicit AlsaInputPort(const WAVEFORMATEX& format) : format_(format) {}
 
-  MMRESULT Open() {
+  MMRESULT Open(std::string* reason) {
     const snd_pcm_format_t sampleFormat =
         format_.wBitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
     return pcm_.Open(SND_PCM_STREAM_CAPTURE, sampleFormat, format_.nChannels,
-                     format_.nSamplesPerSec, false);
+                     format_.nSamplesPerSec, false, reason);
   }
 
   Transfer Record(std::uint8_t* data, int frames) override {
@@ -215,9 +229,9 @@ class AlsaInputPort final : public InputPort {
         snd_pcm_readi(pcm_.Handle(), data, static_cast<snd_pcm_uframes_t>(frames));
     if (read > 0) {
       pcm_.Progressed();
-      return {static_cast<int>(read), false};
+      return {static_cast<int>(read), false, {}};
     }
-    return {0, !pcm_.Recover(read == 0 ? -EAGAIN : read, false)};
+    return pcm_.Recover(read == 0 ? -EAGAIN : read, false);
   }
 
   MMRESULT Start() override {
@@ -241,18 +255,24 @@ class AlsaInputPort final : public InputPort {
 
 class AlsaBackend final : public Backend {
  public:
-  MMRESULT OpenOutput(const WAVEFORMATEX& format, std::unique_ptr<OutputPort>* port) override {
-    return OpenPort<AlsaOutputPort>(format, port);
+  AlsaBackend() { snd_lib_error_set_handler(Quiet); }
+
+  MMRESULT OpenOutput(const WAVEFORMATEX& format, std::unique_ptr<OutputPort>* port,
+                      std::string* reason) override {
+    return OpenPort<AlsaOutputPort>(format, port, reason);
   }
-  MMRESULT OpenInput(const WAVEFORMATEX& format, std::unique_ptr<InputPort>* port) override {
-    return OpenPort<AlsaInputPort>(format, port);
+  MMRESULT OpenInput(const WAVEFORMATEX& format, std::unique_ptr<InputPort>* port,
+                     std::string* reason) override {
+    return OpenPort<AlsaInputPort>(format, port, reason);
   }
+  std::string DeviceName() const override { return kDeviceName; }
 
  private:
   template <class Port, class Base>
-  static MMRESULT OpenPort(const WAVEFORMATEX& format, std::unique_ptr<Base>* port) {
+  static MMRESULT OpenPort(const WAVEFORMATEX& format, std::unique_ptr<Base>* port,
+                           std::string* reason) {
     auto opened = std::make_unique<Port>(format);
-    const MMRESULT result = opened->Open();
+    const MMRESULT result = opened->Open(reason);
     if (result == MMSYSERR_NOERROR) *port = std::move(opened);
     return result;
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "winmm/SimCard.h"
 #include "winmm/mmsystem.h"
@@ -13,10 +14,11 @@
 namespace winmm {
 
 // What one transfer achieved: frames moved (possibly 0 after a short wait), or the device is
-// gone for good.
+// gone for good, with the sound system's own words for why.
 struct Transfer {
   int frames = 0;
   bool lost = false;
+  std::string reason;  // e.g. "ALSA: No such device"
 };
 
 // Only the device's worker calls Play, and the device's other calls happen while the worker is
@@ -50,8 +52,13 @@ class InputPort {
 class Backend {
  public:
   virtual ~Backend() = default;
-  virtual MMRESULT OpenOutput(const WAVEFORMATEX& format, std::unique_ptr<OutputPort>* port) = 0;
-  virtual MMRESULT OpenInput(const WAVEFORMATEX& format, std::unique_ptr<InputPort>* port) = 0;
+  // On failure *reason may hold the sound system's own words for it.
+  virtual MMRESULT OpenOutput(const WAVEFORMATEX& format, std::unique_ptr<OutputPort>* port,
+                              std::string* reason) = 0;
+  virtual MMRESULT OpenInput(const WAVEFORMATEX& format, std::unique_ptr<InputPort>* port,
+                             std::string* reason) = 0;
+  // The device that the preferred device stands for, by the name its user knows it by.
+  virtual std::string DeviceName() const = 0;
   // True when this call is to fail with *code: only the virtual card is ever told to fail.
   virtual bool Refuses(simcard::Call /*call*/, MMRESULT* /*code*/) { return false; }
 };

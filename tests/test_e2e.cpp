@@ -3,6 +3,7 @@
 // card in real time and on real ALSA audio looped back through a private PulseAudio server.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sndfile.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -170,17 +172,35 @@ TEST(VirtualCard, EveryViewModeThroughTheMenusWhileRunning) {
   }
 }
 
-// The executable itself starts headless on the virtual card, keeps running, and ends on request.
-TEST(Executable, RunsHeadlessUntilAskedToEnd) {
+// The executable itself starts headless on the virtual card, keeps running, and ends on request
+// as its window's close ends it: told to end while it records its output, it leaves a whole WAV
+// with every frame it played, and exits with status 0.
+TEST(Executable, EndsInOrderWhenToldToEnd) {
+  const std::string recording = SnapshotFiles("-played").Beside("played.wav");
+  setenv("TK7BENCH_SIM_OUTPUT", recording.c_str(), 1);
   pid_t pid = 0;
   char* argv[] = {const_cast<char*>(TK7_EXECUTABLE), nullptr};
-  ASSERT_EQ(posix_spawn(&pid, TK7_EXECUTABLE, nullptr, nullptr, argv, environ), 0);
+  const int spawned = posix_spawn(&pid, TK7_EXECUTABLE, nullptr, nullptr, argv, environ);
+  unsetenv("TK7BENCH_SIM_OUTPUT");
+  ASSERT_EQ(spawned, 0);
   std::this_thread::sleep_for(std::chrono::seconds(3));
   int status = 0;
   EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended on its own";
   kill(pid, SIGTERM);
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+  SF_INFO info{};
+  SNDFILE* file = sf_open(recording.c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  sf_close(file);
+  EXPECT_EQ(info.samplerate, 22050);
+  EXPECT_EQ(info.channels, 1);
+  // Every frame in the file is counted in its header, and about 3 s of sound were played.
+  const auto dataBytes = static_cast<sf_count_t>(std::filesystem::file_size(recording)) - 44;
+  EXPECT_EQ(info.frames, dataBytes / 2);
+  EXPECT_GT(info.frames, 2 * 22050);
+  std::filesystem::remove(recording);
 }
 
 // Real audio: the output's left channel is looped into the line input's left channel, so the

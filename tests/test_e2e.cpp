@@ -203,6 +203,30 @@ TEST(Executable, EndsInOrderWhenToldToEnd) {
   std::filesystem::remove(recording);
 }
 
+// TK7BENCH_AUDIO names the sound system in any case; any other value stops the program before it
+// opens anything, naming the values it takes.
+TEST(Settings, AudioSystemIsCheckedAtStart) {
+  struct Case {
+    const char* value;
+    int exitCode;
+  };
+  for (const Case& c : {Case{"SIM", 0}, Case{"Sim", 0}, Case{"pulse", 2}, Case{"simulator", 2}}) {
+    setenv("TK7BENCH_AUDIO", c.value, 1);
+    const SnapshotFiles files(std::string("-") + c.value);
+    const ToolRun run = files.Run({"wait:300"});
+    setenv("TK7BENCH_AUDIO", "sim", 1);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.value << ": " << run.errors;
+    if (c.exitCode == 0) {
+      EXPECT_GT(Reading(files.ReadJson(), "VoltageReading"), 0) << "the virtual card measures";
+    } else {
+      EXPECT_NE(run.errors.find(std::string("TK7BENCH_AUDIO is '") + c.value +
+                                "'; it takes sim (the virtual sound card) or alsa"),
+                std::string::npos)
+          << run.errors;
+    }
+  }
+}
+
 // Real audio: the output's left channel is looped into the line input's left channel, so the
 // voltmeter measures the program's own generator. The right output channel is silent, so the
 // ammeter reads nothing.

@@ -610,10 +610,24 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"r:100", [](double) { return std::complex<double>(100, 0); }, 0xFFFF4000}));
 
 TEST(SimDut, RejectsWhatItCannotModel) {
-  const char* bad[] = {"",        "r",      "r:",         "x:100",       "r:-5",   "r:0",
-                       "r:100,2", "rc:100", "rc:100,abc", "rl:10,0.1,3", "r:1e999"};
+  // The last two are numbers, but make the network's current overflow.
+  const char* bad[] = {"",
+                       "r",
+                       "r:",
+                       "x:100",
+                       "r:-5",
+                       "r:0",
+                       "r:100,2",
+                       "rc:100",
+                       "rc:100,abc",
+                       "rl:10,0.1,3",
+                       "r:1e999",
+                       "r:1e-308",
+                       "rl:1e-308,1e-308"};
   for (const char* spec : bad) EXPECT_FALSE(simcard::SetDut(spec)) << spec;
-  EXPECT_TRUE(simcard::SetDut("rl:10,0.1"));
+  for (const char* spec : {"rl:10,0.1", "r:1e-3", "rc:1e-3,1"}) {
+    EXPECT_TRUE(simcard::SetDut(spec)) << spec;
+  }
   simcard::Reset();
 }
 

@@ -16,6 +16,7 @@
 #include "SnapshotReport.h"
 #include "SnapshotScript.h"
 #include "shell/Unit1.h"
+#include "winmm/WaveBackend.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ int Run(const SnapshotOptions& options, char* program) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (!winmm::AudioSettingUsable("tk7bench-snapshot")) return 2;
   // Headless unless the caller asks for a particular window system.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   try {

@@ -20,6 +20,7 @@
 #include "DrivenProgram.h"
 #include "audio/AudioIO.h"
 #include "shell/Unit1.h"
+#include "winmm/WaveBackend.h"
 #include "winmm/WaveStats.h"
 
 namespace {
@@ -135,6 +136,7 @@ int Soak(int seconds, char* program) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (!winmm::AudioSettingUsable("tk7bench-soak")) return 2;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   int seconds = 600;
   if (argc > 2) {

@@ -65,8 +65,12 @@ class Backend {
 
 enum class AudioSystem { Alsa, Sim };
 
-// TK7BENCH_AUDIO: "sim" for the virtual card, anything else (or nothing) for ALSA.
+// TK7BENCH_AUDIO: "sim" for the virtual card, "alsa" (or nothing) for ALSA, in any case.
 AudioSystem ChosenAudioSystem();
+// Whether TK7BENCH_AUDIO names a sound system (or is not set); when it does not, says on
+// standard error, as `program`, which values it takes. A program that gets false ends with
+// status 2 before it opens anything.
+bool AudioSettingUsable(const char* program);
 // For tests and tools that must talk to one particular system; only while no device is open.
 void UseAudioSystem(AudioSystem system);
 Backend& ActiveBackend();

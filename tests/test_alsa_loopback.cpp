@@ -276,6 +276,43 @@ TEST_F(AlsaLoopTest, StreamsLoseNoBlockInTwentySeconds) {
       static_cast<unsigned long long>(wavestats::InputOverruns() - overrunsBefore));
 }
 
+// A sound server that hangs (stopped, not gone) holds an open for its time-out: the caller waits
+// a second at most, and while that open still hangs the next one fails at once. Once the server
+// answers again, so does the open.
+TEST_F(AlsaLoopTest, OpeningOnAHungServerHoldsTheCallerASecondAtMost) {
+  const WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, kOutRate, kOutRate * 2, 2, 16, 0};
+  HWAVEOUT device = nullptr;
+  const auto seconds = [](SteadyClock::time_point since) {
+    return std::chrono::duration<double>(SteadyClock::now() - since).count();
+  };
+  ASSERT_TRUE(PausePulseLoop(true));
+  auto start = SteadyClock::now();
+  const MMRESULT first = waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, 0);
+  const double firstTook = seconds(start);
+  start = SteadyClock::now();
+  const MMRESULT second = waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, 0);
+  const double secondTook = seconds(start);
+  WAVEFAULTA fault{};
+  waveOutGetLastFaultA(&fault);
+  ASSERT_TRUE(PausePulseLoop(false));
+  EXPECT_EQ(first, MMSYSERR_NODRIVER);
+  EXPECT_LT(firstTook, 1.5);
+  EXPECT_EQ(second, MMSYSERR_NODRIVER);
+  EXPECT_LT(secondTook, 0.1);
+  EXPECT_STREQ(fault.szSystemText, "no answer from the sound system within 1 s");
+
+  start = SteadyClock::now();
+  MMRESULT again = MMSYSERR_NODRIVER;
+  while (again != MMSYSERR_NOERROR && seconds(start) < 40) {
+    again = waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, 0);
+    if (again != MMSYSERR_NOERROR) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(again, MMSYSERR_NOERROR);
+  std::printf("open on a hung server: %.2f s, then %.3f s; open again %.1f s after it answers\n",
+              firstTook, secondTook, seconds(start));
+  EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+}
+
 // The sound server restarted mid-run: each stream says once what happened, in ALSA's words,
 // reopens the device by itself while the message loop goes on, and the loop reads the tone
 // again once the server is back. The longest the message loop was held up meanwhile is printed.

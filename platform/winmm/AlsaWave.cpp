@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "winmm/BoundedOpen.h"
 #include "winmm/SampleFormat.h"
 #include "winmm/WaveBackend.h"
 #include "winmm/WaveDevice.h"
@@ -259,23 +260,27 @@ class AlsaBackend final : public Backend {
 
   MMRESULT OpenOutput(const WAVEFORMATEX& format, std::unique_ptr<OutputPort>* port,
                       std::string* reason) override {
-    return OpenPort<AlsaOutputPort>(format, port, reason);
+    return outputs_.Open(Opener<AlsaOutputPort, OutputPort>(format), port, reason);
   }
   MMRESULT OpenInput(const WAVEFORMATEX& format, std::unique_ptr<InputPort>* port,
                      std::string* reason) override {
-    return OpenPort<AlsaInputPort>(format, port, reason);
+    return inputs_.Open(Opener<AlsaInputPort, InputPort>(format), port, reason);
   }
   std::string DeviceName() const override { return kDeviceName; }
 
  private:
   template <class Port, class Base>
-  static MMRESULT OpenPort(const WAVEFORMATEX& format, std::unique_ptr<Base>* port,
-                           std::string* reason) {
-    auto opened = std::make_unique<Port>(format);
-    const MMRESULT result = opened->Open(reason);
-    if (result == MMSYSERR_NOERROR) *port = std::move(opened);
-    return result;
+  static typename BoundedOpen<Base>::Opener Opener(const WAVEFORMATEX& format) {
+    return [format](std::unique_ptr<Base>* port, std::string* reason) {
+      auto opened = std::make_unique<Port>(format);
+      const MMRESULT result = opened->Open(reason);
+      if (result == MMSYSERR_NOERROR) *port = std::move(opened);
+      return result;
+    };
   }
+
+  BoundedOpen<OutputPort> outputs_;
+  BoundedOpen<InputPort> inputs_;
 };
 
 }  // namespace

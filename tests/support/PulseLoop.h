@@ -9,6 +9,9 @@
 bool StartPulseLoop(std::string* problem);
 // Stops the server; false when the script failed to.
 bool StopPulseLoop();
+// Stops the server's process where it is (SIGSTOP), so it hangs without going away, or lets it
+// go on (SIGCONT); false when there is no server of ours to signal.
+bool PausePulseLoop(bool paused);
 
 // Under CI a test that needs the loop must run: failing to start it is a failure, not a skip.
 bool UnderCi();

@@ -102,6 +102,24 @@ TEST(VirtualCard, DefaultSweepEndsAt200HzWithStartOnTheButton) {
   EXPECT_EQ(ReadPngSize(midway.png).width, ReadPngSize(files.png).width);
 }
 
+// The card vanishes 3 s in and is back 2 s later: the program plays and measures again by itself,
+// at the amplitude set while the card was gone.
+TEST(VirtualCard, PlaysAndMeasuresAgainWhenTheCardComesBack) {
+  setenv("TK7BENCH_SIM_FAULTS", "device-lost,device-back", 1);
+  const SnapshotFiles files;
+  const ToolRun run = files.Run({"wait:4500", "set:TrackBar1=17", "wait:5000"});
+  unsetenv("TK7BENCH_SIM_FAULTS");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Json json = files.ReadJson();
+  const double sourceMv = 1700 * kSourceMvPerUnit;
+  EXPECT_EQ(Reading(json, "GeneratorAmplitude"), 1700);
+  EXPECT_NEAR(Reading(json, "VoltageReading"), sourceMv, sourceMv * 0.02);
+  // About a dozen steps of the current channel: the meter's integer smoothing reads a few
+  // percent low there.
+  EXPECT_NEAR(Reading(json, "CurrentReading"), DutCurrentMa(sourceMv, 100),
+              DutCurrentMa(sourceMv, 100) * 0.08);
+}
+
 // Every view command from the menus, one after the other while the program runs, with a picture
 // after each. Each instrument's dial area looks different in its analog, digital and hidden form.
 TEST(VirtualCard, EveryViewModeThroughTheMenusWhileRunning) {

@@ -14,8 +14,8 @@ if(NOT count EQUAL 1)
 endif()
 
 execute_process(COMMAND dpkg-deb -f "${packages}" Depends OUTPUT_VARIABLE depends)
-foreach(package libqt6widgets6 libqt6gui6 libqt6core6 libasound2 libc6 libstdc\\+\\+6
-                fonts-liberation fonts-liberation2 fonts-roboto)
+foreach(package libqt6widgets6 libqt6gui6 libqt6core6 libasound2 libsndfile1 libsamplerate0 libc6
+                libstdc\\+\\+6 fonts-liberation fonts-liberation2 fonts-roboto)
   if(NOT depends MATCHES "(^|, )${package}( |,|$)")
     message(FATAL_ERROR "Depends lacks ${package}: ${depends}")
   endif()

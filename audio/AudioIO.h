@@ -19,7 +19,6 @@ using TBufferEvent = std::function<bool(std::uint8_t* Buffer, std::int32_t& Size
 using TDeviceErrorEvent = std::function<void(TObject* Sender, const String& Text)>;
 
 class TCallBackWin;
-class TTimer;
 class TCallBackWinIn;
 class TCallBackWinOut;
 

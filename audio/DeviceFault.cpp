@@ -1,7 +1,6 @@
 #include "audio/DeviceFault.h"
 
 #include <array>
-#include <cstring>
 
 namespace {
 

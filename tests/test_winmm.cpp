@@ -624,9 +624,9 @@ TEST(SimDut, RejectsWhatItCannotModel) {
                        "r:1e999",
                        "r:1e-308",
                        "rl:1e-308,1e-308"};
-  for (const char* spec : bad) EXPECT_FALSE(simcard::SetDut(spec)) << spec;
-  for (const char* spec : {"rl:10,0.1", "r:1e-3", "rc:1e-3,1"}) {
-    EXPECT_TRUE(simcard::SetDut(spec)) << spec;
+  for (const char* dut : bad) EXPECT_FALSE(simcard::SetDut(dut)) << dut;
+  for (const char* dut : {"rl:10,0.1", "r:1e-3", "rc:1e-3,1"}) {
+    EXPECT_TRUE(simcard::SetDut(dut)) << dut;
   }
   simcard::Reset();
 }

@@ -19,6 +19,7 @@
 
 #include "PulseLoop.h"
 #include "SnapshotTool.h"
+#include "tk7/Calibration.h"
 
 extern char** environ;
 
@@ -26,7 +27,7 @@ namespace {
 
 // The virtual card's scales: an output sample s drives s · kSourceMvPerUnit mV RMS of sine across
 // the device under test, the default series RC network.
-constexpr double kSourceMvPerUnit = 0.21 * 3.5 * 1.74 / 22;
+constexpr double kSourceMvPerUnit = tk7::SourceMillivolts(1);
 constexpr double kDutOhms = 100;
 constexpr double kDutFarads = 10e-6;
 
@@ -36,9 +37,9 @@ double DutCurrentMa(double sourceMv, double hertz) {
 }
 
 // The program's voltmeter calibration: a line-input sine of peak p (in sample steps) has an RMS
-// of p/√2 steps and reads p/√2 · 11.04/24/√2 mV, the meter averaging over twice the block.
+// of p/√2 steps, read as p/√2/√2 steps since the meter averages over twice the block.
 double VoltmeterMv(double peak) {
-  return peak / 2 * 11.04 / 24;
+  return tk7::VoltmeterMillivolts(peak / 2);
 }
 
 double Reading(const Json& json, const char* name) {

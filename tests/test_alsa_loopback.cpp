@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "PulseLoop.h"
 #include "TestSupport.h"
 #include "audio/AudioIO.h"
+#include "winmm/AlsaDevices.h"
+#include "winmm/Devices.h"
 #include "winmm/WaveBackend.h"
 #include "winmm/WaveStats.h"
 #include "winmm/mmsystem.h"
@@ -36,7 +39,9 @@ std::string loopProblem;  // why the loop is not there, when it is not
 class PulseLoop : public ::testing::Environment {
  public:
   void SetUp() override {
-    if (StartPulseLoop(&loopProblem)) winmm::UseAudioSystem(winmm::AudioSystem::Alsa);
+    if (StartPulseLoop(&loopProblem, PulseSinks::LoopAndSecond)) {
+      winmm::UseAudioSystem(winmm::AudioSystem::Alsa);
+    }
   }
   void TearDown() override { StopPulseLoop(); }
 };
@@ -272,6 +277,103 @@ TEST_F(AlsaLoopTest, StreamsLoseNoBlockInTwentySeconds) {
       seconds, mean * 1000, 1000.0 * kBlockFrames / kInRate, worst * 1000,
       static_cast<unsigned long long>(wavestats::OutputUnderruns() - underrunsBefore),
       static_cast<unsigned long long>(wavestats::InputOverruns() - overrunsBefore));
+}
+
+// What a command printed.
+std::string Output(const std::string& command) {
+  std::string text;
+  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return text;
+  char chunk[256];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe.get())) > 0;) {
+    text.append(chunk, got);
+  }
+  return text;
+}
+
+// The name of the server's sink or source with that index (`pactl list short sinks|sources`).
+std::string NameOfIndex(const std::string& devices, const std::string& index) {
+  std::istringstream listing(Output("pactl list short " + devices));
+  for (std::string line; std::getline(listing, line);) {
+    std::istringstream fields(line);
+    std::string number, name;
+    if (fields >> number >> name && number == index) return name;
+  }
+  return {};
+}
+
+// Where the server takes the stream of that application name: `streams` is "sink-inputs" or
+// "source-outputs"; each stream's block names its "Sink:" or "Source:" before its properties.
+std::string DeviceOfStream(const std::string& streams, const std::string& name) {
+  const bool playing = streams == "sink-inputs";
+  const std::string field = playing ? "\tSink: " : "\tSource: ";
+  std::istringstream listing(Output("pactl list " + streams));
+  std::string index;
+  for (std::string line; std::getline(listing, line);) {
+    if (line.rfind(field, 0) == 0) index = line.substr(field.size());
+    if (line.find("application.name = \"" + name + "\"") != std::string::npos) {
+      return NameOfIndex(playing ? "sinks" : "sources", index);
+    }
+  }
+  return {};
+}
+
+TEST_F(AlsaLoopTest, TheServersDevicesAreListedWithTheVirtualCardLast) {
+  const std::vector<winmm::DeviceInfo> devices = winmm::ListDevices();
+  auto find = [&](const std::string& id) -> const winmm::DeviceInfo* {
+    for (const winmm::DeviceInfo& device : devices) {
+      if (device.id == id) return &device;
+    }
+    return nullptr;
+  };
+  for (const char* id : {"default", "pulse", "tk7second"}) {
+    const winmm::DeviceInfo* device = find(id);
+    ASSERT_NE(device, nullptr) << id << " in\n" << winmm::DeviceListText(devices);
+    EXPECT_TRUE(device->playback && device->capture) << id;
+    EXPECT_FALSE(device->description.empty()) << id;
+    EXPECT_EQ(device->description.find('\n'), std::string::npos) << id;
+  }
+  for (const char* converter : {"null", "samplerate", "speexrate", "upmix", "vdownmix"}) {
+    EXPECT_EQ(find(converter), nullptr) << converter;
+  }
+  ASSERT_FALSE(devices.empty());
+  EXPECT_EQ(devices.back().id, "sim");
+}
+
+TEST_F(AlsaLoopTest, EachDeviceHasItsControlDevice) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"default", "default"},
+      {"pulse", "pulse"},
+      {"pulse:tk7second", "pulse:tk7second"},
+      {"tk7second", "tk7second"},
+      {"hw:CARD=PCH,DEV=0", "hw:CARD=PCH"},
+      {"plughw:CARD=PCH,DEV=3", "hw:CARD=PCH"},
+      {"sysdefault:CARD=Intel", "hw:CARD=Intel"},
+      {"front:CARD=PCH,DEV=0", "hw:CARD=PCH"},
+      {"hw:1,0", "hw:CARD=1"},
+      {"plughw:2", "hw:CARD=2"},
+      {"nosuchdevice", "default"},
+  };
+  for (const auto& [pcm, ctl] : cases) EXPECT_EQ(winmm::AlsaControlFor(pcm), ctl) << pcm;
+}
+
+// The chosen output plays on its own sink (nothing comes back through the loop), and the server
+// shows both streams under the program's name.
+TEST_F(AlsaLoopTest, StreamsOpenOnTheChosenDevicesUnderTheProgramsName) {
+  winmm::ChooseDevices({"default", "tk7second"});
+  WaveLoop loop;
+  ASSERT_EQ(loop.Start(), MMSYSERR_NOERROR);
+  loop.RunFor(std::chrono::milliseconds(1500));
+  EXPECT_EQ(DeviceOfStream("sink-inputs", "tk7bench — generator"), "tk7second");
+  EXPECT_EQ(DeviceOfStream("source-outputs", "tk7bench — measurement"), "tk7loop.monitor");
+  const std::string clients = Output("pactl list sink-inputs");
+  EXPECT_EQ(clients.find("ALSA plug-in"), std::string::npos) << clients;
+  loop.Stop();
+  ASSERT_FALSE(loop.Blocks().empty());
+  const auto& last = loop.Blocks().back();
+  EXPECT_LT(Rms(last.data(), static_cast<int>(last.size() / 2), 0), 2.0)
+      << "the tone went to the second sink, not into the loop";
+  winmm::UseAudioSystem(winmm::AudioSystem::Alsa);
 }
 
 // Last, since it takes the server away: buffers in flight come back, the device refuses more,

@@ -58,9 +58,10 @@ class Backend {
 
 enum class AudioSystem { Alsa, Sim };
 
-// TK7BENCH_AUDIO: "sim" for the virtual card, anything else (or nothing) for ALSA.
+// The system of the chosen devices (winmm/Devices.h); at first TK7BENCH_AUDIO's: "sim" for the
+// virtual card, anything else (or nothing) for ALSA.
 AudioSystem ChosenAudioSystem();
-// For tests and tools that must talk to one particular system; only while no device is open.
+// For tests and tools that must talk to one particular system: its default devices.
 void UseAudioSystem(AudioSystem system);
 Backend& ActiveBackend();
 

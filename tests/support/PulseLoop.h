@@ -4,9 +4,15 @@
 
 #include <string>
 
-// Starts the server (or finds it running) and takes its client environment into this process.
-// False, with the reason in *problem, when it cannot be had on this machine.
-bool StartPulseLoop(std::string* problem);
+enum class PulseSinks {
+  Loop,           // the loop alone: what is played on the default sink comes back as input
+  LoopAndSecond,  // and a second sink, "tk7second", an ALSA device of that name that loops nowhere
+};
+
+// Starts the server (or finds it running with those sinks; with others it is restarted) and takes
+// its client environment into this process. False, with the reason in *problem, when it cannot
+// be had on this machine.
+bool StartPulseLoop(std::string* problem, PulseSinks sinks = PulseSinks::Loop);
 // Stops the server; false when the script failed to.
 bool StopPulseLoop();
 

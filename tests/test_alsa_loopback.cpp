@@ -279,21 +279,9 @@ TEST_F(AlsaLoopTest, StreamsLoseNoBlockInTwentySeconds) {
       static_cast<unsigned long long>(wavestats::InputOverruns() - overrunsBefore));
 }
 
-// What a command printed.
-std::string Output(const std::string& command) {
-  std::string text;
-  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return text;
-  char chunk[256];
-  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe.get())) > 0;) {
-    text.append(chunk, got);
-  }
-  return text;
-}
-
 // The name of the server's sink or source with that index (`pactl list short sinks|sources`).
 std::string NameOfIndex(const std::string& devices, const std::string& index) {
-  std::istringstream listing(Output("pactl list short " + devices));
+  std::istringstream listing(CommandOutput("pactl list short " + devices));
   for (std::string line; std::getline(listing, line);) {
     std::istringstream fields(line);
     std::string number, name;
@@ -307,7 +295,7 @@ std::string NameOfIndex(const std::string& devices, const std::string& index) {
 std::string DeviceOfStream(const std::string& streams, const std::string& name) {
   const bool playing = streams == "sink-inputs";
   const std::string field = playing ? "\tSink: " : "\tSource: ";
-  std::istringstream listing(Output("pactl list " + streams));
+  std::istringstream listing(CommandOutput("pactl list " + streams));
   std::string index;
   for (std::string line; std::getline(listing, line);) {
     if (line.rfind(field, 0) == 0) index = line.substr(field.size());
@@ -366,7 +354,7 @@ TEST_F(AlsaLoopTest, StreamsOpenOnTheChosenDevicesUnderTheProgramsName) {
   loop.RunFor(std::chrono::milliseconds(1500));
   EXPECT_EQ(DeviceOfStream("sink-inputs", "tk7bench — generator"), "tk7second");
   EXPECT_EQ(DeviceOfStream("source-outputs", "tk7bench — measurement"), "tk7loop.monitor");
-  const std::string clients = Output("pactl list sink-inputs");
+  const std::string clients = CommandOutput("pactl list sink-inputs");
   EXPECT_EQ(clients.find("ALSA plug-in"), std::string::npos) << clients;
   loop.Stop();
   ASSERT_FALSE(loop.Blocks().empty());

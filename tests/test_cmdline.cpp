@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "SnapshotTool.h"
+#include "TempFolder.h"
 
 extern char** environ;
 
@@ -96,18 +97,14 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class CommandLine : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tk7bench-cmdline-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    configHome = pattern;
-  }
-  void TearDown() override { fs::remove_all(configHome); }
+  void SetUp() override { ASSERT_FALSE(configHome.empty()); }
 
   Finished Program(const std::vector<std::string>& arguments) const {
     return RunProcess(TK7_EXECUTABLE, arguments, Headless(configHome));
   }
 
-  fs::path configHome;
+  const TempFolder temp{"tk7bench-cmdline"};
+  const fs::path configHome = temp.Path();
 };
 
 TEST_F(CommandLine, HelpAndVersionPrintAndEndWithoutADisplay) {

@@ -527,18 +527,6 @@ TEST(MixerEnvironment, WholeProgramFaultHidesEveryMixer) {
   EXPECT_EQ(mixerGetNumDevs(), 1u);
 }
 
-// What a command printed.
-std::string Output(const std::string& command) {
-  std::string text;
-  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return text;
-  char chunk[256];
-  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe.get())) > 0;) {
-    text.append(chunk, got);
-  }
-  return text;
-}
-
 // The real thing: ALSA's default control device leads to a private sound server, and amixer
 // changes its volumes from outside, as any other mixer program would. The server has a second
 // sink, tk7second, to choose as the output.
@@ -639,12 +627,12 @@ TEST_F(AlsaMixerTest, LevelsOfTheServerAreReadFollowedAndSetToFull) {
 
   EXPECT_EQ(winmm::SetFullMixerLevels(mixer->MixerHandle()), MMSYSERR_NOERROR);
   EXPECT_TRUE(Changed("true", [&] { return read() && levels.Full(); }));
-  const std::string master = Output("amixer -D default sget Master");
-  const std::string capture = Output("amixer -D default sget Capture");
+  const std::string master = CommandOutput("amixer -D default sget Master");
+  const std::string capture = CommandOutput("amixer -D default sget Capture");
   EXPECT_NE(master.find("[100%] [on]"), std::string::npos) << master;
   EXPECT_EQ(master.find("[off]"), std::string::npos) << master;
   EXPECT_NE(capture.find("[100%] [on]"), std::string::npos) << capture;
-  EXPECT_EQ(Output("pactl get-sink-volume @DEFAULT_SINK@").find("50%"), std::string::npos);
+  EXPECT_EQ(CommandOutput("pactl get-sink-volume @DEFAULT_SINK@").find("50%"), std::string::npos);
 }
 
 // Mixer device 0 follows the chosen devices: with the output on the second sink, its volume is
@@ -665,9 +653,10 @@ TEST_F(AlsaMixerTest, TheMixerIsThatOfTheChosenDevices) {
   EXPECT_TRUE(Changed("true", [&] {
     return winmm::ReadMixerLevels(chosen->MixerHandle(), &levels) && levels.Full();
   }));
-  EXPECT_NE(Output("pactl get-sink-volume tk7second").find("100%"), std::string::npos);
-  EXPECT_NE(Output("pactl get-source-volume tk7loop.monitor").find("100%"), std::string::npos);
-  const std::string untouched = Output("pactl get-sink-volume tk7loop");
+  EXPECT_NE(CommandOutput("pactl get-sink-volume tk7second").find("100%"), std::string::npos);
+  EXPECT_NE(CommandOutput("pactl get-source-volume tk7loop.monitor").find("100%"),
+            std::string::npos);
+  const std::string untouched = CommandOutput("pactl get-sink-volume tk7loop");
   EXPECT_NE(untouched.find("70%"), std::string::npos) << untouched;
   chosen.reset();
   Application->ProcessMessages();

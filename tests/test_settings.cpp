@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "TestSupport.h"
 #include "tk7/Calibration.h"
 
@@ -44,18 +46,7 @@ std::vector<std::string> FolderEntries(const fs::path& folder) {
 // Each test has a configuration folder of its own, with the file where a run would look for it.
 class SettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tk7bench-settings-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    home = pattern;
-    folder = home / "tk7bench";
-    file = folder / "tk7bench.conf";
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(home, ignored);
-  }
+  void SetUp() override { ASSERT_FALSE(home.empty()); }
 
   // A settings object over the file, its notices collected.
   std::unique_ptr<TSettings> Open() {
@@ -64,7 +55,10 @@ class SettingsTest : public ::testing::Test {
     return settings;
   }
 
-  fs::path home, folder, file;
+  const TempFolder temp{"tk7bench-settings"};
+  const fs::path home = temp.Path();
+  const fs::path folder = home / "tk7bench";
+  const fs::path file = folder / "tk7bench.conf";
   std::vector<String> notices;
 };
 

@@ -91,6 +91,17 @@ bool StopPulseLoop() {
   return RunScript("stop", &ignored);
 }
 
+std::string CommandOutput(const std::string& command) {
+  std::string text;
+  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return text;
+  char chunk[256];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe.get())) > 0;) {
+    text.append(chunk, got);
+  }
+  return text;
+}
+
 bool UnderCi() {
   const char* ci = std::getenv("CI");
   return ci != nullptr && std::strcmp(ci, "true") == 0;

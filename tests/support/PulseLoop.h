@@ -16,5 +16,8 @@ bool StartPulseLoop(std::string* problem, PulseSinks sinks = PulseSinks::Loop);
 // Stops the server; false when the script failed to.
 bool StopPulseLoop();
 
+// What a command (pactl, amixer) printed on stdout.
+std::string CommandOutput(const std::string& command);
+
 // Under CI a test that needs the loop must run: failing to start it is a failure, not a skip.
 bool UnderCi();

@@ -190,7 +190,7 @@ TEST(Executable, RunsHeadlessUntilAskedToEnd) {
 class AlsaLoopback : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (StartPulseLoop(&problem_)) setenv("TK7BENCH_AUDIO", "alsa", 1);
+    if (StartPulseLoop(&problem_, PulseSinks::LoopAndSecond)) setenv("TK7BENCH_AUDIO", "alsa", 1);
   }
   static void TearDownTestSuite() {
     setenv("TK7BENCH_AUDIO", "sim", 1);
@@ -226,6 +226,18 @@ TEST_F(AlsaLoopback, VoltmeterReadsTheGeneratorAndFollowsTheAmplitudeSlider) {
   EXPECT_EQ(Reading(atLower, "GeneratorAmplitude"), 10000);
   EXPECT_NEAR(Reading(atFull, "VoltageReading") / Reading(atLower, "VoltageReading"), 3.27,
               3.27 * 0.02);
+}
+
+// The generator played on another sink comes not back into the line input: the output follows the
+// command line.
+TEST_F(AlsaLoopback, TheOutputChosenOnTheCommandLineIsWhereTheGeneratorPlays) {
+  const SnapshotFiles elsewhere("-elsewhere");
+  const ToolRun run = elsewhere.Run({"wait:2000"}, {"--output", "tk7second"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Json json = elsewhere.ReadJson();
+  ExpectCleanRun(run, json);
+  EXPECT_EQ(Reading(json, "GeneratorAmplitude"), 32700);
+  EXPECT_LT(Reading(json, "VoltageReading"), 1.0) << "mV: nothing comes back from the second sink";
 }
 
 }  // namespace

@@ -468,6 +468,14 @@ TEST_F(MixerTest, LevelsAreReadFollowedAndSetToFull) {
   EXPECT_TRUE(levels.capture.muted);
   EXPECT_EQ(levels.playback.Percent(), 25) << "the quieter channel";
 
+  // Just below the top is not full: a sound server's 99.5 % is 1.5 % less signal.
+  simcard::SetMixerControl(Control(kSpeakers, kDestinationLine, speakersVolume).ControlID,
+                           {0xFFFF, 0xFF00});
+  ASSERT_TRUE(winmm::ReadMixerLevels(mixer->MixerHandle(), &levels));
+  EXPECT_EQ(levels.playback.Percent(), 99);
+  EXPECT_FALSE(levels.playback.Full());
+  Application->ProcessMessages();
+
   controlEvents.clear();
   EXPECT_EQ(winmm::SetFullMixerLevels(mixer->MixerHandle()), MMSYSERR_NOERROR);
   Application->ProcessMessages();

@@ -38,8 +38,10 @@ std::vector<DWORD> AllAt(const MixerControlNode& control, DWORD value) {
 
 }  // namespace
 
+// Rounded down (but for a hundredth of a percent of slack in the control's steps), so that only
+// the top of the range reads 100: a sound server's 99.5 % is 1.5 % less signal.
 int LineLevel::Percent() const {
-  return static_cast<int>(std::lround(std::min(left, right) * 100));
+  return static_cast<int>(std::floor(std::min(left, right) * 100 + 0.01));
 }
 
 LevelControls PlaybackLevelControls(const MixerTree& tree) {

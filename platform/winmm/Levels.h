@@ -13,7 +13,7 @@ struct LineLevel {
   double right = 1;
   bool muted = false;  // any channel muted
 
-  // The quieter channel, in whole percent.
+  // The quieter channel, in whole percent, rounded down: 100 only at the top of the range.
   int Percent() const;
   // At 100 % and not muted, or nothing there to check.
   bool Full() const { return !present || (Percent() >= 100 && !muted); }

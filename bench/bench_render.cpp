@@ -13,8 +13,9 @@
 namespace {
 
 void BM_SteadyIdlePass(benchmark::State& state) {
-  FillCaptureWithTone();
-  GeneratorAmplitude = 32700;  // the generator on, so the source meter has a reading to show
+  FeedTone(*Form1);
+  Form1->Generator.Amplitude =
+      32700;  // the generator on, so the source meter has a reading to show
   Form1->PaintAmmeterPanel();
   Form1->PaintVoltmeterPanel();
   Form1->PaintSourcePanel();

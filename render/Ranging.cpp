@@ -99,20 +99,20 @@ void FollowPointer(TForm1& form, const TInstrument& meter) {
 }  // namespace
 
 void TForm1::ShowAmmeter() {
-  const std::size_t range = ShowReading(*this, kAmmeterRanging, CurrentReading);
+  const std::size_t range = ShowReading(*this, kAmmeterRanging, Ammeter.Reading);
   // Setting a caption repaints the label; only do it when the unit really changes.
   if (Panel11->Caption() != kAmmeterUnits[range]) Panel11->SetCaption(kAmmeterUnits[range]);
   FollowPointer(*this, kAmmeterRanging);
 }
 
 void TForm1::ShowVoltmeter() {
-  ShowReading(*this, kVoltmeterRanging, VoltageReading);
+  ShowReading(*this, kVoltmeterRanging, Voltmeter.Reading);
   FollowPointer(*this, kVoltmeterRanging);
 }
 
 void TForm1::ShowSourceMeter() {
   if (SourceMeterSuspended == 1) return;
-  SourceReading = static_cast<double>(GeneratorAmplitude / 7.0L * 0.24L * 1.65L);
-  ShowReading(*this, kSourceRanging, SourceReading);
+  Source.Reading = SourceReadingOf(Generator.Amplitude);
+  ShowReading(*this, kSourceRanging, Source.Reading);
   FollowPointer(*this, kSourceRanging);
 }

@@ -318,9 +318,9 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   TrackBar1->Show();
   Edit2->Show();
   PaintBottomStrip();
-  VoltageReading = 0;
-  CurrentReading = 0;
-  SourceReading = 0;
+  Voltmeter.Reading = 0;
+  Ammeter.Reading = 0;
+  Source.Reading = 0;
   Image2->Show();
   AmmeterScaleFlags.fill(0);
   VoltmeterScaleFlags.fill(0);
@@ -331,11 +331,11 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   VoltmeterPointerX = 0;
   SourcePointerShownX = 0;
   SourcePointerX = 0;
-  GeneratorFrequency = 50;
+  Generator.Frequency = 50;
   TrackBar1->SetPosition(327);  // its change handler starts the output stream
-  GeneratorAmplitude = TrackBar1->Position() * 100;
-  VoltmeterCalibration = 11.04;
-  AmmeterCalibration = 0.063;
+  Generator.Amplitude = TrackBar1->Position() * 100;
+  Voltmeter.Calibration = 11.04;
+  Ammeter.Calibration = 0.063;
   AudioMixer1->OpenMixer();  // raises when there is no usable mixer: the rest is skipped
   waveOutSetVolume(nullptr, 0x0000FFFF);
   Timer1->SetEnabled(false);

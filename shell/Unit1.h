@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "shell/Instruments.h"
 #include "vcl/Vcl.h"
 
 class TAudioIn;
@@ -44,8 +45,8 @@ class TForm1 : public TForm {
   TPanel* Panel13;
   TPanel* Panel17;
   // Digital displays.
-  TPanel* Panel2;   // voltmeter
-  TPanel* Panel3;   // ammeter
+  TPanel* Panel2;  // voltmeter
+  TPanel* Panel3;  // ammeter
   TPanel* Panel4;
   TPanel* Panel6;   // source voltage beside the frequency
   TPanel* Panel5;   // frequency
@@ -86,7 +87,14 @@ class TForm1 : public TForm {
   TMenuItem* automat1;
   TMenuItem* zobrazitvoltmetrstejnosmrnhozdroje4;
 
-  std::int32_t GeneratorFrequency = 0;
+  // What the instruments own, zero until start-up sets it; docs/ARCHITECTURE.md maps the
+  // members to the design's names.
+  TAmmeterState Ammeter;
+  TVoltmeterState Voltmeter;
+  TSourceMeterState Source;
+  TGenerator Generator;
+  TSweep Sweep;
+  TCapture Capture;
 
   // Start-up and idle cycle (shell/).
   void FormCreate(TObject* Sender);
@@ -102,6 +110,7 @@ class TForm1 : public TForm {
   void zobrazitvoltmetrstejnosmrnhozdroje3Click(TObject* Sender);
   void digitlnvoltmetrstejnosmrnhozdroje2Click(TObject* Sender);
   void digitlnvoltmetrstdavhozdroje50Hz1Click(TObject* Sender);
+  void automat1Click(TObject* Sender);
   void zobrazitvoltmetrstejnosmrnhozdroje4Click(TObject* Sender);
 
   // Capture and meters (measure/).
@@ -113,7 +122,6 @@ class TForm1 : public TForm {
   void TrackBar1Change(TObject* Sender);
   void TrackBar2Change(TObject* Sender);
   // Sweep (measure/).
-  void automat1Click(TObject* Sender);
   void Button203Click(TObject* Sender);
   void Timer1Timer(TObject* Sender);
   void Button204Click(TObject* Sender);

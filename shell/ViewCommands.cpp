@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "measure/MeasureState.h"
+#include "shell/GeneratorReadouts.h"
 #include "shell/Unit1.h"
 
 namespace {
@@ -28,6 +29,20 @@ void ClearScaleFlags(std::array<std::int32_t, N>& flags) {
   std::fill(flags.begin(), flags.end(), 0);
 }
 
+// Everything of the frequency view but the sweep panel, which the sweep panel's command shows.
+void ShowSourceWithFrequency(TForm1& form) {
+  form.digitlnvoltmetrstdavhozdroje50Hz1->SetDefault(true);
+  form.Image5->Hide();
+  form.Panel10->Hide();
+  form.PaintSourcePanel();
+  SourceMeterOff = 1;
+  ShowGeneratorSliders(form);
+  form.Panel4->Hide();
+  SourceMeterSuspended = 1;
+  form.Panel5->Show();
+  form.Panel6->Show();
+}
+
 }  // namespace
 
 // Voltmeter.
@@ -37,7 +52,7 @@ void TForm1::rukovstejnosmrnvoltmetr1Click(TObject*) {
   // in the pointer track, which the face does not cover. A fresh background removes it.
   if (VoltmeterOff == 0) PaintVoltmeterPanel();
   rukovstejnosmrnvoltmetr1->SetDefault(true);
-  VoltageReading = 0;
+  Voltmeter.Reading = 0;
   ClearScaleFlags(VoltmeterScaleFlags);
   VoltmeterPointerShownX = 0;
   VoltmeterPointerX = 0;
@@ -126,18 +141,18 @@ void TForm1::digitlnvoltmetrstejnosmrnhozdroje2Click(TObject*) {
   Panel215->Hide();
 }
 
+// The source voltage beside the frequency, without the sweep panel here and with it below.
 void TForm1::digitlnvoltmetrstdavhozdroje50Hz1Click(TObject*) {
-  digitlnvoltmetrstdavhozdroje50Hz1->SetDefault(true);
-  Image5->Hide();
-  Panel10->Hide();
-  PaintSourcePanel();
-  SourceMeterOff = 1;
-  ShowGeneratorSliders(*this);
-  Panel4->Hide();
-  SourceMeterSuspended = 1;
-  Panel5->Show();
-  Panel6->Show();
+  ShowSourceWithFrequency(*this);
   Panel215->Hide();
+}
+
+// The sweep panel's command marks the frequency view's item: the panel is that view plus the
+// panel. Its displays show the present amplitude at once.
+void TForm1::automat1Click(TObject*) {
+  ShowSourceWithFrequency(*this);
+  Panel215->Show();
+  ShowSourceVoltage(*this);
 }
 
 // Hiding leaves the sliders and the menu's bold mark as they were. A running sweep goes on; only

@@ -501,7 +501,7 @@ TEST_F(RenderTest, AmmeterFindsRangePointerAndUnit) {
   Form1->PaintAmmeterPanel();
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(c.reading);
-    CurrentReading = c.reading;
+    Form1->Ammeter.Reading = c.reading;
     Form1->ShowAmmeter();
     EXPECT_EQ(OnlyFlag(AmmeterScaleFlags), c.range);
     EXPECT_EQ(AmmeterPointerX, c.pointerX);
@@ -518,7 +518,7 @@ TEST_F(RenderTest, VoltmeterFindsRangeAndPointer) {
   Form1->PaintVoltmeterPanel();
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(c.reading);
-    VoltageReading = c.reading;
+    Form1->Voltmeter.Reading = c.reading;
     Form1->ShowVoltmeter();
     EXPECT_EQ(OnlyFlag(VoltmeterScaleFlags), c.range);
     EXPECT_EQ(VoltmeterPointerX, c.pointerX);
@@ -528,9 +528,9 @@ TEST_F(RenderTest, VoltmeterFindsRangeAndPointer) {
 
 TEST_F(RenderTest, SourceMeterReadsTheGeneratorAmplitude) {
   Form1->PaintSourcePanel();
-  GeneratorAmplitude = 32700;
+  Form1->Generator.Amplitude = 32700;
   Form1->ShowSourceMeter();
-  EXPECT_NEAR(SourceReading, 1849.885714, 1e-6);
+  EXPECT_NEAR(Form1->Source.Reading, 1849.885714, 1e-6);
   EXPECT_EQ(OnlyFlag(SourceScaleFlags), 3);
   EXPECT_EQ(SourcePointerX, 482);
   EXPECT_EQ(SourcePointerShownX, 482);
@@ -540,14 +540,14 @@ TEST_F(RenderTest, SourceMeterReadsTheGeneratorAmplitude) {
 TEST_F(RenderTest, FaceIsDrawnOnlyWhenTheRangeChanges) {
   Form1->PaintAmmeterPanel();
   const std::uint64_t start = FacesDrawn();
-  CurrentReading = 5;
+  Form1->Ammeter.Reading = 5;
   Form1->ShowAmmeter();
-  CurrentReading = 6;
+  Form1->Ammeter.Reading = 6;
   Form1->ShowAmmeter();
   EXPECT_EQ(FacesDrawn() - start, 1u);
 
   // A jump over two ranges draws the face of the range it lands in, and only that one.
-  CurrentReading = 500;
+  Form1->Ammeter.Reading = 500;
   Form1->ShowAmmeter();
   EXPECT_EQ(FacesDrawn() - start, 2u);
   EXPECT_EQ(Form1->Panel11->Caption(), "A");
@@ -562,7 +562,7 @@ TEST_F(RenderTest, MeterThatIsOffFollowsTheReadingWithoutDrawing) {
   const std::uint64_t start = FacesDrawn();
   AmmeterOff = 1;
   for (const double reading : {5.0, 600.0, 20.0}) {
-    CurrentReading = reading;
+    Form1->Ammeter.Reading = reading;
     Form1->ShowAmmeter();
     EXPECT_EQ(AmmeterPointerShownX, AmmeterPointerX);
   }
@@ -575,16 +575,16 @@ TEST_F(RenderTest, MeterThatIsOffFollowsTheReadingWithoutDrawing) {
 
 TEST_F(RenderTest, SuspendedSourceMeterChangesNothing) {
   Form1->PaintSourcePanel();
-  GeneratorAmplitude = 32700;
+  Form1->Generator.Amplitude = 32700;
   Form1->ShowSourceMeter();
   const Picture before = Snapshot(Form1->Image2);
-  const double reading = SourceReading;
+  const double reading = Form1->Source.Reading;
   const auto flags = SourceScaleFlags;
 
   SourceMeterSuspended = 1;
-  GeneratorAmplitude = 1000;
+  Form1->Generator.Amplitude = 1000;
   Form1->ShowSourceMeter();
-  EXPECT_EQ(SourceReading, reading);
+  EXPECT_EQ(Form1->Source.Reading, reading);
   EXPECT_EQ(SourceScaleFlags, flags);
   EXPECT_EQ(SourcePointerX, 482);
   EXPECT_EQ(SourcePointerShownX, 482);

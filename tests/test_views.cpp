@@ -79,7 +79,7 @@ State AmmeterDisplay() {
           {"x", std::to_string(AmmeterPointerX)},
           {"shown x", std::to_string(AmmeterPointerShownX)},
           {"unit", Form1->Panel11->Caption()},
-          {"reading", std::to_string(CurrentReading)},
+          {"reading", std::to_string(Form1->Ammeter.Reading)},
           {"picture", Picture(Form1->Image1)}};
 }
 
@@ -87,7 +87,7 @@ State VoltmeterDisplay() {
   return {{"flags", Flags(VoltmeterScaleFlags)},
           {"x", std::to_string(VoltmeterPointerX)},
           {"shown x", std::to_string(VoltmeterPointerShownX)},
-          {"reading", std::to_string(VoltageReading)},
+          {"reading", std::to_string(Form1->Voltmeter.Reading)},
           {"picture", Picture(Form1->Image3)}};
 }
 
@@ -95,15 +95,15 @@ State SourceDisplay() {
   return {{"flags", Flags(SourceScaleFlags)},
           {"x", std::to_string(SourcePointerX)},
           {"shown x", std::to_string(SourcePointerShownX)},
-          {"reading", std::to_string(SourceReading)},
+          {"reading", std::to_string(Form1->Source.Reading)},
           {"picture", Picture(Form1->Image2)},
           {"strip", Picture(Form1->Image4)}};
 }
 
 // No view command touches the generator.
 State Generator() {
-  return {{"amplitude", std::to_string(GeneratorAmplitude)},
-          {"frequency", std::to_string(Form1->GeneratorFrequency)},
+  return {{"amplitude", std::to_string(Form1->Generator.Amplitude)},
+          {"frequency", std::to_string(Form1->Generator.Frequency)},
           {"TrackBar1", std::to_string(Form1->TrackBar1->Position())},
           {"TrackBar2", std::to_string(Form1->TrackBar2->Position())}};
 }
@@ -308,7 +308,7 @@ TEST_F(ViewCommands, AmmeterBackToAnalogDrawsFaceAndPointerOfThePresentReadingAt
   FeedInputBlock(0, 3000);
   ClickMenu("digitlnstdavamprmetr50Hz1");
   Application->DoIdle();
-  const double reading = CurrentReading;
+  const double reading = Form1->Ammeter.Reading;
   ASSERT_GE(reading, 30);  // the third range, 30 to 300 mA, labelled in A
   ASSERT_LT(reading, 300);
   const int x = AmmeterPointerShownX;
@@ -316,7 +316,7 @@ TEST_F(ViewCommands, AmmeterBackToAnalogDrawsFaceAndPointerOfThePresentReadingAt
   EXPECT_FALSE(PointerAt(Form1->Image1, x));
 
   ClickMenu("rukovstejnosmrnamprmetr1");
-  EXPECT_EQ(CurrentReading, reading);
+  EXPECT_EQ(Form1->Ammeter.Reading, reading);
   EXPECT_EQ(AmmeterScaleFlags, (std::array<std::int32_t, 7>{0, 0, 1, 0, 0, 0, 0}));
   EXPECT_EQ(AmmeterPointerShownX, x);
   EXPECT_GT(BlackInFaceBand(Form1->Image1), 0);
@@ -330,7 +330,7 @@ TEST_F(ViewCommands, AmmeterBackToAnalogDrawsFaceAndPointerOfThePresentReadingAt
 TEST_F(ViewCommands, VoltmeterAnalogShowsTheLowestRangeUntilTheNextPassMeasures) {
   FeedInputBlock(3000, 0);
   Application->DoIdle();
-  ASSERT_GE(VoltageReading, 300);  // above the lowest range
+  ASSERT_GE(Form1->Voltmeter.Reading, 300);  // above the lowest range
   const int measuredX = VoltmeterPointerShownX;
   ASSERT_GT(measuredX, 130);  // far enough from x = 50 to tell the two pointers apart
   ASSERT_TRUE(PointerAt(Form1->Image3, measuredX));
@@ -343,7 +343,7 @@ TEST_F(ViewCommands, VoltmeterAnalogShowsTheLowestRangeUntilTheNextPassMeasures)
     Application->DoIdle();
 
     ClickMenu("rukovstejnosmrnvoltmetr1");
-    EXPECT_EQ(VoltageReading, 0);
+    EXPECT_EQ(Form1->Voltmeter.Reading, 0);
     EXPECT_EQ(VoltmeterScaleFlags, (std::array<std::int32_t, 5>{1, 0, 0, 0, 0}));
     EXPECT_EQ(VoltmeterPointerShownX, 50);
     EXPECT_TRUE(PointerAt(Form1->Image3, 50));
@@ -407,7 +407,7 @@ TEST_F(ViewCommands, AmplitudeSliderLeavesTheFrozenSourceAlone) {
 
     Form1->TrackBar1->SetPosition(100);
     Application->DoIdle();
-    ASSERT_EQ(GeneratorAmplitude, 10000);
+    ASSERT_EQ(Form1->Generator.Amplitude, 10000);
     EXPECT_EQ(WholePicture(Form1->Image2), picture);
     EXPECT_EQ(SourceDisplay(), display);
     EXPECT_EQ(SourceMode(), mode);

@@ -7,11 +7,13 @@
 #include "measure/Generator.h"
 #include "measure/Meter.h"
 #include "measure/Sweep.h"
+#include "render/DialState.h"
+#include "render/Dials.h"
 
-struct TAmmeterState : TMeterState {};
-struct TVoltmeterState : TMeterState {};
+struct TAmmeterState : TMeterState, TDialState<kCurrentRanges.size()> {};
+struct TVoltmeterState : TMeterState, TDialState<kVoltageRanges.size()> {};
 
 // The source voltmeter reads the generator's setting, not the input.
-struct TSourceMeterState {
+struct TSourceMeterState : TSourceDialState<kVoltageRanges.size()> {
   double Reading = 0;  // mV
 };

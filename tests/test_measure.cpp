@@ -13,7 +13,6 @@
 #include "TestSupport.h"
 #include "audio/AudioIO.h"
 #include "measure/Generator.h"
-#include "measure/MeasureState.h"
 #include "measure/Meter.h"
 #include "measure/Rounding.h"
 #include "shell/Unit1.h"
@@ -291,8 +290,8 @@ TEST_F(MeasureTest, AutomaticGeneratorShowsTheSweepPanel) {
   EXPECT_TRUE(Form1->TrackBar1->Visible());
   EXPECT_TRUE(Form1->TrackBar2->Visible());
   EXPECT_TRUE(Form1->Edit2->Visible());
-  EXPECT_EQ(SourceMeterOff, 1);
-  EXPECT_EQ(SourceMeterSuspended, 1);
+  EXPECT_EQ(Form1->Source.Off, 1);
+  EXPECT_EQ(Form1->Source.Suspended, 1);
   EXPECT_EQ(Form1->Panel6->Caption(), "1.90 V");
   EXPECT_EQ(Form1->Panel10->Caption(), "1.90 V");
   // Opening the panel starts nothing.

@@ -39,10 +39,10 @@ TEST_F(Shell, StartUpLeavesTheInstrumentsAnalogAndTheGeneratorAt100Hz) {
   for (TImage* dial : {Form1->Image1, Form1->Image3, Form1->Image2}) {
     EXPECT_TRUE(dial->Visible()) << dial->Name();
   }
-  EXPECT_EQ(AmmeterOff, 0);
-  EXPECT_EQ(VoltmeterOff, 0);
-  EXPECT_EQ(SourceMeterOff, 0);
-  EXPECT_EQ(SourceMeterSuspended, 0);
+  EXPECT_EQ(Form1->Ammeter.Off, 0);
+  EXPECT_EQ(Form1->Voltmeter.Off, 0);
+  EXPECT_EQ(Form1->Source.Off, 0);
+  EXPECT_EQ(Form1->Source.Suspended, 0);
   EXPECT_DOUBLE_EQ(Form1->Voltmeter.Calibration, 11.04);
   EXPECT_DOUBLE_EQ(Form1->Ammeter.Calibration, 0.063);
   EXPECT_FALSE(Form1->Timer1->Enabled());
@@ -141,9 +141,9 @@ TEST_F(Shell, TheDisabledSpeedButtonsDoNothingWhenClicked) {
   EXPECT_FALSE(Form1->Panel3->Visible());
   EXPECT_FALSE(Form1->Panel2->Visible());
   EXPECT_FALSE(Form1->Panel10->Visible());
-  EXPECT_EQ(AmmeterOff, 0);
-  EXPECT_EQ(VoltmeterOff, 0);
-  EXPECT_EQ(SourceMeterOff, 0);
+  EXPECT_EQ(Form1->Ammeter.Off, 0);
+  EXPECT_EQ(Form1->Voltmeter.Off, 0);
+  EXPECT_EQ(Form1->Source.Off, 0);
 }
 
 struct MenuRow {

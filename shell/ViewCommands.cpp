@@ -2,7 +2,6 @@
 // redraws the instrument's picture and sets the flags through which the idle cycle decides what to
 // draw; the steps run in a fixed order because painters and ranging routines read the flags set
 // by the steps before them.
-
 #include "shell/GeneratorReadouts.h"
 #include "shell/Unit1.h"
 

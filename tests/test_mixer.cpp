@@ -538,7 +538,7 @@ TEST(MixerEnvironment, WholeProgramFaultHidesEveryMixer) {
 // The real thing: ALSA's default control device leads to a private sound server, and amixer
 // changes its volumes from outside, as any other mixer program would. The server has a second
 // sink, tk7second, to choose as the output.
-class AlsaMixerTest : public ::testing::Test {
+class AlsaMixerRealTime : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string problem;
@@ -580,7 +580,7 @@ class AlsaMixerTest : public ::testing::Test {
   std::vector<ControlEvent> controlEvents;
 };
 
-TEST_F(AlsaMixerTest, TheServersVolumesFormTheTreeAndFollowOutsideChanges) {
+TEST_F(AlsaMixerRealTime, TheServersVolumesFormTheTreeAndFollowOutsideChanges) {
   ASSERT_GE(mixer->DeviceCount(), 1u);
   mixer->OpenMixer();
   const TMixerRoles& roles = mixer->Roles();
@@ -621,7 +621,7 @@ TEST_F(AlsaMixerTest, TheServersVolumesFormTheTreeAndFollowOutsideChanges) {
 
 // The sound server's sink and source volumes as the level check sees them (the cubic volume of
 // a server is read in the percent amixer and the server's own tools show), and set to full.
-TEST_F(AlsaMixerTest, LevelsOfTheServerAreReadFollowedAndSetToFull) {
+TEST_F(AlsaMixerRealTime, LevelsOfTheServerAreReadFollowedAndSetToFull) {
   mixer->OpenMixer();
   winmm::MixerLevels levels;
   auto read = [&] { return winmm::ReadMixerLevels(mixer->MixerHandle(), &levels); };
@@ -645,7 +645,7 @@ TEST_F(AlsaMixerTest, LevelsOfTheServerAreReadFollowedAndSetToFull) {
 
 // Mixer device 0 follows the chosen devices: with the output on the second sink, its volume is
 // the playback level, and setting full levels leaves the default sink alone.
-TEST_F(AlsaMixerTest, TheMixerIsThatOfTheChosenDevices) {
+TEST_F(AlsaMixerRealTime, TheMixerIsThatOfTheChosenDevices) {
   winmm::ChooseDevices({"default", "tk7second"});
   ASSERT_EQ(std::system("pactl set-sink-volume tk7loop 70% && pactl set-sink-volume tk7second 30% "
                         "&& pactl set-source-volume tk7loop.monitor 40%"),

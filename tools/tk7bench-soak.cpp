@@ -7,8 +7,10 @@
 //
 // SECONDS is 600 by default; the devices are chosen as the program chooses them.
 //
-// Prints one "name value" line per figure. Exits 0 when nothing ran dry, no block was lost or
-// late and no error box appeared, 1 when something did, 2 on a bad command line.
+// Prints one "name value" line per figure, the machine's load and a verdict. Exits 1 when a user
+// would have noticed something (an error box, readings standing still for a second, more than
+// one block in twenty lost, sound breaking more than once in five seconds: tools/UserTolerance.h),
+// 0 otherwise, also when single blocks came late on a busy machine; 2 on a bad command line.
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "DrivenProgram.h"
+#include "UserTolerance.h"
 #include "audio/AudioIO.h"
 #include "shell/Unit1.h"
 #include "winmm/WaveStats.h"
@@ -65,18 +68,20 @@ double Ms(Clock::duration d) {
 
 // Judges the block arrivals against the card's own pace: the first block sets the schedule, and
 // a block is late when it comes more than one block period after its place in it. Blocks
-// missing from the schedule by the end are lost.
+// missing from the schedule by the end of the run are lost, and the time from the last block to
+// the end counts as a gap, so input that stops for good shows as lost, not as a short run.
 struct BlockReport {
   std::int64_t received = 0, expected = 0, lost = 0, late = 0;
   double meanGapMs = 0, worstGapMs = 0, worstLatenessMs = 0;
 };
 
-BlockReport JudgeBlocks(const std::vector<Clock::time_point>& blocks, double periodMs) {
+BlockReport JudgeBlocks(const std::vector<Clock::time_point>& blocks, double periodMs,
+                        Clock::time_point end) {
   BlockReport report;
   report.received = static_cast<std::int64_t>(blocks.size());
   if (blocks.size() < 2) return report;
   const double spanMs = Ms(blocks.back() - blocks.front());
-  report.expected = static_cast<std::int64_t>(spanMs / periodMs + 0.5) + 1;
+  report.expected = static_cast<std::int64_t>(Ms(end - blocks.front()) / periodMs) + 1;
   report.lost = std::max<std::int64_t>(0, report.expected - report.received);
   report.meanGapMs = spanMs / static_cast<double>(blocks.size() - 1);
   for (std::size_t k = 0; k < blocks.size(); ++k) {
@@ -85,6 +90,7 @@ BlockReport JudgeBlocks(const std::vector<Clock::time_point>& blocks, double per
     if (lateness > periodMs) ++report.late;
     if (k > 0) report.worstGapMs = std::max(report.worstGapMs, Ms(blocks[k] - blocks[k - 1]));
   }
+  report.worstGapMs = std::max(report.worstGapMs, Ms(end - blocks.back()));
   return report;
 }
 
@@ -109,9 +115,10 @@ int Soak(int seconds, const TCommandLine& commandLine, char* program) {
     Form1->TrackBar1->SetPosition(second % 2 == 0 ? kLowAmplitude : kHighAmplitude);
   }
   Application->RunFor(500);
-  const double elapsedS = Ms(Clock::now() - start) / 1000;
+  const Clock::time_point end = Clock::now();
+  const double elapsedS = Ms(end - start) / 1000;
 
-  const BlockReport blocks = JudgeBlocks(observed.blocks, BlockPeriodMs(*Form1->AudioIn1));
+  const BlockReport blocks = JudgeBlocks(observed.blocks, BlockPeriodMs(*Form1->AudioIn1), end);
   const std::uint64_t underruns = wavestats::OutputUnderruns() - underrunsBefore;
   const std::uint64_t overruns = wavestats::InputOverruns() - overrunsBefore;
   std::printf("seconds %.1f\n", elapsedS);
@@ -128,9 +135,19 @@ int Soak(int seconds, const TCommandLine& commandLine, char* program) {
   std::printf("error_boxes %zu\n", observed.errorBoxes.size());
   for (const std::string& text : observed.errorBoxes) std::printf("error_box %s\n", text.c_str());
 
-  const bool kept = underruns == 0 && overruns == 0 && blocks.lost == 0 && blocks.late == 0 &&
-                    blocks.received > 0 && observed.errorBoxes.empty();
-  return kept ? 0 : 1;
+  std::printf("machine %s\n", tolerance::LoadLine().c_str());
+
+  std::string noticed = tolerance::Noticed({.seconds = elapsedS,
+                                            .blocksExpected = blocks.expected,
+                                            .blocksReceived = blocks.received,
+                                            .worstGapMs = blocks.worstGapMs,
+                                            .soundBreaks = static_cast<std::int64_t>(underruns)});
+  if (!observed.errorBoxes.empty()) noticed = "an error box appeared";
+  const bool clean = underruns == 0 && overruns == 0 && blocks.lost == 0 && blocks.late == 0;
+  std::printf("verdict %s\n", !noticed.empty() ? ("noticeable: " + noticed).c_str()
+                               : clean         ? "clean"
+                                               : "blips a user would not notice");
+  return noticed.empty() ? 0 : 1;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The suite again under AddressSanitizer with UndefinedBehaviorSanitizer, and the threaded sound
+# The gate again under AddressSanitizer with UndefinedBehaviorSanitizer, and the threaded sound
 # layer and framework under ThreadSanitizer. Run after scripts/test.sh has installed what is needed.
+# Tests that run in real time (label `realtime`) stay out: a sanitizer slows the program several
+# times over, so they would measure the sanitizer, not the bench.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen TK7BENCH_AUDIO=sim
@@ -12,9 +14,9 @@ export QT_QPA_PLATFORM=offscreen TK7BENCH_AUDIO=sim
 TK7_BUILD_DIR=build-asan TK7_BUILD_TYPE=Debug \
   bash scripts/build.sh -DTK7_SANITIZE=address,undefined,float-cast-overflow -DTK7_BUILD_BENCH=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --output-on-failure -j1 -E install_layout)
+  ctest --output-on-failure -j1 -LE realtime -E install_layout)
 
 TK7_BUILD_DIR=build-tsan TK7_BUILD_TYPE=Debug \
   bash scripts/build.sh -DTK7_SANITIZE=thread -DTK7_BUILD_BENCH=OFF
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ctest --output-on-failure -j1 -R 'test_(vcl|winmm|audio|mixer|alsa_loopback)$')
+  ctest --output-on-failure -j1 -LE realtime -R '^test_(vcl|winmm|audio|mixer)$')

@@ -21,6 +21,7 @@
 
 #include "PulseLoop.h"
 #include "SnapshotTool.h"
+#include "tk7/Calibration.h"
 
 extern char** environ;
 
@@ -28,7 +29,7 @@ namespace {
 
 // The virtual card's scales: an output sample s drives s · kSourceMvPerUnit mV RMS of sine across
 // the device under test, the default series RC network.
-constexpr double kSourceMvPerUnit = 0.21 * 3.5 * 1.74 / 22;
+constexpr double kSourceMvPerUnit = tk7::SourceMillivolts(1);
 constexpr double kDutOhms = 100;
 constexpr double kDutFarads = 10e-6;
 
@@ -38,9 +39,9 @@ double DutCurrentMa(double sourceMv, double hertz) {
 }
 
 // The program's voltmeter calibration: a line-input sine of peak p (in sample steps) has an RMS
-// of p/√2 steps and reads p/√2 · 11.04/24/√2 mV, the meter averaging over twice the block.
+// of p/√2 steps, read as p/√2/√2 steps since the meter averages over twice the block.
 double VoltmeterMv(double peak) {
-  return peak / 2 * 11.04 / 24;
+  return tk7::VoltmeterMillivolts(peak / 2);
 }
 
 double Reading(const Json& json, const char* name) {
@@ -251,7 +252,7 @@ TEST(Settings, AudioSystemIsCheckedAtStart) {
 class AlsaLoopback : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (StartPulseLoop(&problem_)) setenv("TK7BENCH_AUDIO", "alsa", 1);
+    if (StartPulseLoop(&problem_, PulseSinks::LoopAndSecond)) setenv("TK7BENCH_AUDIO", "alsa", 1);
   }
   static void TearDownTestSuite() {
     setenv("TK7BENCH_AUDIO", "sim", 1);
@@ -287,6 +288,18 @@ TEST_F(AlsaLoopback, VoltmeterReadsTheGeneratorAndFollowsTheAmplitudeSlider) {
   EXPECT_EQ(Reading(atLower, "GeneratorAmplitude"), 10000);
   EXPECT_NEAR(Reading(atFull, "VoltageReading") / Reading(atLower, "VoltageReading"), 3.27,
               3.27 * 0.02);
+}
+
+// The generator played on another sink comes not back into the line input: the output follows the
+// command line.
+TEST_F(AlsaLoopback, TheOutputChosenOnTheCommandLineIsWhereTheGeneratorPlays) {
+  const SnapshotFiles elsewhere("-elsewhere");
+  const ToolRun run = elsewhere.Run({"wait:2000"}, {"--output", "tk7second"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Json json = elsewhere.ReadJson();
+  ExpectCleanRun(run, json);
+  EXPECT_EQ(Reading(json, "GeneratorAmplitude"), 32700);
+  EXPECT_LT(Reading(json, "VoltageReading"), 1.0) << "mV: nothing comes back from the second sink";
 }
 
 }  // namespace

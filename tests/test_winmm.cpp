@@ -18,10 +18,13 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "tk7/Calibration.h"
 #include "winmm/SampleFormat.h"
 #include "winmm/SimCard.h"
+#include "winmm/SimMixer.h"
 #include "winmm/WaveBackend.h"
 #include "winmm/WaveStats.h"
+#include "winmm/mixer_device.h"
 #include "winmm/mmsystem.h"
 
 namespace {
@@ -85,17 +88,22 @@ class WaveTest : public ::testing::Test {
   Buffer& Keep(std::vector<std::int16_t> content) { return kept_.emplace_back(std::move(content)); }
 
   void TearDown() override {
-    for (HWAVEOUT device : outputs_) {
+    CloseDevices();
+    DeallocateHWnd(window_);
+    simcard::Reset();
+  }
+
+  void CloseDevices() {
+    for (HWAVEOUT device : std::exchange(outputs_, {})) {
       waveOutReset(device);
       waveOutClose(device);
     }
-    for (HWAVEIN device : inputs_) {
+    for (HWAVEIN device : std::exchange(inputs_, {})) {
       waveInReset(device);
       waveInClose(device);
     }
     Application->ProcessMessages();
-    DeallocateHWnd(window_);
-    simcard::Reset();
+    posted_.clear();
   }
 
   DWORD_PTR Callback() const { return static_cast<DWORD_PTR>(window_); }
@@ -549,13 +557,46 @@ TEST(WaveVolume, EachWordScalesItsChannelAndFullKeepsSamplesExact) {
   }
 }
 
-// What the program reads from one 8000-frame block: sqrt(sum of squares / 16000) times its
-// calibration (11.04 / 24 for the voltage channel, 0.063 for the current channel).
-double Reading(const std::vector<std::int16_t>& block, int channel, double calibration) {
+// What the program reads from one 8000-frame block: sqrt(sum of squares / 16000), the RMS in
+// sample steps the designed calibrations turn into mV (left) and mA (right).
+double RmsSteps(const std::vector<std::int16_t>& block, int channel) {
   double sum = 0;
   for (std::size_t i = channel; i < block.size(); i += 2) sum += double(block[i]) * block[i];
-  return std::sqrt(sum / 16000) * calibration;
+  return std::sqrt(sum / 16000);
 }
+
+struct Readings {
+  double millivolts = 0;
+  double milliamps = 0;
+};
+
+class TK7ChainTest : public WaveTest {
+ protected:
+  static constexpr double kHertz = 441;  // exactly 50 output samples and 100 input frames a period
+  static constexpr double kAmplitude = 32700;
+
+  // A full-scale sine through the virtual unit, read from the second block (the network has
+  // settled) as the program reads it with the designed calibrations.
+  Readings Measure() {
+    HWAVEOUT output = OpenOutput();
+    HWAVEIN input = OpenInput();
+    std::vector<Buffer> played;
+    played.reserve(4);
+    for (int i = 0; i < 4; ++i) {
+      played.emplace_back(Sine(4096, kHertz, 22050, kAmplitude, i * 4096));
+    }
+    for (Buffer& buffer : played) Write(output, buffer);
+    EXPECT_EQ(simcard::CompleteOutput(4), 4);
+    Buffer blocks[2] = {Buffer(std::vector<std::int16_t>(16000)),
+                        Buffer(std::vector<std::int16_t>(16000))};
+    for (Buffer& block : blocks) Add(input, block);
+    EXPECT_EQ(waveInStart(input), MMSYSERR_NOERROR);
+    EXPECT_EQ(simcard::CompleteInput(2), 2);
+    Delivered();
+    return {tk7::VoltmeterMillivolts(RmsSteps(blocks[1].samples, 0)),
+            tk7::AmmeterMilliamps(RmsSteps(blocks[1].samples, 1))};
+  }
+};
 
 struct ChainCase {
   const char* dut;
@@ -567,40 +608,23 @@ void PrintTo(const ChainCase& c, std::ostream* out) {
   *out << c.dut << " at volume " << std::hex << c.volume;
 }
 
-class TK7ChainTest : public WaveTest, public ::testing::WithParamInterface<ChainCase> {};
+class TK7NetworkTest : public TK7ChainTest, public ::testing::WithParamInterface<ChainCase> {};
 
-// A 441 Hz sine (exactly 50 output samples and 100 input frames a period) through the virtual
-// unit: both channels read true RMS values through the program's calibrations.
-TEST_P(TK7ChainTest, ReadingsAreTrueRmsOfSourceAndCurrent) {
+// Both channels read true RMS values through the program's calibrations.
+TEST_P(TK7NetworkTest, ReadingsAreTrueRmsOfSourceAndCurrent) {
   const ChainCase& c = GetParam();
   ASSERT_TRUE(simcard::SetDut(c.dut));
   ASSERT_EQ(waveOutSetVolume(nullptr, c.volume), MMSYSERR_NOERROR) << "device 0, before opening";
-  const double hertz = 441;
-  const double amplitude = 32700;
-  HWAVEOUT output = OpenOutput();
-  HWAVEIN input = OpenInput();
-  std::vector<Buffer> played;
-  played.reserve(4);
-  for (int i = 0; i < 4; ++i) played.emplace_back(Sine(4096, hertz, 22050, amplitude, i * 4096));
-  for (Buffer& buffer : played) Write(output, buffer);
-  ASSERT_EQ(simcard::CompleteOutput(4), 4);
-  Buffer blocks[2] = {Buffer(std::vector<std::int16_t>(16000)),
-                      Buffer(std::vector<std::int16_t>(16000))};
-  for (Buffer& block : blocks) Add(input, block);
-  ASSERT_EQ(waveInStart(input), MMSYSERR_NOERROR);
-  ASSERT_EQ(simcard::CompleteInput(2), 2);
-  Delivered();
-
-  // The second block: the network has settled.
+  const Readings read = Measure();
   const double gain = (c.volume & 0xFFFF) / 65535.0;
-  const double sourceRms = amplitude * gain * 0.21 * 3.5 * 1.74 / 22;  // mV, as the program shows
-  const double currentRms = sourceRms / std::abs(c.impedance(2 * std::numbers::pi * hertz));
-  EXPECT_NEAR(Reading(blocks[1].samples, 0, 11.04 / 24), sourceRms, sourceRms * 0.002);
-  EXPECT_NEAR(Reading(blocks[1].samples, 1, 0.063), currentRms, currentRms * 0.002);
+  const double sourceRms = tk7::SourceMillivolts(kAmplitude * gain);  // as the program shows
+  const double currentRms = sourceRms / std::abs(c.impedance(2 * std::numbers::pi * kHertz));
+  EXPECT_NEAR(read.millivolts, sourceRms, sourceRms * 0.002);
+  EXPECT_NEAR(read.milliamps, currentRms, currentRms * 0.002);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Networks, TK7ChainTest,
+    Networks, TK7NetworkTest,
     ::testing::Values(
         ChainCase{"r:100", [](double) { return std::complex<double>(100, 0); }, 0x0000FFFF},
         ChainCase{"rc:100,10e-6",
@@ -608,6 +632,48 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"rl:10,0.1", [](double w) { return std::complex<double>(10, w * 0.1); },
                   0x0000FFFF},
         ChainCase{"r:100", [](double) { return std::complex<double>(100, 0); }, 0xFFFF4000}));
+
+// The card's mixer levels scale what it plays and records as a sound server's would (a cubic
+// curve: 50 % is an eighth), and TK7BENCH_SIM_GAIN makes it a card of another sensitivity.
+TEST_F(TK7ChainTest, LevelsAndSensitivityScaleWhatTheCardPlaysAndRecords) {
+  struct Case {
+    const char* levels;  // TK7BENCH_SIM_LEVELS
+    const char* gain;    // TK7BENCH_SIM_GAIN
+    bool captureMuted;
+    double voltage, current;  // of the designed card's readings
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, false, 1, 1},
+      {"out:50", nullptr, false, 0.125, 0.125},
+      {"in:60", nullptr, false, 0.216, 0.216},
+      {"out:50,in:60", nullptr, false, 0.125 * 0.216, 0.125 * 0.216},
+      {"in:100,out:100", "0.8,1.25,0.9", false, 0.8 * 0.9, 1.25 * 0.9},
+      {nullptr, nullptr, true, 0, 0},
+      {"out:fifty", "2,x", false, 1, 1},  // not understood: as designed, with a warning
+  };
+  ASSERT_TRUE(simcard::SetDut("r:100"));
+  const Readings designed = Measure();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.levels ? c.levels : "-") + " " + (c.gain ? c.gain : "-") +
+                 (c.captureMuted ? " muted" : ""));
+    c.levels ? setenv("TK7BENCH_SIM_LEVELS", c.levels, 1) : unsetenv("TK7BENCH_SIM_LEVELS");
+    c.gain ? setenv("TK7BENCH_SIM_GAIN", c.gain, 1) : unsetenv("TK7BENCH_SIM_GAIN");
+    CloseDevices();
+    simcard::Reset();  // the card as the environment now asks
+    simcard::SetClock(simcard::Clock::Manual);
+    ASSERT_TRUE(simcard::SetDut("r:100"));
+    if (c.captureMuted) {
+      winmm::MixerTree tree;
+      ASSERT_TRUE(winmm::SimMixerBackend().Describe(0, &tree));
+      simcard::SetMixerControl(winmm::CaptureLevelControls(tree).mute->id, {1});
+    }
+    const Readings read = Measure();
+    EXPECT_NEAR(read.millivolts, designed.millivolts * c.voltage, designed.millivolts * 0.002);
+    EXPECT_NEAR(read.milliamps, designed.milliamps * c.current, designed.milliamps * 0.002);
+  }
+  unsetenv("TK7BENCH_SIM_LEVELS");
+  unsetenv("TK7BENCH_SIM_GAIN");
+}
 
 TEST(SimDut, RejectsWhatItCannotModel) {
   // The last two are numbers, but make the network's current overflow.

@@ -1,6 +1,6 @@
-// The real sound card through ALSA's "default" PCM (which reaches PulseAudio or PipeWire where
-// one runs). Ports are non-blocking and wait in poll() beside an eventfd, so a stop or close
-// never waits on the sound system for long.
+// The real sound card through ALSA: the chosen PCM devices ("default" reaches PulseAudio or
+// PipeWire where one runs). Ports are non-blocking and wait in poll() beside an eventfd, so a stop
+// or close never waits on the sound system for long.
 #include <alsa/asoundlib.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -8,10 +8,13 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "winmm/BoundedOpen.h"
+#include "winmm/Devices.h"
 #include "winmm/SampleFormat.h"
 #include "winmm/WaveBackend.h"
 #include "winmm/WaveDevice.h"
@@ -22,7 +25,9 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr const char* kDeviceName = "default";
+// What sound-server tools call the streams.
+constexpr const char* kOutputStreamName = "tk7bench — generator";
+constexpr const char* kInputStreamName = "tk7bench — measurement";
 // Without a set buffer the pulse plugin takes over a million frames and never makes the worker
 // wait; a tenth of a second paces it like a card's own buffer.
 constexpr unsigned kOutputBufferMicroseconds = 100'000;
@@ -47,6 +52,36 @@ std::string AlsaSays(int error) {
 // through the wave service's fault report instead, and a device reopened every few seconds must
 // not fill the terminal.
 void Quiet(const char*, int, const char*, int, const char*, ...) {}
+// ALSA's pulse plugin names every stream after its client, "ALSA plug-in [tk7bench]", and
+// connects a new client inside snd_pcm_open. The client takes the properties in
+// PULSE_PROP_OVERRIDE over its own, so during each open that variable names the stream; the
+// user's own value is kept before ours and restored afterwards.
+class StreamNaming {
+ public:
+  explicit StreamNaming(const char* name) : guard_(Lock()) {
+    setenv(kVariable, (UsersValue() + " application.name='" + name + "'").c_str(), 1);
+  }
+  ~StreamNaming() { setenv(kVariable, UsersValue().c_str(), 1); }
+  StreamNaming(const StreamNaming&) = delete;
+  StreamNaming& operator=(const StreamNaming&) = delete;
+
+ private:
+  static constexpr const char* kVariable = "PULSE_PROP_OVERRIDE";
+  static std::mutex& Lock() {
+    static std::mutex lock;
+    return lock;
+  }
+  // As the process found it, before the first open changed it.
+  static const std::string& UsersValue() {
+    static const std::string value = [] {
+      const char* set = std::getenv(kVariable);
+      return std::string(set != nullptr ? set : "");
+    }();
+    return value;
+  }
+
+  std::lock_guard<std::mutex> guard_;
+};
 
 // The PCM, opened and set up for one stream, with the eventfd that interrupts its waits.
 class Pcm {
@@ -59,11 +94,14 @@ class Pcm {
     if (wake_ >= 0) close(wake_);
   }
 
-  MMRESULT Open(snd_pcm_stream_t stream, snd_pcm_format_t format, unsigned channels, unsigned rate,
-                bool output, std::string* reason) {
+  MMRESULT Open(const std::string& device, snd_pcm_stream_t stream, snd_pcm_format_t format,
+                unsigned channels, unsigned rate, bool output, std::string* reason) {
     wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wake_ < 0) return MMSYSERR_NOMEM;
-    const int opened = snd_pcm_open(&pcm_, kDeviceName, stream, SND_PCM_NONBLOCK);
+    const int opened = [&] {
+      const StreamNaming naming(output ? kOutputStreamName : kInputStreamName);
+      return snd_pcm_open(&pcm_, device.c_str(), stream, SND_PCM_NONBLOCK);
+    }();
     if (opened < 0) {
       pcm_ = nullptr;
       *reason = AlsaSays(opened);
@@ -166,9 +204,9 @@ class AlsaOutputPort final : public OutputPort {
  public:
   explicit AlsaOutputPort(const WAVEFORMATEX& format) : format_(format) {}
 
-  MMRESULT Open(std::string* reason) {
-    return pcm_.Open(SND_PCM_STREAM_PLAYBACK, SND_PCM_FORMAT_S16_LE, 2, format_.nSamplesPerSec,
-                     true, reason);
+  MMRESULT Open(const std::string& device, std::string* reason) {
+    return pcm_.Open(device, SND_PCM_STREAM_PLAYBACK, SND_PCM_FORMAT_S16_LE, 2,
+                     format_.nSamplesPerSec, true, reason);
   }
 
   Transfer Play(const std::uint8_t* data, int frames) override {
@@ -214,10 +252,10 @@ class AlsaInputPort final : public InputPort {
  public:
   explicit AlsaInputPort(const WAVEFORMATEX& format) : format_(format) {}
 
-  MMRESULT Open(std::string* reason) {
+  MMRESULT Open(const std::string& device, std::string* reason) {
     const snd_pcm_format_t sampleFormat =
         format_.wBitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
-    return pcm_.Open(SND_PCM_STREAM_CAPTURE, sampleFormat, format_.nChannels,
+    return pcm_.Open(device, SND_PCM_STREAM_CAPTURE, sampleFormat, format_.nChannels,
                      format_.nSamplesPerSec, false, reason);
   }
 
@@ -260,20 +298,24 @@ class AlsaBackend final : public Backend {
 
   MMRESULT OpenOutput(const WAVEFORMATEX& format, std::unique_ptr<OutputPort>* port,
                       std::string* reason) override {
-    return outputs_.Open(Opener<AlsaOutputPort, OutputPort>(format), port, reason);
+    return outputs_.Open(Opener<AlsaOutputPort, OutputPort>(ChosenDevices().output, format), port,
+                         reason);
   }
   MMRESULT OpenInput(const WAVEFORMATEX& format, std::unique_ptr<InputPort>* port,
                      std::string* reason) override {
-    return inputs_.Open(Opener<AlsaInputPort, InputPort>(format), port, reason);
+    return inputs_.Open(Opener<AlsaInputPort, InputPort>(ChosenDevices().input, format), port,
+                        reason);
   }
-  std::string DeviceName() const override { return kDeviceName; }
+  std::string OutputName() const override { return ChosenDevices().output; }
+  std::string InputName() const override { return ChosenDevices().input; }
 
  private:
   template <class Port, class Base>
-  static typename BoundedOpen<Base>::Opener Opener(const WAVEFORMATEX& format) {
-    return [format](std::unique_ptr<Base>* port, std::string* reason) {
+  static typename BoundedOpen<Base>::Opener Opener(const std::string& device,
+                                                   const WAVEFORMATEX& format) {
+    return [device, format](std::unique_ptr<Base>* port, std::string* reason) {
       auto opened = std::make_unique<Port>(format);
-      const MMRESULT result = opened->Open(reason);
+      const MMRESULT result = opened->Open(device, reason);
       if (result == MMSYSERR_NOERROR) *port = std::move(opened);
       return result;
     };

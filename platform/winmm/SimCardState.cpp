@@ -7,19 +7,22 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "tk7/Calibration.h"
 #include "winmm/SampleFormat.h"
 #include "winmm/SimFaults.h"
+#include "winmm/SimMixer.h"
 
 namespace winmm::sim {
 namespace {
 
-// The generator's source voltage per output sample: the program shows amplitude * 0.21 * 3.5 *
-// 1.74 / 22 mV as its RMS, so an output sample s stands for s times that times sqrt(2) mV.
-const double kMillivoltsPerOutputUnit = 0.21 * 3.5 * 1.74 / 22 * std::numbers::sqrt2;
-// The unit's scales, chosen so the program's fixed calibrations (sqrt(sum of squares / 16000)
-// * 11.04 / 24 mV and * 0.063 mA over an 8000-frame block) read true RMS values.
-const double kLeftPerMillivolt = std::numbers::sqrt2 * 24 / 11.04;
-const double kRightPerMilliamp = std::numbers::sqrt2 / 0.063;
+// The generator's source voltage per output sample: the program shows a sine of peak A as
+// tk7::SourceMillivolts(A) mV RMS, so an output sample s stands for s times that per unit times
+// sqrt(2) mV.
+const double kMillivoltsPerOutputUnit = tk7::SourceMillivolts(1) * std::numbers::sqrt2;
+// The unit's scales, chosen so the program's designed calibrations (the RMS of a block in sample
+// steps through tk7::VoltmeterMillivolts and tk7::AmmeterMilliamps) read true RMS values.
+const double kLeftPerMillivolt = std::numbers::sqrt2 / tk7::VoltmeterMillivolts(1);
+const double kRightPerMilliamp = std::numbers::sqrt2 / tk7::AmmeterMilliamps(1);
 
 // How much of what was played PlayedSamples keeps: past this the oldest half is dropped, so a
 // long run on the virtual card does not grow without end.
@@ -36,6 +39,22 @@ bool SameFile(const char* first, const char* second) {
   }, b{};
   return first != nullptr && second != nullptr && stat(first, &a) == 0 && stat(second, &b) == 0 &&
          a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// TK7BENCH_SIM_GAIN=IN_LEFT,IN_RIGHT,OUT: three positive numbers; the designed card without it.
+Sensitivity SensitivityFromEnvironment() {
+  const char* env = std::getenv("TK7BENCH_SIM_GAIN");
+  if (env == nullptr) return {};
+  double gains[3];
+  int used = 0;
+  const bool understood =
+      std::sscanf(env, "%lf,%lf,%lf%n", &gains[0], &gains[1], &gains[2], &used) == 3 &&
+      env[used] == '\0' && std::all_of(std::begin(gains), std::end(gains), [](double gain) {
+        return std::isfinite(gain) && gain > 0;
+      });
+  if (understood) return {gains[0], gains[1], gains[2]};
+  std::fprintf(stderr, "tk7bench: TK7BENCH_SIM_GAIN '%s' not understood; the designed card\n", env);
+  return {};
 }
 
 }  // namespace
@@ -67,6 +86,7 @@ void Card::LoadEnvironment() {
   inputNext = 0;
   replay_.clear();
   replayPos_ = 0;
+  sensitivity_ = SensitivityFromEnvironment();
   const char* dut = std::getenv("TK7BENCH_SIM_DUT");
   if (dut == nullptr || !SetDut(dut)) {
     if (dut != nullptr) {
@@ -186,8 +206,11 @@ void Card::Play(const std::uint8_t* data, const WAVEFORMATEX& format, int frames
   }
   std::vector<std::int16_t> stereo(static_cast<std::size_t>(frames) * 2);
   ToStereo16(data, format, frames, volume, stereo.data());
-  std::vector<std::int16_t> left(static_cast<std::size_t>(frames));
-  for (int frame = 0; frame < frames; ++frame) left[frame] = stereo[2 * frame];
+  // What the output's left channel puts on the line: after the device volume, the mixer's level
+  // and the card's own output sensitivity.
+  const auto gain = static_cast<float>(MixerLevelGains().output * sensitivity_.output);
+  std::vector<float> left(static_cast<std::size_t>(frames));
+  for (int frame = 0; frame < frames; ++frame) left[frame] = stereo[2 * frame] * gain;
   line.Write(outputNext, left.data(), frames);
   outputNext += frames;
   outputFlowing = true;
@@ -213,13 +236,22 @@ void Card::StartFilter(int rate) {
   filterRate_ = rate;
 }
 
+// Each channel as the card records it: the signal at the line input in the designed card's
+// sample steps, times the mixer's capture level and the card's own input sensitivity.
 void Card::Generate(std::int16_t* stereo, int frames, int rate) {
+  const LevelGains levels = MixerLevelGains();
+  const double leftGain = levels.inputLeft * sensitivity_.inputLeft;
+  const double rightGain = levels.inputRight * sensitivity_.inputRight;
   if (lineRecording_) {
     lineRecording_->Read(stereo, frames, rate);
+    for (int frame = 0; frame < frames; ++frame) {
+      stereo[2 * frame] = SaturateToInt16(stereo[2 * frame] * leftGain);
+      stereo[2 * frame + 1] = SaturateToInt16(stereo[2 * frame + 1] * rightGain);
+    }
   } else if (!replay_.empty()) {
     for (int frame = 0; frame < frames; ++frame) {
-      stereo[2 * frame] = replay_[replayPos_];
-      stereo[2 * frame + 1] = replay_[replayPos_ + 1];
+      stereo[2 * frame] = SaturateToInt16(replay_[replayPos_] * leftGain);
+      stereo[2 * frame + 1] = SaturateToInt16(replay_[replayPos_ + 1] * rightGain);
       replayPos_ = (replayPos_ + 2) % replay_.size();
     }
   } else {
@@ -227,8 +259,8 @@ void Card::Generate(std::int16_t* stereo, int frames, int rate) {
     for (int frame = 0; frame < frames; ++frame) {
       const double millivolts = line.ValueAt(inputNext + frame, rate) * kMillivoltsPerOutputUnit;
       const double milliamps = filter_->Step(millivolts / 1000) * 1000;
-      stereo[2 * frame] = SaturateToInt16(millivolts * kLeftPerMillivolt);
-      stereo[2 * frame + 1] = SaturateToInt16(milliamps * kRightPerMilliamp);
+      stereo[2 * frame] = SaturateToInt16(millivolts * kLeftPerMillivolt * leftGain);
+      stereo[2 * frame + 1] = SaturateToInt16(milliamps * kRightPerMilliamp * rightGain);
     }
   }
   inputNext += frames;

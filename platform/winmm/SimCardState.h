@@ -25,6 +25,13 @@ using Clock = std::chrono::steady_clock;
 
 // What the card says when its devices are lost.
 inline constexpr const char* kLostReason = "virtual sound card: unplugged";
+// How much more sensitive this card is than the designed one (TK7BENCH_SIM_GAIN): each input
+// channel's samples and the output's volts are multiplied by these.
+struct Sensitivity {
+  double inputLeft = 1;
+  double inputRight = 1;
+  double output = 1;
+};
 
 class Card {
  public:
@@ -34,7 +41,8 @@ class Card {
   std::condition_variable changed;
 
   // Back to what the environment asks for: real-time clock, the unit measuring TK7BENCH_SIM_DUT
-  // (or replaying TK7BENCH_SIM_INPUT), nothing played, nothing lost.
+  // (or replaying TK7BENCH_SIM_INPUT) on a card of TK7BENCH_SIM_GAIN, nothing played, nothing
+  // lost.
   void LoadEnvironment();
   bool SetDut(const std::string& spec);
   void SetInputSamples(std::vector<std::int16_t> interleavedStereo);
@@ -82,6 +90,7 @@ class Card {
   std::optional<Clock::time_point> lossDue_;
   std::optional<Clock::time_point> backDue_;
 
+  Sensitivity sensitivity_;
   Admittance dut_{};
   std::optional<DutFilter> filter_;
   int filterRate_ = 0;

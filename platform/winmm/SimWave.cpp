@@ -213,7 +213,8 @@ class SimBackend final : public Backend {
     return simcard::TakeFault(call, code);
   }
 
-  std::string DeviceName() const override { return simcard::kDeviceName; }
+  std::string OutputName() const override { return simcard::kDeviceName; }
+  std::string InputName() const override { return simcard::kDeviceName; }
 };
 
 }  // namespace

@@ -8,14 +8,18 @@
 #include <optional>
 #include <string>
 
+#include "winmm/Devices.h"
+
 namespace winmm {
 namespace {
 
+// The devices chosen, and each backend once made; a backend lives as long as the process, so
+// ports and callers holding it never see it go.
 struct Choice {
   std::mutex lock;
-  bool chosen = false;
-  AudioSystem system = AudioSystem::Alsa;
-  std::unique_ptr<Backend> backend;
+  std::optional<DeviceChoice> devices;
+  std::unique_ptr<Backend> alsa;
+  std::unique_ptr<Backend> sim;
 };
 
 Choice& TheChoice() {
@@ -23,8 +27,43 @@ Choice& TheChoice() {
   return choice;
 }
 
-// The system TK7BENCH_AUDIO names, ALSA when it is not set or empty; nothing when it names none.
-std::optional<AudioSystem> SystemNamed() {
+// Under the choice's lock: the environment decides once, at the first question.
+const DeviceChoice& Current(Choice& choice) {
+  if (!choice.devices) {
+    choice.devices = EnvironmentAsksForVirtualCard() ? DeviceChoice{kVirtualCardId, kVirtualCardId}
+                                                     : DeviceChoice{};
+  }
+  return *choice.devices;
+}
+
+bool IsVirtual(const DeviceChoice& devices) {
+  return devices.output == kVirtualCardId;
+}
+
+}  // namespace
+
+DeviceChoice ChosenDevices() {
+  Choice& choice = TheChoice();
+  std::lock_guard guard(choice.lock);
+  return Current(choice);
+}
+
+void ChooseDevices(DeviceChoice devices) {
+  if (devices.input.empty()) devices.input = kDefaultDeviceId;
+  if (devices.output.empty()) devices.output = kDefaultDeviceId;
+  if (devices.input == kVirtualCardId || devices.output == kVirtualCardId) {
+    devices = {kVirtualCardId, kVirtualCardId};
+  }
+  Choice& choice = TheChoice();
+  std::lock_guard guard(choice.lock);
+  choice.devices = std::move(devices);
+}
+
+AudioSystem ChosenAudioSystem() {
+  return IsVirtual(ChosenDevices()) ? AudioSystem::Sim : AudioSystem::Alsa;
+}
+
+std::optional<AudioSystem> AudioSystemNamed() {
   const char* value = std::getenv("TK7BENCH_AUDIO");
   std::string name = value == nullptr || *value == '\0' ? "alsa" : value;
   std::transform(name.begin(), name.end(), name.begin(),
@@ -34,26 +73,8 @@ std::optional<AudioSystem> SystemNamed() {
   return std::nullopt;
 }
 
-AudioSystem SystemFromEnvironment() {
-  return SystemNamed().value_or(AudioSystem::Alsa);
-}
-
-void Choose(Choice& choice, AudioSystem system) {
-  choice.system = system;
-  choice.backend = system == AudioSystem::Sim ? MakeSimBackend() : MakeAlsaBackend();
-  choice.chosen = true;
-}
-
-}  // namespace
-
-AudioSystem ChosenAudioSystem() {
-  Choice& choice = TheChoice();
-  std::lock_guard guard(choice.lock);
-  return choice.chosen ? choice.system : SystemFromEnvironment();
-}
-
 bool AudioSettingUsable(const char* program) {
-  if (SystemNamed()) return true;
+  if (AudioSystemNamed()) return true;
   std::fprintf(stderr,
                "%s: TK7BENCH_AUDIO is '%s'; it takes sim (the virtual sound card) or alsa (the "
                "sound card), in any case\n",
@@ -62,16 +83,16 @@ bool AudioSettingUsable(const char* program) {
 }
 
 void UseAudioSystem(AudioSystem system) {
-  Choice& choice = TheChoice();
-  std::lock_guard guard(choice.lock);
-  if (!choice.chosen || choice.system != system) Choose(choice, system);
+  ChooseDevices(system == AudioSystem::Sim ? DeviceChoice{kVirtualCardId, kVirtualCardId}
+                                           : DeviceChoice{});
 }
 
 Backend& ActiveBackend() {
   Choice& choice = TheChoice();
   std::lock_guard guard(choice.lock);
-  if (!choice.chosen) Choose(choice, SystemFromEnvironment());
-  return *choice.backend;
+  std::unique_ptr<Backend>& backend = IsVirtual(Current(choice)) ? choice.sim : choice.alsa;
+  if (!backend) backend = IsVirtual(Current(choice)) ? MakeSimBackend() : MakeAlsaBackend();
+  return *backend;
 }
 
 }  // namespace winmm

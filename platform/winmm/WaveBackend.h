@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "winmm/SimCard.h"
@@ -57,21 +58,25 @@ class Backend {
                               std::string* reason) = 0;
   virtual MMRESULT OpenInput(const WAVEFORMATEX& format, std::unique_ptr<InputPort>* port,
                              std::string* reason) = 0;
-  // The device that the preferred device stands for, by the name its user knows it by.
-  virtual std::string DeviceName() const = 0;
+  // The devices that the preferred devices stand for, by the names their user knows them by.
+  virtual std::string OutputName() const = 0;
+  virtual std::string InputName() const = 0;
   // True when this call is to fail with *code: only the virtual card is ever told to fail.
   virtual bool Refuses(simcard::Call /*call*/, MMRESULT* /*code*/) { return false; }
 };
 
 enum class AudioSystem { Alsa, Sim };
 
-// TK7BENCH_AUDIO: "sim" for the virtual card, "alsa" (or nothing) for ALSA, in any case.
+// The system of the chosen devices (winmm/Devices.h); at first TK7BENCH_AUDIO's.
 AudioSystem ChosenAudioSystem();
+// TK7BENCH_AUDIO: "sim" for the virtual card, "alsa" (or unset, or empty) for ALSA, in any case;
+// nothing when it names neither.
+std::optional<AudioSystem> AudioSystemNamed();
 // Whether TK7BENCH_AUDIO names a sound system (or is not set); when it does not, says on
 // standard error, as `program`, which values it takes. A program that gets false ends with
 // status 2 before it opens anything.
 bool AudioSettingUsable(const char* program);
-// For tests and tools that must talk to one particular system; only while no device is open.
+// For tests and tools that must talk to one particular system: its default devices.
 void UseAudioSystem(AudioSystem system);
 Backend& ActiveBackend();
 

@@ -35,7 +35,7 @@ MMRESULT waveInOpen(HWAVEIN* phwi, UINT uDeviceID, const WAVEFORMATEX* pwfx, DWO
                     DWORD_PTR /*dwInstance*/, DWORD fdwOpen) {
   MMRESULT result = winmm::CheckOpen(phwi, uDeviceID, pwfx, fdwOpen);
   winmm::Backend& backend = winmm::ActiveBackend();
-  const std::string name = backend.DeviceName();
+  const std::string name = backend.InputName();
   if (result != MMSYSERR_NOERROR) return Noted(result, name);
   if (Refused(simcard::Call::WaveInOpen, &result)) return Noted(result, name);
   std::unique_ptr<winmm::InputPort> port;

@@ -36,7 +36,7 @@ MMRESULT waveOutOpen(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMATEX* pwfx, D
                      DWORD_PTR /*dwInstance*/, DWORD fdwOpen) {
   MMRESULT result = winmm::CheckOpen(phwo, uDeviceID, pwfx, fdwOpen);
   winmm::Backend& backend = winmm::ActiveBackend();
-  const std::string name = backend.DeviceName();
+  const std::string name = backend.OutputName();
   if (result != MMSYSERR_NOERROR) return Noted(result, name);
   if (Refused(simcard::Call::WaveOutOpen, &result)) return Noted(result, name);
   std::unique_ptr<winmm::OutputPort> port;

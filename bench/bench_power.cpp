@@ -41,7 +41,12 @@ double ProcessorSeconds(int who) {
 int MeasureChild(char* program, bool waitForMessages) {
   std::vector<std::string> errorBoxes;
   std::int64_t idlePasses = 0;
-  DrivenProgram driven(program, errorBoxes, idlePasses);
+  // The child takes no options of the program: the devices are the environment's card.
+  TCommandLine commandLine(TCommandLineUse::Tool, "bench_power", "");
+  int argc = 1;
+  char* argv[] = {program, nullptr};
+  if (!commandLine.Parse(argc, argv)) return commandLine.ExitStatus();
+  DrivenProgram driven(program, commandLine, errorBoxes, idlePasses);
   if (waitForMessages && Application->OnIdle) {
     auto programIdle = Application->OnIdle;
     Application->OnIdle = [programIdle](TObject* sender, bool& done) {

@@ -7,14 +7,14 @@
 #include "FormMain.h"
 #include "KernelReference.h"
 #include "RatioReporter.h"
-#include "measure/MeasureState.h"
 #include "shell/Unit1.h"
 
 namespace {
 
 void BM_SteadyIdlePass(benchmark::State& state) {
-  FillCaptureWithTone();
-  GeneratorAmplitude = 32700;  // the generator on, so the source meter has a reading to show
+  FeedTone(*Form1);
+  Form1->Generator.Amplitude =
+      32700;  // the generator on, so the source meter has a reading to show
   Form1->PaintAmmeterPanel();
   Form1->PaintVoltmeterPanel();
   Form1->PaintSourcePanel();
@@ -37,12 +37,12 @@ void BM_FaceDraw(benchmark::State& state) {
 }
 
 void BM_PointerMove(benchmark::State& state) {
-  ResetMeasureState();
+  Form1->Ammeter = {};
   Form1->PaintAmmeterPanel();
   Form1->DrawAmmeterFace3();
   std::int32_t target = 300;
   for (auto _ : state) {
-    AmmeterPointerX = target;
+    Form1->Ammeter.PointerX = target;
     Form1->DrawAmmeterPointer();
     target = target == 300 ? 500 : 300;
   }

@@ -12,7 +12,7 @@ set -euo pipefail
 
 RUN_PACKAGES=(
   cmake g++ ninja-build pkg-config
-  qt6-base-dev libasound2-dev libasound2-plugins alsa-utils
+  qt6-base-dev libasound2-dev libasound2-plugins alsa-utils libsndfile1-dev libsamplerate0-dev
   fonts-liberation fonts-liberation2 fonts-roboto
 )
 TEST_PACKAGES=(

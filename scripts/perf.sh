@@ -4,16 +4,28 @@
 #   - a steady idle pass against the bare meter kernel (bench_render),
 #   - the time to the first drawn meters and resident memory against a bare Qt window
 #     (bench_startup),
-#   - $TK7_SOAK_SECONDS (default 600) of the whole program with a view command and a range change
-#     every second, on the virtual card in real time and on the ALSA loopback of a private
-#     PulseAudio server (tk7bench-soak).
-# A figure that misses its goal is reported, not failed; a measurement that cannot run fails.
+#   - 600 s of the whole program with a view command and a range change every second, on the
+#     virtual card in real time and on the ALSA loopback of a private PulseAudio server
+#     (tk7bench-soak).
+#
+#   perf.sh           the full run, about 22 minutes
+#   perf.sh --short   the same table with 15 s soaks, about 2 minutes (what CI runs)
+#
+# $TK7_SOAK_SECONDS overrides the soak length. A figure that misses its goal is reported, not
+# failed; a measurement that cannot run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
 bash scripts/build.sh -DTK7_BUILD_TESTS=ON -DTK7_BUILD_BENCH=ON -DTK7_WERROR=ON
 build="${TK7_BUILD_DIR:-build}"
-seconds="${TK7_SOAK_SECONDS:-600}"
+case "${1:-}" in
+  "") seconds="${TK7_SOAK_SECONDS:-600}" ;;
+  --short) seconds="${TK7_SOAK_SECONDS:-15}" ;;
+  *)
+    echo "usage: $0 [--short]" >&2
+    exit 2
+    ;;
+esac
 report="$build/perf-report.md"
 export QT_QPA_PLATFORM=offscreen
 work="$(mktemp -d)"
@@ -25,8 +37,9 @@ ratio() { # file heading benchmark
   awk -v heading="$2" -v name="$3" \
     'index($0, heading) { on = 1; next } on && $1 == name { print $2; exit }' "$1"
 }
-# The value of one "name value" line of the soak tool.
+# The value of one "name value" line of the soak tool; `line` takes the rest of the line.
 figure() { awk -v name="$2" '$1 == name { print $2; exit }' "$1"; }
+line() { awk -v name="$2" '$1 == name { $1 = ""; sub(/^ /, ""); print; exit }' "$1"; }
 
 echo "== idle pass against the meter kernel"
 TK7BENCH_AUDIO=sim "$build/bench/bench_render" \
@@ -36,7 +49,8 @@ TK7BENCH_AUDIO=sim "$build/bench/bench_startup" | tee "$work/startup.txt"
 
 soak() { # name
   echo "== $seconds s soak on the $1"
-  # The soak's exit status says whether every goal was met; the table shows the figures.
+  # The soak's exit status says whether a user would have noticed anything; the table shows
+  # the figures either way.
   "$build/tools/tk7bench-soak" "$seconds" | tee "$work/soak-$1.txt" || true
   [[ -n "$(figure "$work/soak-$1.txt" input_blocks)" ]] || {
     echo "the soak on the $1 did not run" >&2
@@ -58,11 +72,11 @@ start_text_memory=$(ratio "$work/startup.txt" "median resident memory" BM_QtWind
 
 soak_row() { # name
   local f="$work/soak-$1.txt"
-  printf '| %s | %s s | %s | %s | %s of %s | %s | %s ms | %s ms | %s |\n' "$1" \
+  printf '| %s | %s s | %s | %s | %s of %s | %s | %s ms | %s ms | %s | %s | %s |\n' "$1" \
     "$(figure "$f" seconds)" "$(figure "$f" output_underruns)" "$(figure "$f" input_overruns)" \
     "$(figure "$f" lost_blocks)" "$(figure "$f" expected_blocks)" "$(figure "$f" late_blocks)" \
     "$(figure "$f" block_gap_worst_ms)" "$(figure "$f" block_lateness_worst_ms)" \
-    "$(figure "$f" error_boxes)"
+    "$(figure "$f" error_boxes)" "$(line "$f" verdict)" "$(line "$f" machine)"
 }
 
 {
@@ -76,8 +90,8 @@ soak_row() { # name
   echo "| resident memory then ÷ bare Qt window | ${start_memory}× | ≤ 1.3× |"
   echo "| (for scale) Qt window with one line of text ÷ bare Qt window | ${start_text_time}× time, ${start_text_memory}× memory | — |"
   echo
-  echo "| soak | length | output under-runs | input overruns | blocks lost | blocks late | worst block gap | worst lateness | error boxes |"
-  echo "|---|---|---|---|---|---|---|---|---|"
+  echo "| soak | length | output under-runs | input overruns | blocks lost | blocks late | worst block gap | worst lateness | error boxes | verdict | machine |"
+  echo "|---|---|---|---|---|---|---|---|---|---|---|"
   soak_row "virtual card"
   soak_row "ALSA loopback"
 } >"$report"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The run command: installs what is missing, builds the program and its tools, and starts the
 # bench. Without sound it runs on the virtual card; without a display it writes a screenshot
-# instead of a window.
+# instead of a window. Arguments go to the program (tk7bench --help lists them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh run
@@ -25,4 +25,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "tk7bench: screenshot written to $shot"
   exit 0
 fi
-exec "$BUILD_DIR/tk7bench"
+exec "$BUILD_DIR/tk7bench" "$@"

@@ -30,7 +30,8 @@ function(expect_depends deb)
     endif()
   endforeach()
 endfunction()
-set(libraries libqt6widgets6 libqt6gui6 libqt6core6 libasound2 libc6 libstdc\\+\\+6)
+set(libraries libqt6widgets6 libqt6gui6 libqt6core6 libasound2 libsndfile1 libsamplerate0 libc6
+              libstdc\\+\\+6)
 expect_depends("${program}" ${libraries} fonts-liberation fonts-liberation2 fonts-roboto)
 expect_depends("${tools}" ${libraries} tk7bench)
 

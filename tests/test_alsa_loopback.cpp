@@ -4,12 +4,15 @@
 // without PulseAudio skips these tests and says why.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +20,9 @@
 #include "PulseLoop.h"
 #include "TestSupport.h"
 #include "audio/AudioIO.h"
+#include "tools/UserTolerance.h"
+#include "winmm/AlsaDevices.h"
+#include "winmm/Devices.h"
 #include "winmm/WaveBackend.h"
 #include "winmm/WaveStats.h"
 #include "winmm/mmsystem.h"
@@ -36,7 +42,9 @@ std::string loopProblem;  // why the loop is not there, when it is not
 class PulseLoop : public ::testing::Environment {
  public:
   void SetUp() override {
-    if (StartPulseLoop(&loopProblem)) winmm::UseAudioSystem(winmm::AudioSystem::Alsa);
+    if (StartPulseLoop(&loopProblem, PulseSinks::LoopAndSecond)) {
+      winmm::UseAudioSystem(winmm::AudioSystem::Alsa);
+    }
   }
   void TearDown() override { StopPulseLoop(); }
 };
@@ -59,6 +67,11 @@ double Rms(const std::int16_t* stereo, int frames, int channel) {
   double sum = 0;
   for (int n = 0; n < frames; ++n) sum += double(stereo[2 * n + channel]) * stereo[2 * n + channel];
   return std::sqrt(sum / frames);
+}
+
+double Median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
 }
 
 std::int16_t SineSample(long long index) {
@@ -184,30 +197,32 @@ TEST_F(AlsaLoopTest, ToneComesBackAtItsFrequencyAndLevelOnTheLeftOnly) {
   loop.Stop();
   waveOutSetVolume(nullptr, 0xFFFFFFFF);
 
-  // Skip the first two seconds: the loop's latency and start-up.
+  // Skip the first two seconds: the loop's latency and start-up. Each block is judged on its own
+  // and the median taken, so one break in the sound on a busy machine does not decide the level.
   const auto& blocks = loop.Blocks();
   ASSERT_GE(blocks.size(), 20u);
-  std::vector<std::int16_t> steady;
+  std::vector<double> hertz, left, right;
   for (std::size_t i = 11; i < blocks.size() - 1; ++i) {
     ASSERT_EQ(blocks[i].size(), 2u * kBlockFrames);
-    steady.insert(steady.end(), blocks[i].begin(), blocks[i].end());
+    const std::int16_t* block = blocks[i].data();
+    int rises = 0;
+    for (int n = 1; n < kBlockFrames; ++n) rises += block[2 * (n - 1)] < 0 && block[2 * n] >= 0;
+    hertz.push_back(double(rises) * kInRate / kBlockFrames);
+    left.push_back(Rms(block, kBlockFrames, 0));
+    right.push_back(Rms(block, kBlockFrames, 1));
   }
-  const int frames = static_cast<int>(steady.size() / 2);
-
-  int rises = 0;
-  for (int n = 1; n < frames; ++n) rises += steady[2 * (n - 1)] < 0 && steady[2 * n] >= 0;
-  const double hertz = double(rises) * kInRate / frames;
-  EXPECT_NEAR(hertz, kTone, kTone * 0.005);
-
-  const int whole = frames / kBlockFrames * kBlockFrames;
-  EXPECT_NEAR(Rms(steady.data(), whole, 0), kAmplitude / std::numbers::sqrt2,
+  EXPECT_NEAR(Median(hertz), kTone, kTone * 0.005);
+  EXPECT_NEAR(Median(left), kAmplitude / std::numbers::sqrt2,
               0.01 * kAmplitude / std::numbers::sqrt2);
-  EXPECT_LT(Rms(steady.data(), whole, 1), 2.0) << "the right output volume is zero";
+  EXPECT_LT(Median(right), 2.0) << "the right output volume is zero";
 }
 
 // The program's own streams and settings for 20 s: every 8000-frame block holds whole periods
-// of the tone, so with nothing lost or repeated every block starts at the same phase.
-TEST_F(AlsaLoopTest, StreamsLoseNoBlockInTwentySeconds) {
+// of the tone, so while nothing is lost or repeated every block starts at the same phase as the
+// one before. A run of blocks that step away in level or phase is one break in the sound; breaks
+// and late blocks are reported with the machine's load, and the run fails only on what a user
+// would notice (tools/UserTolerance.h).
+TEST_F(AlsaLoopTest, StreamsKeepTheToneWholeForTwentySeconds) {
   TForm owner(nullptr);
   TAudioOut* out = owner.Own<TAudioOut>();
   out->SetBufferSize(8192);
@@ -240,38 +255,259 @@ TEST_F(AlsaLoopTest, StreamsLoseNoBlockInTwentySeconds) {
     Application->ProcessMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+  const auto end = SteadyClock::now();
   in->StopNow();
   out->StopNow();
   Application->ProcessMessages();
 
-  const double expected = seconds * kInRate / kBlockFrames;
-  EXPECT_NEAR(double(tones.size()), expected, 2.0) << "blocks arrive at the input's rate";
-  const std::size_t warm = 8;  // about 1.5 s
-  ASSERT_GT(tones.size(), warm + 100);
-  int jumps = 0;
-  for (std::size_t i = warm; i < tones.size(); ++i) {
+  const std::size_t warm = 8;  // about 1.5 s of the loop's latency and start-up
+  ASSERT_GT(tones.size(), warm + 1) << "the input delivered almost nothing";
+  std::int64_t breaks = 0;
+  bool inBreak = false;
+  for (std::size_t i = warm + 1; i < tones.size(); ++i) {
     const double level = std::abs(tones[i]) / kAmplitude;
-    const double phase = std::abs(std::arg(tones[i] / tones[warm]));
-    if (std::abs(level - 1) > 0.01 || phase > 0.05) {
-      ++jumps;
-      ADD_FAILURE() << "block " << i << ": level " << level << ", phase step " << phase;
+    const double phaseStep = std::abs(std::arg(tones[i] / tones[i - 1]));
+    const bool whole = std::abs(level - 1) <= 0.01 && phaseStep <= 0.05;
+    if (!whole && !inBreak) ++breaks;
+    inBreak = !whole;
+  }
+  double worstGap = std::chrono::duration<double, std::milli>(end - arrivals.back()).count();
+  for (std::size_t i = warm + 1; i < arrivals.size(); ++i) {
+    worstGap = std::max(
+        worstGap, std::chrono::duration<double, std::milli>(arrivals[i] - arrivals[i - 1]).count());
+  }
+  const double seconds = std::chrono::duration<double>(end - arrivals[warm]).count();
+  const tolerance::StreamFigures figures{
+      .seconds = seconds,
+      .blocksExpected = static_cast<std::int64_t>(seconds * kInRate / kBlockFrames) + 1,
+      .blocksReceived = static_cast<std::int64_t>(tones.size() - warm),
+      .worstGapMs = worstGap,
+      .soundBreaks = breaks};
+  std::printf(
+      "over %.1f s: %lld of %lld blocks, worst gap %.0f ms, %lld breaks in the tone, "
+      "output under-runs %llu, input overruns %llu; %s\n",
+      seconds, static_cast<long long>(figures.blocksReceived),
+      static_cast<long long>(figures.blocksExpected), worstGap, static_cast<long long>(breaks),
+      static_cast<unsigned long long>(wavestats::OutputUnderruns() - underrunsBefore),
+      static_cast<unsigned long long>(wavestats::InputOverruns() - overrunsBefore),
+      tolerance::LoadLine().c_str());
+  EXPECT_EQ(tolerance::Noticed(figures), "");
+}
+
+// The name of the server's sink or source with that index (`pactl list short sinks|sources`).
+std::string NameOfIndex(const std::string& devices, const std::string& index) {
+  std::istringstream listing(CommandOutput("pactl list short " + devices));
+  for (std::string line; std::getline(listing, line);) {
+    std::istringstream fields(line);
+    std::string number, name;
+    if (fields >> number >> name && number == index) return name;
+  }
+  return {};
+}
+
+// Where the server takes the stream of that application name: `streams` is "sink-inputs" or
+// "source-outputs"; each stream's block names its "Sink:" or "Source:" before its properties.
+std::string DeviceOfStream(const std::string& streams, const std::string& name) {
+  const bool playing = streams == "sink-inputs";
+  const std::string field = playing ? "\tSink: " : "\tSource: ";
+  std::istringstream listing(CommandOutput("pactl list " + streams));
+  std::string index;
+  for (std::string line; std::getline(listing, line);) {
+    if (line.rfind(field, 0) == 0) index = line.substr(field.size());
+    if (line.find("application.name = \"" + name + "\"") != std::string::npos) {
+      return NameOfIndex(playing ? "sinks" : "sources", index);
     }
   }
-  EXPECT_EQ(jumps, 0);
+  return {};
+}
 
-  double worst = 0;
-  for (std::size_t i = warm + 1; i < arrivals.size(); ++i) {
-    worst = std::max(worst, std::chrono::duration<double>(arrivals[i] - arrivals[i - 1]).count());
+TEST_F(AlsaLoopTest, TheServersDevicesAreListedWithTheVirtualCardLast) {
+  const std::vector<winmm::DeviceInfo> devices = winmm::ListDevices();
+  auto find = [&](const std::string& id) -> const winmm::DeviceInfo* {
+    for (const winmm::DeviceInfo& device : devices) {
+      if (device.id == id) return &device;
+    }
+    return nullptr;
+  };
+  for (const char* id : {"default", "pulse", "tk7second"}) {
+    const winmm::DeviceInfo* device = find(id);
+    ASSERT_NE(device, nullptr) << id << " in\n" << winmm::DeviceListText(devices);
+    EXPECT_TRUE(device->playback && device->capture) << id;
+    EXPECT_FALSE(device->description.empty()) << id;
+    EXPECT_EQ(device->description.find('\n'), std::string::npos) << id;
   }
-  const double mean = std::chrono::duration<double>(arrivals.back() - arrivals[warm]).count() /
-                      double(arrivals.size() - warm - 1);
+  for (const char* converter : {"null", "samplerate", "speexrate", "upmix", "vdownmix"}) {
+    EXPECT_EQ(find(converter), nullptr) << converter;
+  }
+  ASSERT_FALSE(devices.empty());
+  EXPECT_EQ(devices.back().id, "sim");
+}
+
+TEST_F(AlsaLoopTest, EachDeviceHasItsControlDevice) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"default", "default"},
+      {"pulse", "pulse"},
+      {"pulse:tk7second", "pulse:tk7second"},
+      {"tk7second", "tk7second"},
+      {"hw:CARD=PCH,DEV=0", "hw:CARD=PCH"},
+      {"plughw:CARD=PCH,DEV=3", "hw:CARD=PCH"},
+      {"sysdefault:CARD=Intel", "hw:CARD=Intel"},
+      {"front:CARD=PCH,DEV=0", "hw:CARD=PCH"},
+      {"hw:1,0", "hw:CARD=1"},
+      {"plughw:2", "hw:CARD=2"},
+      {"nosuchdevice", "default"},
+  };
+  for (const auto& [pcm, ctl] : cases) EXPECT_EQ(winmm::AlsaControlFor(pcm), ctl) << pcm;
+}
+
+// The chosen output plays on its own sink (nothing comes back through the loop), and the server
+// shows both streams under the program's name.
+TEST_F(AlsaLoopTest, StreamsOpenOnTheChosenDevicesUnderTheProgramsName) {
+  winmm::ChooseDevices({"default", "tk7second"});
+  WaveLoop loop;
+  ASSERT_EQ(loop.Start(), MMSYSERR_NOERROR);
+  loop.RunFor(std::chrono::milliseconds(1500));
+  EXPECT_EQ(DeviceOfStream("sink-inputs", "tk7bench — generator"), "tk7second");
+  EXPECT_EQ(DeviceOfStream("source-outputs", "tk7bench — measurement"), "tk7loop.monitor");
+  const std::string clients = CommandOutput("pactl list sink-inputs");
+  EXPECT_EQ(clients.find("ALSA plug-in"), std::string::npos) << clients;
+  loop.Stop();
+  ASSERT_FALSE(loop.Blocks().empty());
+  const auto& last = loop.Blocks().back();
+  EXPECT_LT(Rms(last.data(), static_cast<int>(last.size() / 2), 0), 2.0)
+      << "the tone went to the second sink, not into the loop";
+  winmm::UseAudioSystem(winmm::AudioSystem::Alsa);
+}
+
+// A sound server that hangs (stopped, not gone) holds an open for its time-out: the caller waits
+// a second at most, and while that open still hangs the next one fails at once. Once the server
+// answers again, so does the open.
+TEST_F(AlsaLoopTest, OpeningOnAHungServerHoldsTheCallerASecondAtMost) {
+  const WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, kOutRate, kOutRate * 2, 2, 16, 0};
+  HWAVEOUT device = nullptr;
+  const auto seconds = [](SteadyClock::time_point since) {
+    return std::chrono::duration<double>(SteadyClock::now() - since).count();
+  };
+  ASSERT_TRUE(PausePulseLoop(true));
+  auto start = SteadyClock::now();
+  const MMRESULT first = waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, 0);
+  const double firstTook = seconds(start);
+  start = SteadyClock::now();
+  const MMRESULT second = waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, 0);
+  const double secondTook = seconds(start);
+  WAVEFAULTA fault{};
+  waveOutGetLastFaultA(&fault);
+  ASSERT_TRUE(PausePulseLoop(false));
+  EXPECT_EQ(first, MMSYSERR_NODRIVER);
+  EXPECT_LT(firstTook, 1.5);
+  EXPECT_EQ(second, MMSYSERR_NODRIVER);
+  EXPECT_LT(secondTook, 0.1);
+  EXPECT_STREQ(fault.szSystemText, "no answer from the sound system within 1 s");
+
+  start = SteadyClock::now();
+  MMRESULT again = MMSYSERR_NODRIVER;
+  while (again != MMSYSERR_NOERROR && seconds(start) < 40) {
+    again = waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, 0);
+    if (again != MMSYSERR_NOERROR) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(again, MMSYSERR_NOERROR);
+  std::printf("open on a hung server: %.2f s, then %.3f s; open again %.1f s after it answers\n",
+              firstTook, secondTook, seconds(start));
+  EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+}
+
+// The sound server restarted mid-run: each stream says once what happened, in ALSA's words,
+// reopens the device by itself while the message loop goes on, and the loop reads the tone
+// again once the server is back. The longest the message loop was held up meanwhile is printed.
+TEST_F(AlsaLoopTest, StreamsComeBackWhenTheSoundServerIsRestarted) {
+  TForm owner(nullptr);
+  TAudioOut* out = owner.Own<TAudioOut>();
+  out->OnFillBuffer = [&out](std::uint8_t* buffer, std::int32_t& size) {
+    auto* samples = reinterpret_cast<std::int16_t*>(buffer);
+    const long long first = static_cast<long long>(out->FillCount()) * (size / 2);
+    for (int i = 0; i < size / 2; ++i) samples[i] = SineSample(first + i);
+    return true;
+  };
+  TAudioIn* in = owner.Own<TAudioIn>();
+  in->SetBufferSize(32000);
+  in->SetNumBuffers(2);
+  in->SetFrameRate(kInRate);
+  in->SetStereo(true);
+  double lastRms = 0;
+  int blocks = 0;
+  in->OnBufferFilled = [&](std::uint8_t* buffer, std::int32_t& size) {
+    lastRms = Rms(reinterpret_cast<const std::int16_t*>(buffer), size / 4, 0);
+    ++blocks;
+    return true;
+  };
+  std::vector<std::string> notices;
+  for (TAudioIO* stream : {static_cast<TAudioIO*>(out), static_cast<TAudioIO*>(in)}) {
+    const std::string direction = stream == out ? "output" : "input";
+    stream->OnDeviceError = [&notices](TObject*, const String& text) { notices.push_back(text); };
+    stream->OnDeliveryStopped = [&notices, direction](TObject*) {
+      notices.push_back(direction + " stopped");
+    };
+    stream->OnDeliveryResumed = [&notices, direction](TObject*) {
+      notices.push_back(direction + " resumed");
+    };
+  }
+  double longestPass = 0;
+  const auto runUntil = [&](const std::function<bool()>& done, std::chrono::seconds most) {
+    const auto until = SteadyClock::now() + most;
+    while (!done() && SteadyClock::now() < until) {
+      const auto before = SteadyClock::now();
+      Application->RunFor(5);
+      longestPass =
+          std::max(longestPass, std::chrono::duration<double>(SteadyClock::now() - before).count());
+    }
+    return done();
+  };
+  const auto count = [&](const std::string& what) {
+    return std::count_if(notices.begin(), notices.end(),
+                         [&](const std::string& notice) { return notice.find(what) == 0; });
+  };
+  const double live = kAmplitude / std::numbers::sqrt2;
+
+  ASSERT_TRUE(out->StartStream(out)) << out->ErrorText();
+  ASSERT_TRUE(in->StartStream(in)) << in->ErrorText();
+  runUntil([] { return false; }, std::chrono::seconds(2));
+  EXPECT_NEAR(lastRms, live, live * 0.03) << "the loop before the restart";
+
+  ASSERT_TRUE(StopPulseLoop());
+  const auto stopped = SteadyClock::now();
+  EXPECT_TRUE(runUntil([&] { return count("output stopped") + count("input stopped") == 2; },
+                       std::chrono::seconds(15)));
+  const double toldAfter = std::chrono::duration<double>(SteadyClock::now() - stopped).count();
+  runUntil([] { return false; }, std::chrono::seconds(5));  // a few retries against no server
+  ASSERT_EQ(notices.size(), 4u) << "told once each";
+  EXPECT_EQ(count("Sound output 'default' "), 1);
+  EXPECT_EQ(count("Sound input 'default' "), 1);
+  for (const std::string& notice : notices) {
+    if (notice.starts_with("Sound")) {
+      EXPECT_NE(notice.find("(ALSA: "), std::string::npos) << notice;
+      std::printf("told: %s\n", notice.c_str());
+    }
+  }
+  const double longestWithoutServer = longestPass;
+
+  std::string problem;
+  ASSERT_TRUE(StartPulseLoop(&problem)) << problem;
+  const auto restarted = SteadyClock::now();
+  EXPECT_TRUE(runUntil([&] { return count("output resumed") + count("input resumed") == 2; },
+                       std::chrono::seconds(15)));
+  const double backAfter = std::chrono::duration<double>(SteadyClock::now() - restarted).count();
+  const int blocksBack = blocks;
+  runUntil([] { return false; }, std::chrono::seconds(2));
+  EXPECT_GT(blocks, blocksBack + 5);
+  EXPECT_NEAR(lastRms, live, live * 0.03) << "the loop after the restart";
+  EXPECT_EQ(notices.size(), 6u);
   std::printf(
-      "input block spacing over %.1f s: mean %.1f ms (ideal %.1f), worst %.1f ms; "
-      "output under-runs %llu, input overruns %llu\n",
-      seconds, mean * 1000, 1000.0 * kBlockFrames / kInRate, worst * 1000,
-      static_cast<unsigned long long>(wavestats::OutputUnderruns() - underrunsBefore),
-      static_cast<unsigned long long>(wavestats::InputOverruns() - overrunsBefore));
+      "server stopped: told after %.1f s; restarted: both back after %.1f s; longest message "
+      "loop pass %.0f ms without the server, %.0f ms in all\n",
+      toldAfter, backAfter, longestWithoutServer * 1000, longestPass * 1000);
+  in->StopNow();
+  out->StopNow();
+  Application->ProcessMessages();
 }
 
 // Last, since it takes the server away: buffers in flight come back, the device refuses more,

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "measure/MeasureState.h"
 #include "shell/Unit1.h"
 
 namespace {
@@ -21,14 +20,10 @@ double ScreenScale() {
 
 class HiDpi : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetMeasureState();
-    Form1 = Application->Own<TForm1>();
-  }
+  void SetUp() override { Form1 = Application->Own<TForm1>(); }
   void TearDown() override {
     Application->DestroyOwned(Form1);
     Form1 = nullptr;
-    ResetMeasureState();
   }
 };
 

@@ -1,6 +1,8 @@
 // The framework under the program: conversions, components, the application loop and its idle
 // hook, posted messages, controls as a user drives them, the canvas and what a window shows.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include <QAbstractEventDispatcher>
@@ -298,7 +300,7 @@ double ThreadProcessorSeconds() {
 // With Done true the loop sleeps in the window system's wait: no wake-ups of its own, no
 // processor time, until something arrives; a message posted from a device's thread ends the wait
 // at once rather than at some later tick.
-TEST_F(Vcl, ALoopThatIsDoneSleepsUntilAMessageWakesItAtOnce) {
+TEST_F(Vcl, ALoopThatIsDoneSleepsUntilAMessageWakesItAtOnceInRealTime) {
   CreateTestForm();
   int passes = 0;
   Application->OnIdle = [&](TObject*, bool& done) {
@@ -356,6 +358,23 @@ TEST_F(Vcl, RunEndsWhenTheMainFormClosesAndRunForLeavesTheApplicationUsable) {
   EXPECT_TRUE(Application->Terminated());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   Application->RunFor(10000);  // returns at once once terminated
+}
+
+// Told to end, the program closes its main window: Run returns as after the close button, and
+// the process goes on to end in order.
+TEST_F(Vcl, TerminationSignalsCloseTheMainFormAsItsCloseButtonDoes) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    Application->DestroyForms();
+    TTestForm* form = CreateTestForm();
+    auto* timer = form->Own<TTimer>();
+    timer->SetInterval(30);
+    timer->OnTimer = [signal](TObject*) { kill(getpid(), signal); };
+    const auto start = std::chrono::steady_clock::now();
+    Application->Run();
+    EXPECT_TRUE(Application->Terminated()) << signal;
+    EXPECT_FALSE(form->Widget()->isVisible()) << signal;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << signal;
+  }
 }
 
 TEST_F(Vcl, TerminateEndsRunForEarly) {

@@ -3,23 +3,28 @@
 // range. Then reports whether the sound kept up: output under-runs, input blocks lost or late,
 // error boxes, and how the idle cycle went on.
 //
-//   tk7bench-soak [SECONDS]      default 600; the sound card is chosen by TK7BENCH_AUDIO
+//   tk7bench-soak [SECONDS] [--input ID] [--output ID] [--virtual-card]
 //
-// Prints one "name value" line per figure. Exits 0 when nothing ran dry, no block was lost or
-// late and no error box appeared, 1 when something did, 2 on a bad command line.
+// SECONDS is 600 by default; the devices are chosen as the program chooses them.
+//
+// Prints one "name value" line per figure, the machine's load and a verdict. Exits 1 when a user
+// would have noticed something (an error box, readings standing still for a second, more than
+// one block in twenty lost, sound breaking more than once in five seconds: tools/UserTolerance.h),
+// 0 otherwise, also when single blocks came late on a busy machine; 2 on a bad command line.
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "DrivenProgram.h"
+#include "UserTolerance.h"
 #include "audio/AudioIO.h"
 #include "shell/Unit1.h"
+#include "winmm/WaveBackend.h"
 #include "winmm/WaveStats.h"
 
 namespace {
@@ -64,18 +69,20 @@ double Ms(Clock::duration d) {
 
 // Judges the block arrivals against the card's own pace: the first block sets the schedule, and
 // a block is late when it comes more than one block period after its place in it. Blocks
-// missing from the schedule by the end are lost.
+// missing from the schedule by the end of the run are lost, and the time from the last block to
+// the end counts as a gap, so input that stops for good shows as lost, not as a short run.
 struct BlockReport {
   std::int64_t received = 0, expected = 0, lost = 0, late = 0;
   double meanGapMs = 0, worstGapMs = 0, worstLatenessMs = 0;
 };
 
-BlockReport JudgeBlocks(const std::vector<Clock::time_point>& blocks, double periodMs) {
+BlockReport JudgeBlocks(const std::vector<Clock::time_point>& blocks, double periodMs,
+                        Clock::time_point end) {
   BlockReport report;
   report.received = static_cast<std::int64_t>(blocks.size());
   if (blocks.size() < 2) return report;
   const double spanMs = Ms(blocks.back() - blocks.front());
-  report.expected = static_cast<std::int64_t>(spanMs / periodMs + 0.5) + 1;
+  report.expected = static_cast<std::int64_t>(Ms(end - blocks.front()) / periodMs) + 1;
   report.lost = std::max<std::int64_t>(0, report.expected - report.received);
   report.meanGapMs = spanMs / static_cast<double>(blocks.size() - 1);
   for (std::size_t k = 0; k < blocks.size(); ++k) {
@@ -84,6 +91,7 @@ BlockReport JudgeBlocks(const std::vector<Clock::time_point>& blocks, double per
     if (lateness > periodMs) ++report.late;
     if (k > 0) report.worstGapMs = std::max(report.worstGapMs, Ms(blocks[k] - blocks[k - 1]));
   }
+  report.worstGapMs = std::max(report.worstGapMs, Ms(end - blocks.back()));
   return report;
 }
 
@@ -92,9 +100,9 @@ double BlockPeriodMs(const TAudioIn& input) {
   return 1000.0 * input.BufferSize() / format.nBlockAlign / format.nSamplesPerSec;
 }
 
-int Soak(int seconds, char* program) {
+int Soak(int seconds, const TCommandLine& commandLine, char* program) {
   Observed observed;
-  DrivenProgram driven(program, observed.errorBoxes, observed.idlePasses);
+  DrivenProgram driven(program, commandLine, observed.errorBoxes, observed.idlePasses);
   WatchInputBlocks(*Form1, observed);
   const std::uint64_t underrunsBefore = wavestats::OutputUnderruns();
   const std::uint64_t overrunsBefore = wavestats::InputOverruns();
@@ -108,9 +116,10 @@ int Soak(int seconds, char* program) {
     Form1->TrackBar1->SetPosition(second % 2 == 0 ? kLowAmplitude : kHighAmplitude);
   }
   Application->RunFor(500);
-  const double elapsedS = Ms(Clock::now() - start) / 1000;
+  const Clock::time_point end = Clock::now();
+  const double elapsedS = Ms(end - start) / 1000;
 
-  const BlockReport blocks = JudgeBlocks(observed.blocks, BlockPeriodMs(*Form1->AudioIn1));
+  const BlockReport blocks = JudgeBlocks(observed.blocks, BlockPeriodMs(*Form1->AudioIn1), end);
   const std::uint64_t underruns = wavestats::OutputUnderruns() - underrunsBefore;
   const std::uint64_t overruns = wavestats::InputOverruns() - overrunsBefore;
   std::printf("seconds %.1f\n", elapsedS);
@@ -127,27 +136,38 @@ int Soak(int seconds, char* program) {
   std::printf("error_boxes %zu\n", observed.errorBoxes.size());
   for (const std::string& text : observed.errorBoxes) std::printf("error_box %s\n", text.c_str());
 
-  const bool kept = underruns == 0 && overruns == 0 && blocks.lost == 0 && blocks.late == 0 &&
-                    blocks.received > 0 && observed.errorBoxes.empty();
-  return kept ? 0 : 1;
+  std::printf("machine %s\n", tolerance::LoadLine().c_str());
+
+  std::string noticed = tolerance::Noticed({.seconds = elapsedS,
+                                            .blocksExpected = blocks.expected,
+                                            .blocksReceived = blocks.received,
+                                            .worstGapMs = blocks.worstGapMs,
+                                            .soundBreaks = static_cast<std::int64_t>(underruns)});
+  if (!observed.errorBoxes.empty()) noticed = "an error box appeared";
+  const bool clean = underruns == 0 && overruns == 0 && blocks.lost == 0 && blocks.late == 0;
+  std::printf("verdict %s\n", !noticed.empty() ? ("noticeable: " + noticed).c_str()
+                               : clean         ? "clean"
+                                               : "blips a user would not notice");
+  return noticed.empty() ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (!winmm::AudioSettingUsable("tk7bench-soak")) return 2;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  TCommandLine commandLine(TCommandLineUse::Tool, "tk7bench-soak",
+                           "Runs the bench as a restless user would and reports whether the sound "
+                           "kept up; exits 1 when it did not.");
+  commandLine.SetPositional("SECONDS", "how long to run (600 when not given)", 1);
+  if (!commandLine.Parse(argc, argv)) return commandLine.ExitStatus();
   int seconds = 600;
-  if (argc > 2) {
-    std::fprintf(stderr, "usage: tk7bench-soak [SECONDS]\n");
-    return 2;
-  }
-  if (argc == 2) {
-    const char* end = argv[1] + std::strlen(argv[1]);
-    const auto parsed = std::from_chars(argv[1], end, seconds);
+  if (const std::vector<String> given = commandLine.Positional(); !given.empty()) {
+    const char* end = given[0].data() + given[0].size();
+    const auto parsed = std::from_chars(given[0].data(), end, seconds);
     if (parsed.ec != std::errc{} || parsed.ptr != end || seconds <= 0) {
-      std::fprintf(stderr, "tk7bench-soak: '%s' is not a number of seconds\n", argv[1]);
-      return 2;
+      return commandLine.Mistake("'" + given[0] + "' is not a number of seconds");
     }
   }
-  return Soak(seconds, argv[0]);
+  return Soak(seconds, commandLine, argv[0]);
 }

@@ -84,9 +84,9 @@ class SimOutputPort final : public SimPort<OutputPort> {
                           ? TakeCredit(lock, frames, &Card::outputCredit)
                           : TakeRoom(lock, frames);
     woken_ = false;
-    if (card.CheckLost()) return {0, true};
+    if (card.CheckLost()) return {0, true, sim::kLostReason};
     if (taken > 0) card.Play(data, format_, taken, DeviceVolume());
-    return {taken, false};
+    return {taken, false, {}};
   }
 
   void Pause(bool paused) override {
@@ -146,7 +146,7 @@ class SimInputPort final : public SimPort<InputPort> {
       taken = manual ? TakeCredit(lock, frames, &Card::inputCredit) : TakeArrived(lock, frames);
     }
     woken_ = false;
-    if (card.CheckLost()) return {0, true};
+    if (card.CheckLost()) return {0, true, sim::kLostReason};
     if (taken > 0) {
       stereo_.resize(static_cast<std::size_t>(taken) * 2);
       card.Generate(stereo_.data(), taken, rate_);
@@ -155,7 +155,7 @@ class SimInputPort final : public SimPort<InputPort> {
       }
       if (data != nullptr) StoreSamples16(stereo_.data(), format_, taken, data);
     }
-    return {taken, false};
+    return {taken, false, {}};
   }
 
   MMRESULT Start() override {
@@ -194,7 +194,8 @@ class SimInputPort final : public SimPort<InputPort> {
 
 class SimBackend final : public Backend {
  public:
-  MMRESULT OpenOutput(const WAVEFORMATEX& format, std::unique_ptr<OutputPort>* port) override {
+  MMRESULT OpenOutput(const WAVEFORMATEX& format, std::unique_ptr<OutputPort>* port,
+                      std::string* /*reason*/) override {
     auto card = sim::TheCard();
     std::lock_guard lock(card->lock);
     const MMRESULT result = card->OpenOutput(format);
@@ -202,7 +203,8 @@ class SimBackend final : public Backend {
     return result;
   }
 
-  MMRESULT OpenInput(const WAVEFORMATEX& format, std::unique_ptr<InputPort>* port) override {
+  MMRESULT OpenInput(const WAVEFORMATEX& format, std::unique_ptr<InputPort>* port,
+                     std::string* /*reason*/) override {
     auto card = sim::TheCard();
     std::lock_guard lock(card->lock);
     const MMRESULT result = card->OpenInput(format);
@@ -213,6 +215,9 @@ class SimBackend final : public Backend {
   bool Refuses(simcard::Call call, MMRESULT* code) override {
     return simcard::TakeFault(call, code);
   }
+
+  std::string OutputName() const override { return simcard::kDeviceName; }
+  std::string InputName() const override { return simcard::kDeviceName; }
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "KernelReference.h"
 #include "shell/Unit1.h"
 
 inline int RunOnForm(int argc, char** argv, benchmark::BenchmarkReporter& reporter) {
@@ -19,4 +20,17 @@ inline int RunOnForm(int argc, char** argv, benchmark::BenchmarkReporter& report
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
+}
+
+// The form's instruments as at load, but for the calibrations of start-up and a full block of a
+// 1 kHz tone in the capture.
+inline void FeedTone(TForm1& form) {
+  form.Ammeter = {};
+  form.Voltmeter = {};
+  form.Source = {};
+  form.Generator = {};
+  form.Sweep = {};
+  FillWithTone(form.Capture);
+  form.Voltmeter.Calibration = 11.04;
+  form.Ammeter.Calibration = 0.063;
 }

@@ -11,7 +11,6 @@
 #include "KernelReference.h"
 #include "RatioReporter.h"
 #include "audio/AudioIO.h"
-#include "measure/MeasureState.h"
 #include "shell/Unit1.h"
 
 namespace {
@@ -21,19 +20,19 @@ constexpr std::int32_t kOutputBytes = 8192;  // 4,096 mono samples at 22,050/s
 constexpr double kOutputBufferSeconds = kOutputBytes / 2 / 22050.0;
 
 void BM_MeterPass(benchmark::State& state) {
-  FillCaptureWithTone();
+  FeedTone(*Form1);
   for (auto _ : state) {
     Form1->MeasureVoltage();
     Form1->MeasureCurrent();
-    benchmark::DoNotOptimize(CurrentReading);
-    benchmark::DoNotOptimize(VoltageReading);
+    benchmark::DoNotOptimize(Form1->Ammeter.Reading);
+    benchmark::DoNotOptimize(Form1->Voltmeter.Reading);
   }
 }
 
 void BM_GeneratorFill(benchmark::State& state) {
   std::vector<std::uint8_t> buffer(kOutputBytes);
-  GeneratorAmplitude = 32700;
-  Form1->GeneratorFrequency = 1000;
+  Form1->Generator.Amplitude = 32700;
+  Form1->Generator.Frequency = 1000;
   for (auto _ : state) {
     std::int32_t size = kOutputBytes;
     benchmark::DoNotOptimize(Form1->AudioOut1FillBuffer(buffer.data(), size));

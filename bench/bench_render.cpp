@@ -8,15 +8,15 @@
 #include "FormMain.h"
 #include "KernelReference.h"
 #include "RatioReporter.h"
-#include "measure/MeasureState.h"
 #include "measure/RunRecorder.h"
 #include "shell/Unit1.h"
 
 namespace {
 
 void BM_SteadyIdlePass(benchmark::State& state) {
-  FillCaptureWithTone();
-  GeneratorAmplitude = 32700;  // the generator on, so the source meter has a reading to show
+  FeedTone(*Form1);
+  Form1->Generator.Amplitude =
+      32700;  // the generator on, so the source meter has a reading to show
   Form1->PaintAmmeterPanel();
   Form1->PaintVoltmeterPanel();
   Form1->PaintSourcePanel();
@@ -36,8 +36,8 @@ void BM_SteadyIdlePass(benchmark::State& state) {
 // A sweep step's point from the block the idle pass measures: the recorder told of a new step,
 // then handed the block, which it measures and keeps.
 void BM_RecordPoint(benchmark::State& state) {
-  FillCaptureWithTone();
-  const std::span<const std::int32_t> block(CaptureBuffer.data(), kInputBytes / 2);
+  FeedTone(*Form1);
+  const std::span<const std::int32_t> block(Form1->Capture.Buffer.data(), kInputBytes / 2);
   RunRecorder recorder;
   recorder.Start("bench", 0);
   std::int64_t recorded = 0;
@@ -55,12 +55,12 @@ void BM_FaceDraw(benchmark::State& state) {
 }
 
 void BM_PointerMove(benchmark::State& state) {
-  ResetMeasureState();
+  Form1->Ammeter = {};
   Form1->PaintAmmeterPanel();
   Form1->DrawAmmeterFace3();
   std::int32_t target = 300;
   for (auto _ : state) {
-    AmmeterPointerX = target;
+    Form1->Ammeter.PointerX = target;
     Form1->DrawAmmeterPointer();
     target = target == 300 ? 500 : 300;
   }

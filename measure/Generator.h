@@ -1,12 +1,18 @@
-// The generator's sine and the texts of its controls, free of the stream so that any sample
-// number can be computed and tested.
+// The sine generator: its settings, its samples and the source voltmeter's readings of them, free
+// of the stream so that any sample number can be computed and tested.
 #pragma once
 
 #include <cstdint>
 
 #include "vcl/SysUtils.h"
 
-class TForm1;
+// The lowest frequency the generator plays; the frequency slider's range starts there too.
+inline constexpr std::int32_t kLowestFrequency = 20;
+
+struct TGenerator {
+  std::int32_t Amplitude = 0;  // peak, sample units: the amplitude slider's position × 100
+  std::int32_t Frequency = 0;  // Hz
+};
 
 // The value of sample `sampleNumber`, counted from the opening of the output stream. The number
 // is 64-bit so that the tone goes on undisturbed past 2^31 samples (about 27 hours at 22,050/s).
@@ -17,8 +23,9 @@ std::int16_t SineSample(std::int64_t sampleNumber, std::int32_t frameRate, std::
 void FillSine(std::uint8_t* buffer, std::int32_t count, std::int64_t firstSample,
               std::int32_t frameRate, std::int32_t frequency, std::int32_t amplitude);
 
-// The source voltage that a peak amplitude gives, in volts to 20 mV with two decimals.
+// The source voltage that a peak amplitude gives, in volts to 20 mV with two decimals: the text
+// of the digital source displays.
 String SourceVoltageText(std::int32_t amplitude);
 
-// Writes GeneratorFrequency into the frequency display and the frequency slider's label.
-void ShowGeneratorFrequency(TForm1& form);
+// The analog source voltmeter's reading for a peak amplitude, mV.
+double SourceReadingOf(std::int32_t amplitude);

@@ -5,20 +5,29 @@
 
 #include "measure/Rounding.h"
 
+String MeasurePass(const TMeterSettings& settings, TCapture& capture, std::int32_t bufferBytes,
+                   TMeterState& meter) {
+  meter.Smoothing = settings.Smoothing;
+  capture.SamplesPerChannel = MeterSampleCount(bufferBytes);
+  const double sum = SmoothedSquareSum(capture.Buffer, settings.First, capture.SamplesPerChannel,
+                                       settings.Smoothing);
+  meter.Reading =
+      RootMeanSquare(sum, capture.SamplesPerChannel) * meter.Calibration / settings.ScaleDivisor;
+  return settings.Text(meter.Reading);
+}
+
 std::int32_t MeterSampleCount(std::int32_t bufferBytes) {
   return std::clamp(bufferBytes / 2, 0, kCaptureCapacity / 2);
 }
 
 double SmoothedSquareSum(std::span<const std::int32_t> capture, std::int32_t first, std::int32_t n,
-                         std::int32_t divisor, std::span<std::int32_t> trace) {
+                         std::int32_t divisor) {
   if (n <= 0) return 0.0;
   const std::int32_t carry = divisor - 1;
   std::int32_t previous = capture[first];
-  trace[0] = previous;
   double sum = 0.0;  // below 2^53 for any block that fits the capture buffer, so exact
   for (std::int32_t k = 1; k < n; ++k) {
     previous = (capture[first + 2 * k] + carry * previous) / divisor;
-    trace[k] = previous;
     sum += static_cast<double>(previous * previous);
   }
   return sum;

@@ -42,42 +42,39 @@ constexpr std::array<TFaceText, 6> kOneVolt{
 constexpr std::array<TFaceText, 4> kThreeAmperes{{{"0", 22}, {"1", 250}, {"2", 487}, {"3", 715}}};
 constexpr std::array<TFaceText, 4> kThreeVolts{{{"0", 26}, {"1", 253}, {"2", 487}, {"3", 715}}};
 
-constexpr TFace Face(const TMeter& meter, std::span<const TTickFamily> ticks, int fontSize,
+constexpr TFace Face(std::span<const TTickFamily> ticks, int fontSize,
                      std::span<const TFaceText> texts) {
-  return {meter, 10, 128, false, ticks, fontSize, 0, texts};
+  return {10, 128, false, ticks, fontSize, 0, texts};
 }
-constexpr TFace DeepFace(const TMeter& meter, std::span<const TTickFamily> ticks,
-                         std::span<const TFaceText> texts) {
-  return {meter, 10, 148, false, ticks, 65, 0, texts};
+constexpr TFace DeepFace(std::span<const TTickFamily> ticks, std::span<const TFaceText> texts) {
+  return {10, 148, false, ticks, 65, 0, texts};
 }
-constexpr TFace TopRangeFace(const TMeter& meter) {
-  return {meter, T + 2, T + 150, true, kTopRange, 65, T + 57, kThirtyTop};
-}
+constexpr TFace kTopRangeFace{T + 2, T + 150, true, kTopRange, 65, T + 57, kThirtyTop};
 
 }  // namespace
 
 const std::array<TFace, 7> kAmmeterFaces{
-    Face(kAmmeter, kDecade, 60, kTenAmmeter),           // 0 to 10 mA
-    Face(kAmmeter, kThirds, 60, kThirty),               // 0 to 30 mA
-    Face(kAmmeter, kThirds, 60, kPointThree),           // 0 to 0.3 A
-    Face(kAmmeter, kTenthsShortMajor, 60, kOneAmpere),  // 0 to 1 A
-    DeepFace(kAmmeter, kThirdsDeep, kThreeAmperes),     // 0 to 3 A
-    DeepFace(kAmmeter, kTenthsDeep, kTenAmmeter),       // 0 to 10 A
-    TopRangeFace(kAmmeter),                             // 0 to 30 A
+    Face(kDecade, 60, kTenAmmeter),           // 0 to 10 mA
+    Face(kThirds, 60, kThirty),               // 0 to 30 mA
+    Face(kThirds, 60, kPointThree),           // 0 to 0.3 A
+    Face(kTenthsShortMajor, 60, kOneAmpere),  // 0 to 1 A
+    DeepFace(kThirdsDeep, kThreeAmperes),     // 0 to 3 A
+    DeepFace(kTenthsDeep, kTenAmmeter),       // 0 to 10 A
+    kTopRangeFace,                            // 0 to 30 A
 };
 
 const std::array<TFace, 5> kVoltmeterFaces{
-    Face(kVoltmeter, kThirds, 60, kPointThree),    // 0 to 0.3 V
-    Face(kVoltmeter, kTenths, 60, kOneVolt),       // 0 to 1 V
-    Face(kVoltmeter, kThirds, 60, kThreeVolts),    // 0 to 3 V
-    Face(kVoltmeter, kTenths, 60, kTenVoltmeter),  // 0 to 10 V
-    TopRangeFace(kVoltmeter),                      // 0 to 30 V
+    Face(kThirds, 60, kPointThree),    // 0 to 0.3 V
+    Face(kTenths, 60, kOneVolt),       // 0 to 1 V
+    Face(kThirds, 60, kThreeVolts),    // 0 to 3 V
+    Face(kTenths, 60, kTenVoltmeter),  // 0 to 10 V
+    kTopRangeFace,                     // 0 to 30 V
 };
 
 const std::array<TFace, 5> kSourceFaces{
-    Face(kSourceMeter, kThirds, 60, kPointThree),  // 0 to 0.3 V
-    Face(kSourceMeter, kTenths, 60, kOneVolt),     // 0 to 1 V
-    Face(kSourceMeter, kThirds, 60, kThreeVolts),  // 0 to 3 V
-    Face(kSourceMeter, kTenths, 60, kTenSource),   // 0 to 10 V
-    TopRangeFace(kSourceMeter),                    // 0 to 30 V
+    Face(kThirds, 60, kPointThree),  // 0 to 0.3 V
+    Face(kTenths, 60, kOneVolt),     // 0 to 1 V
+    Face(kThirds, 60, kThreeVolts),  // 0 to 3 V
+    Face(kTenths, 60, kTenSource),   // 0 to 10 V
+    kTopRangeFace,                   // 0 to 30 V
 };

@@ -1,10 +1,9 @@
-// The scale faces of every range of the three analog meters, as data: one routine draws them all.
+// The scale faces of every range of the three analog meters, as data: one routine draws them all
+// (render/Faces.h), in the tint of the meter whose picture it draws on.
 #pragma once
 
 #include <array>
 #include <span>
-
-#include "render/Meters.h"
 
 // Ticks of one family stand at x = 50 + Pitch * i for i = 0 .. Count - 1.
 struct TTickFamily {
@@ -20,7 +19,6 @@ struct TFaceText {
 };
 
 struct TFace {
-  TMeter Meter;
   int BandTop, BandBottom;
   bool Hairline;  // a grey line on the two rows above the band (the top-range faces)
   std::span<const TTickFamily> Ticks;  // drawn in this order
@@ -29,7 +27,7 @@ struct TFace {
   std::span<const TFaceText> Texts;    // drawn in this order
 };
 
-// Index 0 is range 1.
+// Index 0 is range 1; each table has a face per range of its meter (render/Dials.h).
 extern const std::array<TFace, 7> kAmmeterFaces;
 extern const std::array<TFace, 5> kVoltmeterFaces;
 extern const std::array<TFace, 5> kSourceFaces;

@@ -1,11 +1,12 @@
-// Drawing one scale face from the table of faces.
+// Drawing a scale face: the one routine behind every face of every meter.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 
-#include "render/FaceTable.h"
+#include "render/Dials.h"
+#include "vcl/ExtCtrls.h"
 
-void DrawFace(TForm1& form, const TFace& face);
-
-// How many faces have been drawn since the program started; lets a check see which passes drew one.
-std::uint64_t FacesDrawn();
+// Draws the face of the dial's range `range` (0 is range 1) on the dial's picture. The face
+// repaints its band first, which wipes the face that was there, and leaves the canvas with the
+// pen and font later drawing relies on.
+void DrawFace(TImage& picture, const TDial& dial, std::size_t range);

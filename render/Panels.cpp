@@ -1,17 +1,15 @@
-// Panel backgrounds: the shaded frames under the meters, the strips and the spare picture.
+#include "render/Panels.h"
+
 #include <array>
 #include <cstdint>
 
 #include "render/Bands.h"
-#include "render/Meters.h"
 
 namespace {
 
 constexpr TShading kTinted = TShading::MeterTint;
 constexpr TShading kGrey = TShading::Grey;
 
-// A meter picture's frame from the top down: the grey top strip, the face band, a grey line, the
-// pointer track and a second grey line. Each pair meets itself at the centre column x = 400.
 constexpr std::array<TBand, 10> kFrame{
     LeftHalf(1, 8, 0, kGrey),        RightHalf(1, 8, 200, kGrey),
     LeftHalf(10, 128, 55, kTinted),  RightHalf(10, 128, 255, kTinted),
@@ -22,7 +20,8 @@ constexpr std::array<TBand, 10> kFrame{
 constexpr std::span<const TBand> kTopStrip = std::span(kFrame).first<2>();
 constexpr std::span<const TBand> kSpareFrame = std::span(kFrame).first<8>();
 
-// The stamp of the spare picture's canvas right after its frame was last painted.
+// The stamp of the spare picture's canvas right after its frame was last painted. Stamps are
+// unique across canvases, so a canvas that was never painted never matches it.
 std::uint64_t spareFrameStamp = 0;
 
 constexpr std::array<TBand, 2> kBottomStrip{LeftHalf(0, 20, 0, kGrey),
@@ -35,36 +34,26 @@ void StrokeWhiteLine(TCanvas& canvas) {
   canvas.LineTo(800, 192);
 }
 
-void PaintMeterFrame(TForm1& form, const TMeter& meter) {
-  form.Repaint();
-  TCanvas& canvas = meter.CanvasOf(form);
+}  // namespace
+
+void StrokeMeterFrame(TImage& picture, TTint tint) {
+  TCanvas& canvas = *picture.Canvas();
   canvas.Pen().SetWidth(3);
-  StrokeBands(canvas, kFrame, meter.Tint);
+  StrokeBands(canvas, kFrame, tint);
   StrokeWhiteLine(canvas);
 }
 
-}  // namespace
-
-void TForm1::PaintAmmeterPanel() {
-  PaintMeterFrame(*this, kAmmeter);
+void StrokeSourceStrip(TImage& strip) {
+  TCanvas& canvas = *strip.Canvas();
+  canvas.Pen().SetWidth(3);
+  StrokeBands(canvas, kTopStrip, TTint::Grey);
 }
 
-void TForm1::PaintVoltmeterPanel() {
-  PaintMeterFrame(*this, kVoltmeter);
-}
-
-void TForm1::PaintSourcePanel() {
-  PaintMeterFrame(*this, kSourceMeter);
-  TCanvas& strip = *Image4->Canvas();
-  strip.Pen().SetWidth(3);
-  StrokeBands(strip, kTopStrip, kSourceMeter.Tint);
-}
-
-// The spare picture is painted on every idle pass but nothing else draws on it, and painting the
-// same bands over themselves gives the same pixels. So the strokes are only made when the canvas
-// has been drawn on since they last were; otherwise the pen is left as the strokes would leave it.
-void TForm1::PaintSparePanel() {
-  TCanvas& canvas = *Image6->Canvas();
+// Nothing else draws on the spare picture, and painting the same bands over themselves gives the
+// same pixels. So the strokes are only made when the canvas has been drawn on since they last
+// were; otherwise the pen is left as the strokes would leave it.
+void StrokeSpareFrame(TImage& picture) {
+  TCanvas& canvas = *picture.Canvas();
   canvas.Pen().SetWidth(3);
   if (canvas.ChangeStamp() == spareFrameStamp) {
     canvas.Pen().SetColor(LastStrokeColor(kSpareFrame.back(), TTint::Yellow));
@@ -74,8 +63,8 @@ void TForm1::PaintSparePanel() {
   spareFrameStamp = canvas.ChangeStamp();
 }
 
-void TForm1::PaintBottomStrip() {
-  TCanvas& canvas = *Image5->Canvas();
+void StrokeBottomStrip(TImage& strip) {
+  TCanvas& canvas = *strip.Canvas();
   canvas.Pen().SetWidth(3);
   StrokeBands(canvas, kBottomStrip, TTint::Grey);
 }

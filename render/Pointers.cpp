@@ -1,27 +1,9 @@
-// The edgewise pointers: a shaded red triangle in the pointer track, erased and redrawn whenever
-// its target column changes.
-#include <cstdint>
+#include "render/Pointers.h"
 
-#include "measure/MeasureState.h"
 #include "measure/Rounding.h"
 #include "render/Bands.h"
-#include "render/Meters.h"
 
 namespace {
-
-struct TPointer {
-  TMeter Meter;
-  std::int32_t* Target;
-  std::int32_t* Shown;
-  int BlackEdgeBottom;         // lower end of the black edge in the left half of the scale
-  const std::int32_t* Frozen;  // while it is 1 the pointer is left alone; may be null
-};
-
-const TPointer kAmmeterPointer{kAmmeter, &AmmeterPointerX, &AmmeterPointerShownX, 183, nullptr};
-const TPointer kVoltmeterPointer{kVoltmeter, &VoltmeterPointerX, &VoltmeterPointerShownX, 173,
-                                 nullptr};
-const TPointer kSourcePointer{kSourceMeter, &SourcePointerX, &SourcePointerShownX, 183,
-                              &SourceMeterSuspended};
 
 constexpr int kTrackTop = 135;
 constexpr int kEraseBottom = 173;
@@ -67,11 +49,11 @@ void StrokeFan(TCanvas& canvas, int x, int first, int step) {
 }
 
 // The bright side of the pointer faces away from the middle of the scale.
-void DrawAt(TCanvas& canvas, const TPointer& pointer, int x) {
+void DrawAt(TCanvas& canvas, const TDial& dial, int x) {
   canvas.Pen().SetWidth(4);
   if (x <= kCentreColumn) {
     Line(canvas, clYellow, x, kApexRow, x - 37, kFanBottom);
-    Line(canvas, clBlack, x + 2, kFanTop, x + 38, pointer.BlackEdgeBottom);
+    Line(canvas, clBlack, x + 2, kFanTop, x + 38, dial.PointerEdgeBottom);
     StrokeFan(canvas, x, 240, -5);
   } else {
     Line(canvas, clBlack, x - 1, kFanTop, x - 37, kFanBottom);
@@ -81,25 +63,13 @@ void DrawAt(TCanvas& canvas, const TPointer& pointer, int x) {
   }
 }
 
-void MovePointer(TForm1& form, const TPointer& pointer) {
-  if (pointer.Frozen != nullptr && *pointer.Frozen == 1) return;
-  const std::int32_t target = *pointer.Target;
-  if (target == *pointer.Shown) return;
-  TCanvas& canvas = pointer.Meter.CanvasOf(form);
-  canvas.Pen().SetWidth(3);
-  EraseAt(canvas, pointer.Meter.Tint, *pointer.Shown);
-  DrawAt(canvas, pointer, target);
-  *pointer.Shown = target;
-}
-
 }  // namespace
 
-void TForm1::DrawAmmeterPointer() {
-  MovePointer(*this, kAmmeterPointer);
-}
-void TForm1::DrawVoltmeterPointer() {
-  MovePointer(*this, kVoltmeterPointer);
-}
-void TForm1::DrawSourcePointer() {
-  MovePointer(*this, kSourcePointer);
+void MovePointer(TImage& picture, const TDial& dial, std::int32_t target, std::int32_t& shown) {
+  if (target == shown) return;
+  TCanvas& canvas = *picture.Canvas();
+  canvas.Pen().SetWidth(3);
+  EraseAt(canvas, dial.Tint, shown);
+  DrawAt(canvas, dial, target);
+  shown = target;
 }

@@ -2,7 +2,10 @@
 # A private PulseAudio server whose output loops back into its input, so the real-audio tests
 # can play through ALSA's "default" device and record what they played.
 #
-#   pulse-loopback.sh start DIR   start the server of DIR (if not already up), wait until it answers
+#   pulse-loopback.sh start DIR [second-sink]
+#                                 start the server of DIR (if not already up as asked), wait until
+#                                 it answers; with second-sink also a sink "tk7second" that loops
+#                                 nowhere, reached through ALSA as the device "tk7second"
 #   pulse-loopback.sh env DIR     print the environment a client needs, as export lines
 #   pulse-loopback.sh stop DIR    stop the server that `start DIR` started
 #
@@ -13,10 +16,11 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 start|stop|env DIR" >&2
+  echo "usage: $0 start DIR [second-sink] | stop DIR | env DIR" >&2
   exit 2
 }
-[[ $# -eq 2 && -n "$2" ]] || usage
+[[ ($# -eq 2 || ($# -eq 3 && $1 == start && $3 == second-sink)) && -n "$2" ]] || usage
+second_sink="${3:-}"
 mkdir -p "$2"
 dir="$(cd "$2" && pwd)"
 runtime="$dir/run"
@@ -45,12 +49,11 @@ answers() {
   (eval "$(client_env)"; pactl info >/dev/null 2>&1)
 }
 
-write_config() {
-  mkdir -p "$runtime"
-  chmod 700 "$dir" "$runtime"
+# The server's configuration as asked for, on stdout.
+server_config() {
   # The loop: whatever is played on tk7loop is heard on its monitor, the default source. A
   # second null sink, fed from the monitor, keeps the loop running so capture starts at once.
-  cat >"$dir/loop.pa" <<PA
+  cat <<PA
 load-module module-null-sink sink_name=tk7loop rate=44100 channels=2 sink_properties=device.description=tk7loop
 load-module module-null-sink sink_name=tk7drain sink_properties=device.description=tk7drain
 load-module module-loopback source=tk7loop.monitor sink=tk7drain latency_msec=20
@@ -60,6 +63,15 @@ set-default-source tk7loop.monitor
 suspend-sink tk7loop 1
 suspend-sink tk7loop 0
 PA
+  if [[ -n "$second_sink" ]]; then
+    echo "load-module module-null-sink sink_name=tk7second rate=44100 channels=2 sink_properties=device.description=tk7second"
+  fi
+}
+
+write_config() {
+  mkdir -p "$runtime"
+  chmod 700 "$dir" "$runtime"
+  server_config >"$dir/loop.pa"
   # Plain socket transport: the shared-memory channels synchronise in ways a thread-sanitized
   # client cannot see, and the tests gain nothing from them.
   cat >"$dir/client.conf" <<CONF
@@ -71,11 +83,20 @@ CONF
 pcm.!default { type pulse }
 ctl.!default { type pulse }
 ALSA
+  if [[ -n "$second_sink" ]]; then
+    cat >>"$dir/asound.conf" <<ALSA
+pcm.tk7second { type pulse; device tk7second; hint { show on; description "tk7second (second sink)" } }
+ctl.tk7second { type pulse; device tk7second }
+ALSA
+  fi
 }
 
 start() {
   if running && answers; then
-    return 0
+    if [[ "$(server_config)" == "$(cat "$dir/loop.pa")" ]]; then
+      return 0
+    fi
+    stop  # up, but with other sinks than asked for
   fi
   command -v pulseaudio >/dev/null || { echo "pulseaudio is not installed" >&2; return 1; }
   write_config

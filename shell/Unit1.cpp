@@ -4,7 +4,6 @@
 
 #include "audio/AudioIO.h"
 #include "audio/AudioMixer.h"
-#include "measure/MeasureState.h"
 #include "winmm/mmsystem.h"
 
 TForm1* Form1 = nullptr;
@@ -103,6 +102,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
       "Nové přístroje ke zvukové kartě SB AUDIGY (REC MAX) a měřicí jednotce TK7 (200 mA, 1 V)"
       "   Varnholt");
   SetClientSize(792, 539);
+  SetMinClientSize(792, 539);
   SetColor(clBtnFace);
   SetFont(MakeFont("MS Sans Serif", 11, true, clYellow));
 
@@ -311,35 +311,35 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   PaintSourcePanel();
   DrawSourceFace1();
   DrawSourcePointer();
-  VoltmeterOff = 0;
-  AmmeterOff = 0;
-  SourceMeterOff = 0;
+  Voltmeter.Off = 0;
+  Ammeter.Off = 0;
+  Source.Off = 0;
   Panel10->Hide();
   TrackBar1->Show();
   Edit2->Show();
   PaintBottomStrip();
-  VoltageReading = 0;
-  CurrentReading = 0;
-  SourceReading = 0;
+  Voltmeter.Reading = 0;
+  Ammeter.Reading = 0;
+  Source.Reading = 0;
   Image2->Show();
-  AmmeterScaleFlags.fill(0);
-  VoltmeterScaleFlags.fill(0);
-  SourceScaleFlags.fill(0);
-  AmmeterPointerShownX = 0;
-  VoltmeterPointerShownX = 0;
-  AmmeterPointerX = 0;
-  VoltmeterPointerX = 0;
-  SourcePointerShownX = 0;
-  SourcePointerX = 0;
-  GeneratorFrequency = 50;
+  Ammeter.ScaleFlags.fill(0);
+  Voltmeter.ScaleFlags.fill(0);
+  Source.ScaleFlags.fill(0);
+  Ammeter.PointerShownX = 0;
+  Voltmeter.PointerShownX = 0;
+  Ammeter.PointerX = 0;
+  Voltmeter.PointerX = 0;
+  Source.PointerShownX = 0;
+  Source.PointerX = 0;
+  Generator.Frequency = 50;
   TrackBar1->SetPosition(327);  // its change handler starts the output stream
-  GeneratorAmplitude = TrackBar1->Position() * 100;
-  VoltmeterCalibration = 11.04;
-  AmmeterCalibration = 0.063;
+  Generator.Amplitude = TrackBar1->Position() * 100;
+  Voltmeter.Calibration = 11.04;
+  Ammeter.Calibration = 0.063;
   AudioMixer1->OpenMixer();  // raises when there is no usable mixer: the rest is skipped
   waveOutSetVolume(nullptr, 0x0000FFFF);
   Timer1->SetEnabled(false);
-  SourceMeterSuspended = 0;
+  Source.Suspended = 0;
   TrackBar2->SetPosition(100);
   AudioIn1->StartStream(AudioIn1);
   if (!AudioOut1->StartStream(AudioOut1)) AudioOut1->StartStream(AudioOut1);

@@ -1,10 +1,12 @@
-// The main window: every control of the bench and every routine of the program. The routines are
-// spread over the subsystems' folders (shell/, measure/, render/); the state they share lives in
-// measure/MeasureState.h.
+// The main window: every control of the bench, what each instrument owns, and the form's routines.
+// The routines are the glue between the controls and the layers below: they read the controls,
+// call measure/ and render/ on the instruments' state and write captions and pictures. Each group
+// below names the file of shell/ that defines it; docs/ARCHITECTURE.md draws the whole.
 #pragma once
 
 #include <cstdint>
 
+#include "shell/Instruments.h"
 #include "vcl/Vcl.h"
 
 class TAudioIn;
@@ -16,83 +18,112 @@ class TForm1 : public TForm {
   explicit TForm1(TComponent* AOwner);
   ~TForm1() override;
 
-  // Pictures.
+  // The controls keep the names of the window's design; what each one is:
+  // The dials, the strips and the spare picture.
   TImage* Image1;  // ammeter dial
   TImage* Image3;  // voltmeter dial
   TImage* Image2;  // source-voltmeter dial
   TImage* Image4;  // strip under the source dial
-  TImage* Image5;  // bottom strip
-  TImage* Image6;  // painted on every idle pass, never shown
-  // Amplitude and frequency controls.
-  TPanel* Panel14;
-  TEdit* Edit2;
-  TTrackBar* TrackBar1;
-  TPanel* Panel7;
-  TTrackBar* TrackBar2;
-  TPanel* Panel18;
-  // Unit badges over the dials.
-  TPanel* Panel8;
-  TSpeedButton* SpeedButton1;
-  TPanel* Panel11;
-  TPanel* Panel15;
-  TPanel* Panel9;
-  TSpeedButton* SpeedButton2;
-  TPanel* Panel12;
-  TPanel* Panel16;
-  TPanel* Panel1;
-  TSpeedButton* SpeedButton3;
-  TPanel* Panel13;
-  TPanel* Panel17;
-  // Digital displays.
-  TPanel* Panel2;   // voltmeter
-  TPanel* Panel3;   // ammeter
-  TPanel* Panel4;
+  TImage* Image5;  // bottom strip; the source views hide it, hiding the source shows it
+  TImage* Image6;  // spare picture: painted on every idle pass, never shown
+  // The generator's sliders along the bottom.
+  TPanel* Panel14;       // "amplituda", label of the amplitude slider
+  TEdit* Edit2;          // amplitude caption under the slider
+  TTrackBar* TrackBar1;  // amplitude, 0 to 327 (hundreds of sample units)
+  TPanel* Panel7;        // caption strip below the sliders
+  TTrackBar* TrackBar2;  // frequency, 20 to 999 Hz
+  TPanel* Panel18;       // frequency slider's label, "frekvence [100Hz]"
+  // The black unit badges over the dials: a unit label and the instrument's name, over a disabled
+  // speed button that is hidden or covered.
+  TPanel* Panel8;              // ammeter badge
+  TSpeedButton* SpeedButton1;  //   disabled
+  TPanel* Panel11;             //   ammeter unit, "mA" or "A" by range
+  TPanel* Panel15;             //   "ampérmetr"
+  TPanel* Panel9;              // voltmeter badge
+  TSpeedButton* SpeedButton2;  //   disabled
+  TPanel* Panel12;             //   voltmeter unit, "V"
+  TPanel* Panel16;             //   "voltmetr"
+  TPanel* Panel1;              // source badge
+  TSpeedButton* SpeedButton3;  //   disabled
+  TPanel* Panel13;             //   source unit, "V"
+  TPanel* Panel17;             //   "střídavý zdroj"
+  // The large digital displays, each in place of a dial.
+  TPanel* Panel2;   // voltmeter, V
+  TPanel* Panel3;   // ammeter, mA
+  TPanel* Panel4;   // never shown; the source views hide it
   TPanel* Panel6;   // source voltage beside the frequency
-  TPanel* Panel5;   // frequency
+  TPanel* Panel5;   // generator frequency, Hz
   TPanel* Panel10;  // source voltage alone
-  // Sweep panel.
-  TPanel* Panel215;
-  TEdit* Edit224;
-  TEdit* Edit225;
-  TEdit* Edit206;
-  TEdit* Edit227;
-  TEdit* Edit216;
-  TComboBox* ComboBox212;
-  TEdit* Edit229;
-  TEdit* Edit222;
-  TEdit* Edit223;
-  TButton* Button203;
-  TButton* Button204;
+  // The sweep panel (automatic generator): value edits over label edits, and its buttons.
+  TPanel* Panel215;        // the teal panel holding the rest
+  TEdit* Edit224;          // label "krok změny frekvence ... Hz"
+  TEdit* Edit225;          // label "od frekvence ... Hz"
+  TEdit* Edit206;          // start frequency, Hz
+  TEdit* Edit227;          // label "do frekvence ... Hz"
+  TEdit* Edit216;          // end frequency, Hz
+  TComboBox* ComboBox212;  // "ručně" / "automaticky", never read
+  TEdit* Edit229;          // label "prodleva mezi kroky ... sec"
+  TEdit* Edit222;          // delay between steps, s
+  TEdit* Edit223;          // frequency step, Hz
+  TButton* Button203;      // "start" / "stop"
+  TButton* Button204;      // "zrušit": stops the sweep and closes the panel
   // Non-visual components.
-  TAudioIn* AudioIn1;
-  TAudioOut* AudioOut1;
-  TAudioMixer* AudioMixer1;
-  TTimer* Timer1;
+  TAudioIn* AudioIn1;        // stereo line input: left the voltage, right the current
+  TAudioOut* AudioOut1;      // the sine generator's output
+  TAudioMixer* AudioMixer1;  // mixer device 0, opened at start-up
+  TTimer* Timer1;            // the sweep's clock, one step per tick
   TMainMenu* MainMenu1;
-  // Menu.
-  TMenuItem* volba;
-  TMenuItem* rukovstejnosmrnvoltmetr1;
-  TMenuItem* rukovstdavvoltmetr1;
-  TMenuItem* NEZOBRAZITVOLTMETR1;
-  TMenuItem* stejnosmrn3;
-  TMenuItem* Volbamicchpstrojamprmetr1;
-  TMenuItem* rukovstejnosmrnamprmetr1;
-  TMenuItem* digitlnstdavamprmetr50Hz1;
-  TMenuItem* NEZOBRAZITAMPRMETR1;
-  TMenuItem* mixnpult1;
-  TMenuItem* zobrazitvoltmetrstejnosmrnhozdroje3;
-  TMenuItem* digitlnvoltmetrstejnosmrnhozdroje2;
-  TMenuItem* digitlnvoltmetrstdavhozdroje50Hz1;
-  TMenuItem* automat1;
-  TMenuItem* zobrazitvoltmetrstejnosmrnhozdroje4;
+  // The menu: three drop-downs of view commands, one per instrument.
+  TMenuItem* volba;                                // voltmeter menu
+  TMenuItem* rukovstejnosmrnvoltmetr1;             //   analog voltmeter
+  TMenuItem* rukovstdavvoltmetr1;                  //   digital voltmeter
+  TMenuItem* NEZOBRAZITVOLTMETR1;                  //   no voltmeter
+  TMenuItem* stejnosmrn3;                          // hidden title, never shown
+  TMenuItem* Volbamicchpstrojamprmetr1;            // ammeter menu
+  TMenuItem* rukovstejnosmrnamprmetr1;             //   analog ammeter
+  TMenuItem* digitlnstdavamprmetr50Hz1;            //   digital ammeter
+  TMenuItem* NEZOBRAZITAMPRMETR1;                  //   no ammeter
+  TMenuItem* mixnpult1;                            // source menu
+  TMenuItem* zobrazitvoltmetrstejnosmrnhozdroje3;  //   analog source voltmeter
+  TMenuItem* digitlnvoltmetrstejnosmrnhozdroje2;   //   digital source voltage
+  TMenuItem* digitlnvoltmetrstdavhozdroje50Hz1;    //   source voltage and frequency
+  TMenuItem* automat1;                             //   the same with the sweep panel
+  TMenuItem* zobrazitvoltmetrstejnosmrnhozdroje4;  //   no source voltmeter
 
-  std::int32_t GeneratorFrequency = 0;
+  // What the instruments own, zero until start-up sets it; docs/ARCHITECTURE.md maps the
+  // members to the design's names.
+  TAmmeterState Ammeter;
+  TVoltmeterState Voltmeter;
+  TSourceMeterState Source;
+  TGenerator Generator;
+  TSweep Sweep;
+  TCapture Capture;
 
-  // Start-up and idle cycle (shell/).
+  // Start-up and the idle cycle (Unit1.cpp).
   void FormCreate(TObject* Sender);
   void MyIdleEvent(TObject* Sender, bool& Done);
-
-  // View commands (shell/).
+  // The meters (MeterRoutines.cpp).
+  void MeasureVoltage();
+  void MeasureCurrent();
+  // Ranging (RangingRoutines.cpp).
+  void ShowVoltmeter();
+  void ShowAmmeter();
+  void ShowSourceMeter();
+  // The spare picture, painted on every idle pass (PanelRoutines.cpp).
+  void PaintSparePanel();
+  // The sound streams' handlers (MeterRoutines.cpp, GeneratorRoutines.cpp).
+  bool AudioIn1BufferFilled(std::uint8_t* Buffer, std::int32_t& Size);
+  bool AudioOut1FillBuffer(std::uint8_t* Buffer, std::int32_t& Size);
+  // The sliders (GeneratorRoutines.cpp).
+  void TrackBar1Change(TObject* Sender);
+  void TrackBar2Change(TObject* Sender);
+  // The automatic generator: its view command (ViewCommands.cpp, beside the frequency view it
+  // extends), its buttons and its timer (SweepRoutines.cpp).
+  void automat1Click(TObject* Sender);
+  void Button203Click(TObject* Sender);
+  void Timer1Timer(TObject* Sender);
+  void Button204Click(TObject* Sender);
+  // The view commands (ViewCommands.cpp).
   void rukovstejnosmrnvoltmetr1Click(TObject* Sender);
   void rukovstdavvoltmetr1Click(TObject* Sender);
   void NEZOBRAZITVOLTMETR1Click(TObject* Sender);
@@ -103,32 +134,12 @@ class TForm1 : public TForm {
   void digitlnvoltmetrstejnosmrnhozdroje2Click(TObject* Sender);
   void digitlnvoltmetrstdavhozdroje50Hz1Click(TObject* Sender);
   void zobrazitvoltmetrstejnosmrnhozdroje4Click(TObject* Sender);
-
-  // Capture and meters (measure/).
-  bool AudioIn1BufferFilled(std::uint8_t* Buffer, std::int32_t& Size);
-  void MeasureVoltage();
-  void MeasureCurrent();
-  // Generator and sliders (measure/).
-  bool AudioOut1FillBuffer(std::uint8_t* Buffer, std::int32_t& Size);
-  void TrackBar1Change(TObject* Sender);
-  void TrackBar2Change(TObject* Sender);
-  // Sweep (measure/).
-  void automat1Click(TObject* Sender);
-  void Button203Click(TObject* Sender);
-  void Timer1Timer(TObject* Sender);
-  void Button204Click(TObject* Sender);
-
-  // Panel backgrounds (render/).
+  // Panel backgrounds (PanelRoutines.cpp).
   void PaintAmmeterPanel();
   void PaintVoltmeterPanel();
   void PaintSourcePanel();
-  void PaintSparePanel();
   void PaintBottomStrip();
-  // Auto-ranging (render/).
-  void ShowAmmeter();
-  void ShowVoltmeter();
-  void ShowSourceMeter();
-  // Scale faces (render/).
+  // Scale faces, one per range, and pointers (DialRoutines.cpp).
   void DrawAmmeterFace1();
   void DrawAmmeterFace2();
   void DrawAmmeterFace3();
@@ -146,7 +157,6 @@ class TForm1 : public TForm {
   void DrawSourceFace3();
   void DrawSourceFace4();
   void DrawSourceFace5();
-  // Pointers (render/).
   void DrawAmmeterPointer();
   void DrawVoltmeterPointer();
   void DrawSourcePointer();

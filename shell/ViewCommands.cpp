@@ -2,9 +2,7 @@
 // redraws the instrument's picture and sets the flags through which the idle cycle decides what to
 // draw; the steps run in a fixed order because painters and ranging routines read the flags set
 // by the steps before them.
-#include <algorithm>
-
-#include "measure/MeasureState.h"
+#include "shell/GeneratorReadouts.h"
 #include "shell/Unit1.h"
 
 namespace {
@@ -23,9 +21,18 @@ void HideSourceDigitPanels(TForm1& form) {
   form.Panel6->Hide();
 }
 
-template <std::size_t N>
-void ClearScaleFlags(std::array<std::int32_t, N>& flags) {
-  std::fill(flags.begin(), flags.end(), 0);
+// Everything of the frequency view but the sweep panel, which the sweep panel's command shows.
+void ShowSourceWithFrequency(TForm1& form) {
+  form.digitlnvoltmetrstdavhozdroje50Hz1->SetDefault(true);
+  form.Image5->Hide();
+  form.Panel10->Hide();
+  form.PaintSourcePanel();
+  form.Source.Off = 1;
+  ShowGeneratorSliders(form);
+  form.Panel4->Hide();
+  form.Source.Suspended = 1;
+  form.Panel5->Show();
+  form.Panel6->Show();
 }
 
 }  // namespace
@@ -35,13 +42,13 @@ void ClearScaleFlags(std::array<std::int32_t, N>& flags) {
 void TForm1::rukovstejnosmrnvoltmetr1Click(TObject*) {
   // Already analog: the face is redrawn below, but the old pointer would stay beside the new one
   // in the pointer track, which the face does not cover. A fresh background removes it.
-  if (VoltmeterOff == 0) PaintVoltmeterPanel();
+  if (Voltmeter.Off == 0) PaintVoltmeterPanel();
   rukovstejnosmrnvoltmetr1->SetDefault(true);
-  VoltageReading = 0;
-  ClearScaleFlags(VoltmeterScaleFlags);
-  VoltmeterPointerShownX = 0;
-  VoltmeterPointerX = 0;
-  VoltmeterOff = 0;
+  Voltmeter.Reading = 0;
+  Voltmeter.ScaleFlags.fill(0);
+  Voltmeter.PointerShownX = 0;
+  Voltmeter.PointerX = 0;
+  Voltmeter.Off = 0;
   // With the reading at 0 this draws the lowest range's face and its pointer now; the next idle
   // pass measures again and moves to the measured range.
   ShowVoltmeter();
@@ -49,7 +56,7 @@ void TForm1::rukovstejnosmrnvoltmetr1Click(TObject*) {
 }
 
 void TForm1::rukovstdavvoltmetr1Click(TObject*) {
-  VoltmeterOff = 1;
+  Voltmeter.Off = 1;
   PaintVoltmeterPanel();
   Panel2->Show();
   rukovstdavvoltmetr1->SetDefault(true);
@@ -59,20 +66,20 @@ void TForm1::rukovstdavvoltmetr1Click(TObject*) {
 void TForm1::NEZOBRAZITVOLTMETR1Click(TObject*) {
   Panel2->Hide();
   PaintVoltmeterPanel();
-  VoltmeterOff = 1;
+  Voltmeter.Off = 1;
 }
 
 // Ammeter.
 
 void TForm1::rukovstejnosmrnamprmetr1Click(TObject*) {
   // Same reason as the voltmeter's: no stale pointer next to the redrawn one.
-  if (AmmeterOff == 0) PaintAmmeterPanel();
+  if (Ammeter.Off == 0) PaintAmmeterPanel();
   rukovstejnosmrnamprmetr1->SetDefault(true);
   Panel3->Hide();
-  ClearScaleFlags(AmmeterScaleFlags);
-  AmmeterPointerShownX = 0;
-  AmmeterPointerX = 0;
-  AmmeterOff = 0;
+  Ammeter.ScaleFlags.fill(0);
+  Ammeter.PointerShownX = 0;
+  Ammeter.PointerX = 0;
+  Ammeter.Off = 0;
   // Draws the face of the present reading's range and the pointer at once, without waiting for a
   // range change.
   ShowAmmeter();
@@ -82,31 +89,31 @@ void TForm1::digitlnstdavamprmetr50Hz1Click(TObject*) {
   digitlnstdavamprmetr50Hz1->SetDefault(true);
   PaintAmmeterPanel();
   Panel3->Show();
-  AmmeterOff = 1;
+  Ammeter.Off = 1;
 }
 
 void TForm1::NEZOBRAZITAMPRMETR1Click(TObject*) {
   NEZOBRAZITAMPRMETR1->SetDefault(true);
   Panel3->Hide();
   PaintAmmeterPanel();
-  AmmeterOff = 1;
+  Ammeter.Off = 1;
 }
 
 // Source voltmeter.
 
 void TForm1::zobrazitvoltmetrstejnosmrnhozdroje3Click(TObject*) {
   // Same reason as the voltmeter's; only a running analog source has a pointer on its picture.
-  if (SourceMeterOff == 0 && SourceMeterSuspended == 0) PaintSourcePanel();
+  if (Source.Off == 0 && Source.Suspended == 0) PaintSourcePanel();
   zobrazitvoltmetrstejnosmrnhozdroje3->SetDefault(true);
   Image5->Hide();
   Panel10->Hide();
-  SourceMeterOff = 0;
+  Source.Off = 0;
   HideSourceDigitPanels(*this);
   ShowGeneratorSliders(*this);
-  SourceMeterSuspended = 0;
-  ClearScaleFlags(SourceScaleFlags);
-  SourcePointerX = 0;
-  SourcePointerShownX = 0;
+  Source.Suspended = 0;
+  Source.ScaleFlags.fill(0);
+  Source.PointerX = 0;
+  Source.PointerShownX = 0;
   // The lowest range's face for now (the pointer stays undrawn, both positions being 0); the next
   // idle pass draws the face of the present source voltage and its pointer.
   DrawSourceFace1();
@@ -115,10 +122,10 @@ void TForm1::zobrazitvoltmetrstejnosmrnhozdroje3Click(TObject*) {
 }
 
 void TForm1::digitlnvoltmetrstejnosmrnhozdroje2Click(TObject*) {
-  SourceMeterSuspended = 1;
+  Source.Suspended = 1;
   digitlnvoltmetrstejnosmrnhozdroje2->SetDefault(true);
   Image5->Hide();
-  SourceMeterOff = 1;
+  Source.Off = 1;
   PaintSourcePanel();
   ShowGeneratorSliders(*this);
   HideSourceDigitPanels(*this);
@@ -126,18 +133,18 @@ void TForm1::digitlnvoltmetrstejnosmrnhozdroje2Click(TObject*) {
   Panel215->Hide();
 }
 
+// The source voltage beside the frequency, without the sweep panel here and with it below.
 void TForm1::digitlnvoltmetrstdavhozdroje50Hz1Click(TObject*) {
-  digitlnvoltmetrstdavhozdroje50Hz1->SetDefault(true);
-  Image5->Hide();
-  Panel10->Hide();
-  PaintSourcePanel();
-  SourceMeterOff = 1;
-  ShowGeneratorSliders(*this);
-  Panel4->Hide();
-  SourceMeterSuspended = 1;
-  Panel5->Show();
-  Panel6->Show();
+  ShowSourceWithFrequency(*this);
   Panel215->Hide();
+}
+
+// The sweep panel's command marks the frequency view's item: the panel is that view plus the
+// panel. Its displays show the present amplitude at once.
+void TForm1::automat1Click(TObject*) {
+  ShowSourceWithFrequency(*this);
+  Panel215->Show();
+  ShowSourceVoltage(*this);
 }
 
 // Hiding leaves the sliders and the menu's bold mark as they were. A running sweep goes on; only
@@ -147,7 +154,7 @@ void TForm1::zobrazitvoltmetrstejnosmrnhozdroje4Click(TObject*) {
   Panel10->Hide();
   Image5->Show();
   PaintSourcePanel();
-  SourceMeterOff = 0;
-  SourceMeterSuspended = 1;
+  Source.Off = 0;
+  Source.Suspended = 1;
   Panel215->Hide();
 }

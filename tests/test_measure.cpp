@@ -13,7 +13,6 @@
 #include "TestSupport.h"
 #include "audio/AudioIO.h"
 #include "measure/Generator.h"
-#include "measure/MeasureState.h"
 #include "measure/Meter.h"
 #include "measure/Rounding.h"
 #include "shell/Unit1.h"
@@ -36,7 +35,6 @@ class MeasureTest : public ::testing::Test {
   void SetUp() override {
     simcard::Reset();
     simcard::SetClock(simcard::Clock::Manual);
-    ResetMeasureState();
     RecordedMessages.clear();
     Application->CreateForm(Form1);
     Application->ProcessMessages();
@@ -46,7 +44,6 @@ class MeasureTest : public ::testing::Test {
     Application->OnIdle = nullptr;
     Application->DestroyForms();
     Form1 = nullptr;
-    ResetMeasureState();
     simcard::Reset();
   }
 
@@ -66,8 +63,8 @@ class MeasureTest : public ::testing::Test {
     Form1->AudioOut1->StopNow();
     Application->ProcessMessages();
     const std::size_t before = simcard::PlayedSamples().size();
-    Form1->GeneratorFrequency = frequency;
-    GeneratorAmplitude = amplitude;
+    Form1->Generator.Frequency = frequency;
+    Form1->Generator.Amplitude = amplitude;
     EXPECT_TRUE(Form1->AudioOut1->StartStream(Form1->AudioOut1));
     EXPECT_EQ(simcard::CompleteOutput(buffers), buffers);
     Application->ProcessMessages();
@@ -116,34 +113,30 @@ TEST_F(MeasureTest, MetersReadTheLatestBlockThroughTheIdlePass) {
        [](int frame, int channel) -> std::int16_t { return frame == 0 && channel == 1 ? -3 : 0; },
        1, 0, "0.0 mA", "0.00 V"},
   };
-  std::array<std::int32_t, kCaptureCapacity> scratch{};
   for (const MeterCase& c : cases) {
     SCOPED_TRACE(c.name);
     RecordBlock(Block(c.sample));
-    EXPECT_EQ(BlockSampleCount, 2 * kBlockFrames);
-    EXPECT_EQ(SamplesPerChannel, 16000);
+    const TCapture& capture = Form1->Capture;
+    EXPECT_EQ(capture.BlockSampleCount, 2 * kBlockFrames);
+    EXPECT_EQ(capture.SamplesPerChannel, 16000);
     if (c.ammeterSum) {
-      EXPECT_EQ(SmoothedSquareSum(CaptureBuffer, 1, SamplesPerChannel, 2, scratch), *c.ammeterSum);
+      EXPECT_EQ(SmoothedSquareSum(capture.Buffer, 1, capture.SamplesPerChannel, 2), *c.ammeterSum);
     }
     if (c.voltmeterSum) {
-      EXPECT_EQ(SmoothedSquareSum(CaptureBuffer, 0, SamplesPerChannel, 4, scratch),
+      EXPECT_EQ(SmoothedSquareSum(capture.Buffer, 0, capture.SamplesPerChannel, 4),
                 *c.voltmeterSum);
     }
     EXPECT_EQ(Form1->Panel3->Caption(), c.ammeterText);
     EXPECT_EQ(Form1->Panel2->Caption(), c.voltmeterText);
   }
-  // The last case left the ammeter's trace as the filter made it.
-  EXPECT_EQ(AmmeterTrace[0], -3);
-  EXPECT_EQ(AmmeterTrace[1], -1);
-  EXPECT_EQ(AmmeterTrace[2], 0);
 }
 
 TEST_F(MeasureTest, ReadingsAreScaledByTheCalibrations) {
   RecordBlock(Block([](int, int) -> std::int16_t { return 1000; }));
-  EXPECT_NEAR(CurrentReading, 44.5459, 1e-4);
-  EXPECT_NEAR(VoltageReading, 325.275, 1e-3);
-  EXPECT_EQ(AmmeterSmoothing, 2);
-  EXPECT_EQ(VoltmeterSmoothing, 4);
+  EXPECT_NEAR(Form1->Ammeter.Reading, 44.5459, 1e-4);
+  EXPECT_NEAR(Form1->Voltmeter.Reading, 325.275, 1e-3);
+  EXPECT_EQ(Form1->Ammeter.Smoothing, 2);
+  EXPECT_EQ(Form1->Voltmeter.Smoothing, 4);
 }
 
 TEST(MeterText, RoundsHalfwayToEven) {
@@ -174,8 +167,8 @@ TEST_F(MeasureTest, OversizedBlockStaysInsideTheCaptureBuffer) {
   std::int32_t size = 2 * samples;
   EXPECT_TRUE(Form1->AudioIn1BufferFilled(block.data(), size));
   EXPECT_EQ(size, 2 * samples);
-  EXPECT_EQ(BlockSampleCount, kCaptureCapacity);
-  EXPECT_EQ(CaptureBuffer[kCaptureCapacity - 1], 1000);
+  EXPECT_EQ(Form1->Capture.BlockSampleCount, kCaptureCapacity);
+  EXPECT_EQ(Form1->Capture.Buffer[kCaptureCapacity - 1], 1000);
 
   EXPECT_EQ(MeterSampleCount(32000), 16000);
   EXPECT_EQ(MeterSampleCount(88200), kCaptureCapacity / 2);
@@ -186,7 +179,7 @@ TEST_F(MeasureTest, OversizedBlockStaysInsideTheCaptureBuffer) {
   Form1->AudioIn1->SetBufferSize(2 * samples);
   Form1->MeasureCurrent();
   Form1->MeasureVoltage();
-  EXPECT_EQ(SamplesPerChannel, kCaptureCapacity / 2);
+  EXPECT_EQ(Form1->Capture.SamplesPerChannel, kCaptureCapacity / 2);
   // A steady 1000 over 22,050 values: RMS just under 1000.
   EXPECT_EQ(Form1->Panel3->Caption(), "63.0 mA");
   EXPECT_EQ(Form1->Panel2->Caption(), "0.46 V");
@@ -234,7 +227,7 @@ TEST_F(MeasureTest, AmplitudeSliderSetsAmplitudeAndSourceVoltageTexts) {
                                                {327, "1.90 V"}};
   for (const auto& [position, text] : cases) {
     Form1->TrackBar1->SetPosition(position);
-    EXPECT_EQ(GeneratorAmplitude, position * 100);
+    EXPECT_EQ(Form1->Generator.Amplitude, position * 100);
     EXPECT_EQ(Form1->Panel10->Caption(), text) << position;
     EXPECT_EQ(Form1->Panel6->Caption(), text) << position;
   }
@@ -254,21 +247,21 @@ TEST_F(MeasureTest, AmplitudeSliderRestartsAStoppedGenerator) {
 }
 
 TEST_F(MeasureTest, FrequencySliderSetsFrequencyAndItsPanels) {
-  EXPECT_EQ(Form1->GeneratorFrequency, 100);
+  EXPECT_EQ(Form1->Generator.Frequency, 100);
   EXPECT_EQ(Form1->Panel5->Caption(), "100 Hz");
   EXPECT_EQ(Form1->Panel18->Caption(), "frekvence [100Hz]");
   Form1->TrackBar2->SetPosition(440);
-  EXPECT_EQ(Form1->GeneratorFrequency, 440);
+  EXPECT_EQ(Form1->Generator.Frequency, 440);
   EXPECT_EQ(Form1->Panel5->Caption(), "440 Hz");
   EXPECT_EQ(Form1->Panel18->Caption(), "frekvence [440Hz]");
   // The slider's own floor: nothing below 20 reaches the generator.
   Form1->TrackBar2->SetPosition(3);
-  EXPECT_EQ(Form1->GeneratorFrequency, 20);
+  EXPECT_EQ(Form1->Generator.Frequency, 20);
   EXPECT_EQ(Form1->Panel5->Caption(), "20 Hz");
   // Set where it already is: no change event, so a frequency set elsewhere stays.
-  Form1->GeneratorFrequency = 1234;
+  Form1->Generator.Frequency = 1234;
   Form1->TrackBar2->SetPosition(20);
-  EXPECT_EQ(Form1->GeneratorFrequency, 1234);
+  EXPECT_EQ(Form1->Generator.Frequency, 1234);
 }
 
 // The first four buffers are filled while start-up still plays 50 Hz; the refills play 100 Hz.
@@ -297,14 +290,14 @@ TEST_F(MeasureTest, AutomaticGeneratorShowsTheSweepPanel) {
   EXPECT_TRUE(Form1->TrackBar1->Visible());
   EXPECT_TRUE(Form1->TrackBar2->Visible());
   EXPECT_TRUE(Form1->Edit2->Visible());
-  EXPECT_EQ(SourceMeterOff, 1);
-  EXPECT_EQ(SourceMeterSuspended, 1);
+  EXPECT_EQ(Form1->Source.Off, 1);
+  EXPECT_EQ(Form1->Source.Suspended, 1);
   EXPECT_EQ(Form1->Panel6->Caption(), "1.90 V");
   EXPECT_EQ(Form1->Panel10->Caption(), "1.90 V");
   // Opening the panel starts nothing.
   EXPECT_FALSE(Form1->Timer1->Enabled());
-  EXPECT_EQ(SweepRunning, 0);
-  EXPECT_EQ(Form1->GeneratorFrequency, 100);
+  EXPECT_EQ(Form1->Sweep.Running, 0);
+  EXPECT_EQ(Form1->Generator.Frequency, 100);
 }
 
 struct SweepCase {
@@ -371,16 +364,16 @@ TEST_F(MeasureTest, SweepStepsOncePerTickAndStopsAtTheCount) {
     EXPECT_EQ(Form1->Button203->Caption(), "stop");
     EXPECT_TRUE(Form1->Timer1->Enabled());
     EXPECT_EQ(Form1->Timer1->Interval(), c.interval);
-    EXPECT_EQ(Form1->GeneratorFrequency, SweepFrom);
+    EXPECT_EQ(Form1->Generator.Frequency, Form1->Sweep.From);
     EXPECT_EQ(Form1->Panel5->Caption(), "100 Hz");  // the panels follow at the first tick
 
     std::vector<std::int32_t> played;
-    for (int tick = 0; SweepRunning == 1 && tick < 50; ++tick) {
+    for (int tick = 0; Form1->Sweep.Running == 1 && tick < 50; ++tick) {
       Tick();
-      played.push_back(Form1->GeneratorFrequency);
-      EXPECT_EQ(Form1->Panel5->Caption(), IntToStr(Form1->GeneratorFrequency) + " Hz");
+      played.push_back(Form1->Generator.Frequency);
+      EXPECT_EQ(Form1->Panel5->Caption(), IntToStr(Form1->Generator.Frequency) + " Hz");
       EXPECT_EQ(Form1->Panel18->Caption(),
-                "frekvence [" + IntToStr(Form1->GeneratorFrequency) + "Hz]");
+                "frekvence [" + IntToStr(Form1->Generator.Frequency) + "Hz]");
     }
     EXPECT_EQ(played, c.frequencies);
     EXPECT_EQ(Form1->Button203->Caption(), "start");
@@ -393,24 +386,24 @@ TEST_F(MeasureTest, StopKeepsTheLastFrequencyAndInvalidTextBlocksIt) {
   Form1->Button203->Click();
   Tick();
   Tick();
-  ASSERT_EQ(Form1->GeneratorFrequency, 120);
+  ASSERT_EQ(Form1->Generator.Frequency, 120);
 
   Form1->Edit223->SetText("abc");
   Form1->Button203->Click();
   ASSERT_EQ(RecordedMessages.size(), 1u);
   EXPECT_EQ(RecordedMessages[0], ConversionError("abc"));
-  EXPECT_EQ(SweepRunning, 1);
+  EXPECT_EQ(Form1->Sweep.Running, 1);
   EXPECT_TRUE(Form1->Timer1->Enabled());
   EXPECT_EQ(Form1->Button203->Caption(), "stop");
   Tick();
-  EXPECT_EQ(Form1->GeneratorFrequency, 130);
+  EXPECT_EQ(Form1->Generator.Frequency, 130);
 
   Form1->Edit223->SetText("10");
   Form1->Button203->Click();
-  EXPECT_EQ(SweepRunning, 0);
+  EXPECT_EQ(Form1->Sweep.Running, 0);
   EXPECT_FALSE(Form1->Timer1->Enabled());
   EXPECT_EQ(Form1->Button203->Caption(), "start");
-  EXPECT_EQ(Form1->GeneratorFrequency, 130);
+  EXPECT_EQ(Form1->Generator.Frequency, 130);
 }
 
 TEST_F(MeasureTest, ClosingThePanelEndsTheSweep) {
@@ -421,8 +414,8 @@ TEST_F(MeasureTest, ClosingThePanelEndsTheSweep) {
   EXPECT_FALSE(Form1->Panel215->Visible());
   EXPECT_FALSE(Form1->Timer1->Enabled());
   EXPECT_EQ(Form1->Button203->Caption(), "start");
-  EXPECT_EQ(SweepRunning, 0);
-  EXPECT_EQ(Form1->GeneratorFrequency, 110);
+  EXPECT_EQ(Form1->Sweep.Running, 0);
+  EXPECT_EQ(Form1->Generator.Frequency, 110);
 }
 
 // What a new user may type into the sweep edits. A text that is no 32-bit integer is refused with
@@ -432,7 +425,8 @@ struct BadInput {
   const char* name;
   std::vector<std::pair<TEdit * TForm1::*, const char*>> typed;
   bool accepted;
-  std::int32_t* variable = nullptr;  // accepted: the setting it gave, and the edit's text then
+  std::int32_t TSweep::*variable =
+      nullptr;  // accepted: the setting it gave, and the edit's text then
   std::int32_t value = 0;
   const char* shown = nullptr;
   std::optional<std::int32_t> firstTick = std::nullopt;  // with the slider already at its end
@@ -441,34 +435,40 @@ struct BadInput {
 TEST_F(MeasureTest, SweepEditsTakeWhateverIsTyped) {
   const auto step = &TForm1::Edit223;
   const BadInput cases[] = {
-      {"empty", {{step, ""}}, true, &SweepStep, 1, "1", 101},
+      {"empty", {{step, ""}}, true, &TSweep::Step, 1, "1", 101},
       {"blanks", {{step, "   "}}, false},
-      {"leading blanks", {{step, "  12"}}, true, &SweepStep, 12, "  12", 112},
+      {"leading blanks", {{step, "  12"}}, true, &TSweep::Step, 12, "  12", 112},
       {"trailing blank", {{step, "12 "}}, false},
-      {"plus", {{step, "+5"}}, true, &SweepStep, 5, "+5", 105},
-      {"minus", {{step, "-5"}}, true, &SweepStep, 1, "1", 101},
-      {"dollar hex", {{step, "$1F"}}, true, &SweepStep, 31, "$1F", 131},
-      {"x hex", {{step, "x1f"}}, true, &SweepStep, 31, "x1f", 131},
+      {"plus", {{step, "+5"}}, true, &TSweep::Step, 5, "+5", 105},
+      {"minus", {{step, "-5"}}, true, &TSweep::Step, 1, "1", 101},
+      {"dollar hex", {{step, "$1F"}}, true, &TSweep::Step, 31, "$1F", 131},
+      {"x hex", {{step, "x1f"}}, true, &TSweep::Step, 31, "x1f", 131},
       {"0x hex", {{step, "0x1f"}}, false},
       {"exponent", {{step, "1e3"}}, false},
       {"decimal", {{step, "12.5"}}, false},
       {"letters", {{step, "abc"}}, false},
       {"arabic-indic digit", {{step, "\u0663"}}, false},
-      {"largest", {{step, "2147483647"}}, true, &SweepStep, 2147483647, "2147483647", 2147483647},
+      {"largest",
+       {{step, "2147483647"}},
+       true,
+       &TSweep::Step,
+       2147483647,
+       "2147483647",
+       2147483647},
       {"one past largest", {{step, "2147483648"}}, false},
       {"one below smallest", {{step, "-2147483649"}}, false},
       {"twenty digits", {{step, "99999999999999999999"}}, false},
       {"delay beyond 32-bit ms",
        {{&TForm1::Edit222, "3000000"}},
        true,
-       &SweepDelayMs,
+       &TSweep::DelayMs,
        2147483000,
        "2147483",
        110},
       {"frequency beyond 32 bits",
        {{&TForm1::Edit206, "2000000000"}, {step, "2000000000"}},
        true,
-       &SweepStep,
+       &TSweep::Step,
        2000000000,
        "2000000000",
        2147483647},
@@ -478,7 +478,7 @@ TEST_F(MeasureTest, SweepEditsTakeWhateverIsTyped) {
     TearDown();
     SetUp();
     Form1->TrackBar2->SetPosition(999);
-    Form1->GeneratorFrequency = 100;
+    Form1->Generator.Frequency = 100;
     for (const auto& [edit, text] : c.typed) (Form1->*edit)->SetText(text);
 
     Form1->Button203->Click();
@@ -486,22 +486,22 @@ TEST_F(MeasureTest, SweepEditsTakeWhateverIsTyped) {
       ASSERT_EQ(RecordedMessages.size(), 1u);
       EXPECT_EQ(RecordedMessages[0], ConversionError(c.typed[0].second));
       EXPECT_EQ((Form1->*c.typed[0].first)->Text(), c.typed[0].second);
-      EXPECT_EQ(SweepRunning, 0);
-      EXPECT_EQ(SweepStep, 0);
-      EXPECT_EQ(SweepDelayMs, 0);
+      EXPECT_EQ(Form1->Sweep.Running, 0);
+      EXPECT_EQ(Form1->Sweep.Step, 0);
+      EXPECT_EQ(Form1->Sweep.DelayMs, 0);
       EXPECT_FALSE(Form1->Timer1->Enabled());
       EXPECT_EQ(Form1->Button203->Caption(), "start");
-      EXPECT_EQ(Form1->GeneratorFrequency, 100);
+      EXPECT_EQ(Form1->Generator.Frequency, 100);
       continue;
     }
     EXPECT_TRUE(RecordedMessages.empty());
-    EXPECT_EQ(SweepRunning, 1);
-    EXPECT_EQ(*c.variable, c.value);
-    EXPECT_EQ(Form1->Timer1->Interval(), SweepDelayMs);
+    EXPECT_EQ(Form1->Sweep.Running, 1);
+    EXPECT_EQ(Form1->Sweep.*c.variable, c.value);
+    EXPECT_EQ(Form1->Timer1->Interval(), Form1->Sweep.DelayMs);
     const auto shownEdit = c.typed.back().first;
     EXPECT_EQ((Form1->*shownEdit)->Text(), c.shown);
     Tick();
-    EXPECT_EQ(Form1->GeneratorFrequency, *c.firstTick);
+    EXPECT_EQ(Form1->Generator.Frequency, *c.firstTick);
     EXPECT_EQ(Form1->Panel5->Caption(), IntToStr(*c.firstTick) + " Hz");
   }
 }
@@ -528,10 +528,11 @@ double SourceMillivolts(std::int32_t amplitude) {
 void ExpectReadings(double millivolts, double hertz) {
   const auto dut = winmm::ParseDut(winmm::kDefaultDut);
   const double milliamps = millivolts * winmm::AdmittanceMagnitude(*dut, hertz);
-  EXPECT_NEAR(VoltageReading, millivolts, 0.05 * millivolts) << hertz << " Hz";
-  EXPECT_NEAR(CurrentReading, milliamps, 0.05 * milliamps) << hertz << " Hz";
-  EXPECT_EQ(Form1->Panel2->Caption(), VoltmeterText(VoltageReading) + " V");
-  EXPECT_EQ(Form1->Panel3->Caption(), AmmeterText(CurrentReading) + " mA");
+  const double volts = Form1->Voltmeter.Reading, amps = Form1->Ammeter.Reading;
+  EXPECT_NEAR(volts, millivolts, 0.05 * millivolts) << hertz << " Hz";
+  EXPECT_NEAR(amps, milliamps, 0.05 * milliamps) << hertz << " Hz";
+  EXPECT_EQ(Form1->Panel2->Caption(), VoltmeterText(volts) + " V");
+  EXPECT_EQ(Form1->Panel3->Caption(), AmmeterText(amps) + " mA");
 }
 
 // The virtual card in real time drives the virtual unit from the generator; the meters show what
@@ -540,13 +541,12 @@ TEST(MeasureRealTime, GeneratorDrivesTheUnitAndTheMetersFollow) {
   simcard::Reset();
   simcard::SetClock(simcard::Clock::RealTime);
   ASSERT_TRUE(simcard::SetDut(winmm::kDefaultDut));
-  ResetMeasureState();
   RecordedMessages.clear();
   Application->CreateForm(Form1);
 
   RunFor(2.0);
   ExpectReadings(SourceMillivolts(32700), 100);
-  const double currentAt100Hz = CurrentReading;
+  const double currentAt100Hz = Form1->Ammeter.Reading;
 
   Form1->TrackBar1->SetPosition(100);
   RunFor(2.0);
@@ -574,17 +574,16 @@ TEST(MeasureRealTime, GeneratorDrivesTheUnitAndTheMetersFollow) {
       EXPECT_NEAR(shown[i].first, static_cast<double>(i), 0.3) << steps[i];
     }
   }
-  EXPECT_EQ(SweepRunning, 0);
+  EXPECT_EQ(Form1->Sweep.Running, 0);
   RunFor(1.5);
   ExpectReadings(SourceMillivolts(10000), 400);
-  EXPECT_GT(CurrentReading / SourceMillivolts(10000),
+  EXPECT_GT(Form1->Ammeter.Reading / SourceMillivolts(10000),
             1.5 * currentAt100Hz / SourceMillivolts(32700));
   EXPECT_TRUE(RecordedMessages.empty());
 
   Application->OnIdle = nullptr;
   Application->DestroyForms();
   Form1 = nullptr;
-  ResetMeasureState();
   simcard::Reset();
 }
 

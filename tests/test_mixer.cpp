@@ -16,6 +16,8 @@
 #include "PulseLoop.h"
 #include "TestSupport.h"
 #include "audio/AudioMixer.h"
+#include "winmm/Devices.h"
+#include "winmm/Levels.h"
 #include "winmm/SimCard.h"
 #include "winmm/SimFaults.h"
 #include "winmm/SimMixer.h"
@@ -101,7 +103,7 @@ TEST_F(MixerTest, OpenBuildsTheWholeTreeInDeviceOrder) {
   EXPECT_EQ(recording.Sources.size(), 4u);
   EXPECT_EQ(recording.MuxIndex, 0);
   EXPECT_EQ(recording.VolumeIndex, 1);
-  EXPECT_EQ(recording.MuteIndex, -1);
+  EXPECT_EQ(recording.MuteIndex, 2);
 
   for (const auto& destination : mixer->Destinations()) {
     EXPECT_TRUE(destination->Valid);
@@ -435,6 +437,94 @@ TEST_F(MixerTest, CardResetPutsTheMixerBackAsTheCardStarts) {
   EXPECT_EQ(Volume(kSpeakers, kLineIn).Values[0].Right, 0x8000);
 }
 
+// The levels the bench depends on: the speakers' and the recording destination's own volume and
+// mute, read through the program's open mixer, followed when they change from outside, and set to
+// full by one call.
+TEST_F(MixerTest, LevelsAreReadFollowedAndSetToFull) {
+  ASSERT_EQ(setenv("TK7BENCH_SIM_LEVELS", "out:50,in:60", 1), 0);
+  simcard::ResetMixer();
+  unsetenv("TK7BENCH_SIM_LEVELS");
+  mixer->OpenMixer();
+  winmm::MixerLevels levels;
+  ASSERT_TRUE(winmm::ReadMixerLevels(mixer->MixerHandle(), &levels));
+  EXPECT_TRUE(levels.playback.present);
+  EXPECT_EQ(levels.playback.Percent(), 50);
+  EXPECT_EQ(levels.capture.Percent(), 60);
+  EXPECT_FALSE(levels.playback.muted || levels.capture.muted);
+  EXPECT_FALSE(levels.Full());
+
+  // Muted and turned down by another program: the program hears of it and reads it.
+  const TDestination& recording = *mixer->Destinations()[kRecording];
+  const auto captureMute = static_cast<std::uint32_t>(recording.MuteIndex);
+  const auto speakersVolume = static_cast<std::uint32_t>(mixer->Roles().OutputDest->VolumeIndex);
+  simcard::SetMixerControl(Control(kRecording, kDestinationLine, captureMute).ControlID, {1});
+  simcard::SetMixerControl(Control(kSpeakers, kDestinationLine, speakersVolume).ControlID,
+                           {0xFFFF, 0x4000});
+  Application->ProcessMessages();
+  EXPECT_EQ(controlEvents,
+            (std::vector<ControlEvent>{{kRecording, kDestinationLine, captureMute},
+                                       {kSpeakers, kDestinationLine, speakersVolume}}));
+  ASSERT_TRUE(winmm::ReadMixerLevels(mixer->MixerHandle(), &levels));
+  EXPECT_TRUE(levels.capture.muted);
+  EXPECT_EQ(levels.playback.Percent(), 25) << "the quieter channel";
+
+  // Just below the top is not full: a sound server's 99.5 % is 1.5 % less signal.
+  simcard::SetMixerControl(Control(kSpeakers, kDestinationLine, speakersVolume).ControlID,
+                           {0xFFFF, 0xFF00});
+  ASSERT_TRUE(winmm::ReadMixerLevels(mixer->MixerHandle(), &levels));
+  EXPECT_EQ(levels.playback.Percent(), 99);
+  EXPECT_FALSE(levels.playback.Full());
+  Application->ProcessMessages();
+
+  controlEvents.clear();
+  EXPECT_EQ(winmm::SetFullMixerLevels(mixer->MixerHandle()), MMSYSERR_NOERROR);
+  Application->ProcessMessages();
+  ASSERT_TRUE(winmm::ReadMixerLevels(mixer->MixerHandle(), &levels));
+  EXPECT_TRUE(levels.Full());
+  EXPECT_EQ(levels.playback.Percent(), 100);
+  EXPECT_EQ(levels.capture.Percent(), 100);
+  EXPECT_FALSE(levels.capture.muted);
+  // Each control that changed is told, and the program's tree follows.
+  EXPECT_EQ(controlEvents.size(), 3u);
+  EXPECT_EQ(Control(kSpeakers, kDestinationLine, speakersVolume).Values[0].Right, 0xFFFF);
+  EXPECT_EQ(Control(kRecording, kDestinationLine, captureMute).Values[0].Left, 0);
+
+  controlEvents.clear();
+  EXPECT_EQ(winmm::SetFullMixerLevels(mixer->MixerHandle()), MMSYSERR_NOERROR);
+  Application->ProcessMessages();
+  EXPECT_TRUE(controlEvents.empty()) << "nothing changed, nothing told";
+
+  const HMIXER closed = mixer->MixerHandle();
+  mixer->CloseMixer();
+  EXPECT_FALSE(winmm::ReadMixerLevels(closed, &levels));
+  EXPECT_EQ(winmm::SetFullMixerLevels(closed), MMSYSERR_INVALHANDLE);
+}
+
+TEST(MixerEnvironment, StartingLevelsComeFromTheEnvironment) {
+  struct Case {
+    const char* levels;
+    int output, input;
+  };
+  const Case cases[] = {
+      {nullptr, 100, 100}, {"out:50,in:60", 50, 60}, {"in:0", 100, 0},
+      {"out:30", 30, 100}, {"out:101", 100, 100},    {"out=50", 100, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.levels ? c.levels : "unset");
+    c.levels ? setenv("TK7BENCH_SIM_LEVELS", c.levels, 1) : unsetenv("TK7BENCH_SIM_LEVELS");
+    simcard::ResetMixer();
+    HMIXER handle = NullHmixer;
+    ASSERT_EQ(mixerOpen(&handle, 0, 0, 0, 0), MMSYSERR_NOERROR);
+    winmm::MixerLevels levels;
+    ASSERT_TRUE(winmm::ReadMixerLevels(handle, &levels));
+    EXPECT_EQ(levels.playback.Percent(), c.output);
+    EXPECT_EQ(levels.capture.Percent(), c.input);
+    mixerClose(handle);
+  }
+  unsetenv("TK7BENCH_SIM_LEVELS");
+  simcard::ResetMixer();
+}
+
 TEST(MixerEnvironment, WholeProgramFaultHidesEveryMixer) {
   ASSERT_EQ(setenv("TK7BENCH_SIM_FAULTS", "mixer-none", 1), 0);
   simcard::ResetFaults();
@@ -446,12 +536,13 @@ TEST(MixerEnvironment, WholeProgramFaultHidesEveryMixer) {
 }
 
 // The real thing: ALSA's default control device leads to a private sound server, and amixer
-// changes its volumes from outside, as any other mixer program would.
+// changes its volumes from outside, as any other mixer program would. The server has a second
+// sink, tk7second, to choose as the output.
 class AlsaMixerRealTime : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string problem;
-    if (!StartPulseLoop(&problem)) {
+    if (!StartPulseLoop(&problem, PulseSinks::LoopAndSecond)) {
       if (UnderCi()) FAIL() << problem;
       GTEST_SKIP() << problem;
     }
@@ -469,7 +560,11 @@ class AlsaMixerRealTime : public ::testing::Test {
 
   // Runs amixer on the default control device, then delivers notifications until `done`.
   bool Amixer(const std::string& arguments, const std::function<bool()>& done) {
-    if (std::system(("amixer -q -D default " + arguments).c_str()) != 0) return false;
+    return Changed("amixer -q -D default " + arguments, done);
+  }
+  // Runs a command that changes the server, then delivers notifications until `done`.
+  bool Changed(const std::string& command, const std::function<bool()>& done) {
+    if (std::system(command.c_str()) != 0) return false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!done() && std::chrono::steady_clock::now() < end) {
       Application->ProcessMessages();
@@ -522,6 +617,58 @@ TEST_F(AlsaMixerRealTime, TheServersVolumesFormTheTreeAndFollowOutsideChanges) {
                                  static_cast<std::uint32_t>(speakers.MuteIndex)};
   EXPECT_TRUE(
       Amixer("set Master mute", [&] { return Notified(muteChanged) && mute.Values[0].Left == 1; }));
+}
+
+// The sound server's sink and source volumes as the level check sees them (the cubic volume of
+// a server is read in the percent amixer and the server's own tools show), and set to full.
+TEST_F(AlsaMixerRealTime, LevelsOfTheServerAreReadFollowedAndSetToFull) {
+  mixer->OpenMixer();
+  winmm::MixerLevels levels;
+  auto read = [&] { return winmm::ReadMixerLevels(mixer->MixerHandle(), &levels); };
+  ASSERT_TRUE(Amixer("set Master 50% unmute", [&] {
+    return read() && levels.playback.Percent() == 50 && !levels.playback.muted;
+  })) << levels.playback.Percent();
+  ASSERT_TRUE(Amixer("set Capture 60% nocap", [&] {
+    return read() && levels.capture.Percent() == 60 && levels.capture.muted;
+  })) << levels.capture.Percent();
+  EXPECT_FALSE(levels.Full());
+
+  EXPECT_EQ(winmm::SetFullMixerLevels(mixer->MixerHandle()), MMSYSERR_NOERROR);
+  EXPECT_TRUE(Changed("true", [&] { return read() && levels.Full(); }));
+  const std::string master = CommandOutput("amixer -D default sget Master");
+  const std::string capture = CommandOutput("amixer -D default sget Capture");
+  EXPECT_NE(master.find("[100%] [on]"), std::string::npos) << master;
+  EXPECT_EQ(master.find("[off]"), std::string::npos) << master;
+  EXPECT_NE(capture.find("[100%] [on]"), std::string::npos) << capture;
+  EXPECT_EQ(CommandOutput("pactl get-sink-volume @DEFAULT_SINK@").find("50%"), std::string::npos);
+}
+
+// Mixer device 0 follows the chosen devices: with the output on the second sink, its volume is
+// the playback level, and setting full levels leaves the default sink alone.
+TEST_F(AlsaMixerRealTime, TheMixerIsThatOfTheChosenDevices) {
+  winmm::ChooseDevices({"default", "tk7second"});
+  ASSERT_EQ(std::system("pactl set-sink-volume tk7loop 70% && pactl set-sink-volume tk7second 30% "
+                        "&& pactl set-source-volume tk7loop.monitor 40%"),
+            0);
+  auto chosen = std::make_unique<TAudioMixer>(nullptr);
+  chosen->OpenMixer();
+  winmm::MixerLevels levels;
+  ASSERT_TRUE(winmm::ReadMixerLevels(chosen->MixerHandle(), &levels));
+  EXPECT_EQ(levels.playback.Percent(), 30);
+  EXPECT_EQ(levels.capture.Percent(), 40);
+
+  EXPECT_EQ(winmm::SetFullMixerLevels(chosen->MixerHandle()), MMSYSERR_NOERROR);
+  EXPECT_TRUE(Changed("true", [&] {
+    return winmm::ReadMixerLevels(chosen->MixerHandle(), &levels) && levels.Full();
+  }));
+  EXPECT_NE(CommandOutput("pactl get-sink-volume tk7second").find("100%"), std::string::npos);
+  EXPECT_NE(CommandOutput("pactl get-source-volume tk7loop.monitor").find("100%"),
+            std::string::npos);
+  const std::string untouched = CommandOutput("pactl get-sink-volume tk7loop");
+  EXPECT_NE(untouched.find("70%"), std::string::npos) << untouched;
+  chosen.reset();
+  Application->ProcessMessages();
+  winmm::UseAudioSystem(winmm::AudioSystem::Alsa);
 }
 
 }  // namespace

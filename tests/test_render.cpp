@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "measure/MeasureState.h"
-#include "render/Faces.h"
 #include "render/Tint.h"
 #include "shell/Unit1.h"
 
@@ -45,14 +43,10 @@ bool IsPureRed(TColor c) {
 
 class RenderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetMeasureState();
-    Form1 = Application->Own<TForm1>();
-  }
+  void SetUp() override { Form1 = Application->Own<TForm1>(); }
   void TearDown() override {
     Application->DestroyOwned(Form1);
     Form1 = nullptr;
-    ResetMeasureState();
   }
   static void Call(Routine routine) { (Form1->*routine)(); }
 };
@@ -112,7 +106,7 @@ TEST_F(RenderTest, PainterWipesFaceAndPointer) {
   Form1->PaintAmmeterPanel();
   const Picture clean = Snapshot(Form1->Image1);
   Form1->DrawAmmeterFace3();
-  AmmeterPointerX = 300;
+  Form1->Ammeter.PointerX = 300;
   Form1->DrawAmmeterPointer();
   ASSERT_NE(Snapshot(Form1->Image1), clean);
   Form1->PaintAmmeterPanel();
@@ -390,7 +384,7 @@ TEST_F(RenderTest, PointerTurnsItsBrightSideAwayFromTheCentre) {
   Form1->PaintVoltmeterPanel();
   TCanvas& canvas = *Form1->Image3->Canvas();
 
-  VoltmeterPointerX = 400;
+  Form1->Voltmeter.PointerX = 400;
   Form1->DrawVoltmeterPointer();
   std::vector<int> red = RedColumns(canvas, kRow);
   ASSERT_FALSE(red.empty());
@@ -400,8 +394,8 @@ TEST_F(RenderTest, PointerTurnsItsBrightSideAwayFromTheCentre) {
   EXPECT_FALSE(HasColour(canvas, kRow, red.back() + 1, red.back() + 4, clYellow));
 
   Form1->PaintVoltmeterPanel();
-  VoltmeterPointerShownX = 0;
-  VoltmeterPointerX = 401;
+  Form1->Voltmeter.PointerShownX = 0;
+  Form1->Voltmeter.PointerX = 401;
   Form1->DrawVoltmeterPointer();
   red = RedColumns(canvas, kRow);
   ASSERT_FALSE(red.empty());
@@ -409,7 +403,7 @@ TEST_F(RenderTest, PointerTurnsItsBrightSideAwayFromTheCentre) {
   EXPECT_EQ(GetRValue(canvas.Pixel(red.back(), kRow)), 240);
   EXPECT_TRUE(HasColour(canvas, kRow, red.back() + 1, red.back() + 4, clYellow));
   EXPECT_TRUE(HasColour(canvas, kRow, red.front() - 4, red.front() - 1, clBlack));
-  EXPECT_EQ(VoltmeterPointerShownX, 401);
+  EXPECT_EQ(Form1->Voltmeter.PointerShownX, 401);
 }
 
 // Wherever the pointer stood, moving it away leaves the track as the painter left it. (The column
@@ -420,10 +414,10 @@ TEST_F(RenderTest, MovingThePointerRestoresTheTrackWhereItWas) {
     SCOPED_TRACE(from);
     Form1->PaintAmmeterPanel();
     const Picture track = Snapshot(Form1->Image1, kTop, kBottom);
-    AmmeterPointerShownX = 0;
-    AmmeterPointerX = from;
+    Form1->Ammeter.PointerShownX = 0;
+    Form1->Ammeter.PointerX = from;
     Form1->DrawAmmeterPointer();
-    AmmeterPointerX = from < 300 ? 700 : 100;
+    Form1->Ammeter.PointerX = from < 300 ? 700 : 100;
     Form1->DrawAmmeterPointer();
     const Picture after = Snapshot(Form1->Image1, kTop, kBottom);
     for (int y = 0; y <= kBottom - kTop; ++y)
@@ -443,8 +437,8 @@ TEST_F(RenderTest, EraserRepaintsTheSideOnlyAwayFromTheCentre) {
   for (const Case& c : {Case{0, 43}, Case{390, 43}, Case{391, 0}, Case{410, 0}, Case{411, 43}}) {
     SCOPED_TRACE(c.from);
     Form1->PaintAmmeterPanel();
-    AmmeterPointerShownX = c.from;
-    AmmeterPointerX = 100;
+    Form1->Ammeter.PointerShownX = c.from;
+    Form1->Ammeter.PointerX = 100;
     const std::uint64_t before = canvas.ChangeStamp();
     Form1->DrawAmmeterPointer();
     EXPECT_EQ(canvas.ChangeStamp() - before, c.sideStrokes + 62 + 2 + 19);
@@ -462,12 +456,12 @@ TEST_F(RenderTest, PointerDrawsNothingWhenItIsAlreadyThereOrFrozen) {
     SCOPED_TRACE(c.name);
     Form1->PaintSourcePanel();
     const Picture before = Snapshot(Form1->Image2);
-    SourcePointerX = c.target;
-    SourcePointerShownX = c.shown;
-    SourceMeterSuspended = c.suspended;
+    Form1->Source.PointerX = c.target;
+    Form1->Source.PointerShownX = c.shown;
+    Form1->Source.Suspended = c.suspended;
     Form1->DrawSourcePointer();
     EXPECT_EQ(Snapshot(Form1->Image2), before);
-    EXPECT_EQ(SourcePointerShownX, c.shown);
+    EXPECT_EQ(Form1->Source.PointerShownX, c.shown);
   }
 }
 
@@ -501,11 +495,11 @@ TEST_F(RenderTest, AmmeterFindsRangePointerAndUnit) {
   Form1->PaintAmmeterPanel();
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(c.reading);
-    CurrentReading = c.reading;
+    Form1->Ammeter.Reading = c.reading;
     Form1->ShowAmmeter();
-    EXPECT_EQ(OnlyFlag(AmmeterScaleFlags), c.range);
-    EXPECT_EQ(AmmeterPointerX, c.pointerX);
-    EXPECT_EQ(AmmeterPointerShownX, c.pointerX);
+    EXPECT_EQ(OnlyFlag(Form1->Ammeter.ScaleFlags), c.range);
+    EXPECT_EQ(Form1->Ammeter.PointerX, c.pointerX);
+    EXPECT_EQ(Form1->Ammeter.PointerShownX, c.pointerX);
     EXPECT_EQ(Form1->Panel11->Caption(), c.unit);
   }
 }
@@ -518,40 +512,48 @@ TEST_F(RenderTest, VoltmeterFindsRangeAndPointer) {
   Form1->PaintVoltmeterPanel();
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(c.reading);
-    VoltageReading = c.reading;
+    Form1->Voltmeter.Reading = c.reading;
     Form1->ShowVoltmeter();
-    EXPECT_EQ(OnlyFlag(VoltmeterScaleFlags), c.range);
-    EXPECT_EQ(VoltmeterPointerX, c.pointerX);
-    EXPECT_EQ(VoltmeterPointerShownX, c.pointerX);
+    EXPECT_EQ(OnlyFlag(Form1->Voltmeter.ScaleFlags), c.range);
+    EXPECT_EQ(Form1->Voltmeter.PointerX, c.pointerX);
+    EXPECT_EQ(Form1->Voltmeter.PointerShownX, c.pointerX);
   }
 }
 
 TEST_F(RenderTest, SourceMeterReadsTheGeneratorAmplitude) {
   Form1->PaintSourcePanel();
-  GeneratorAmplitude = 32700;
+  Form1->Generator.Amplitude = 32700;
   Form1->ShowSourceMeter();
-  EXPECT_NEAR(SourceReading, 1849.885714, 1e-6);
-  EXPECT_EQ(OnlyFlag(SourceScaleFlags), 3);
-  EXPECT_EQ(SourcePointerX, 482);
-  EXPECT_EQ(SourcePointerShownX, 482);
+  EXPECT_NEAR(Form1->Source.Reading, 1849.885714, 1e-6);
+  EXPECT_EQ(OnlyFlag(Form1->Source.ScaleFlags), 3);
+  EXPECT_EQ(Form1->Source.PointerX, 482);
+  EXPECT_EQ(Form1->Source.PointerShownX, 482);
   EXPECT_FALSE(RedColumns(*Form1->Image2->Canvas(), 160).empty());
 }
 
+// A face that is drawn again wipes a mark made on its band; one that is left alone keeps it.
 TEST_F(RenderTest, FaceIsDrawnOnlyWhenTheRangeChanges) {
   Form1->PaintAmmeterPanel();
-  const std::uint64_t start = FacesDrawn();
-  CurrentReading = 5;
+  TCanvas& canvas = *Form1->Image1->Canvas();
+  const Picture blank = Snapshot(Form1->Image1, 0, 129);
+  Form1->Ammeter.Reading = 5;
   Form1->ShowAmmeter();
-  CurrentReading = 6;
+  const Picture range1 = Snapshot(Form1->Image1, 0, 129);
+  ASSERT_NE(range1, blank);
+  canvas.Pen().SetColor(clRed);
+  canvas.MoveTo(0, 60);
+  canvas.LineTo(800, 60);
+  const Picture marked = Snapshot(Form1->Image1, 0, 129);
+  Form1->Ammeter.Reading = 6;
   Form1->ShowAmmeter();
-  EXPECT_EQ(FacesDrawn() - start, 1u);
+  EXPECT_EQ(Snapshot(Form1->Image1, 0, 129), marked);
 
-  // A jump over two ranges draws the face of the range it lands in, and only that one.
-  CurrentReading = 500;
+  // A jump over two ranges draws the face of the range it lands in.
+  Form1->Ammeter.Reading = 500;
   Form1->ShowAmmeter();
-  EXPECT_EQ(FacesDrawn() - start, 2u);
   EXPECT_EQ(Form1->Panel11->Caption(), "A");
   const Picture face = Snapshot(Form1->Image1, 0, 129);
+  Form1->PaintAmmeterPanel();
   Form1->DrawAmmeterFace4();
   EXPECT_EQ(Snapshot(Form1->Image1, 0, 129), face);
 }
@@ -559,35 +561,33 @@ TEST_F(RenderTest, FaceIsDrawnOnlyWhenTheRangeChanges) {
 TEST_F(RenderTest, MeterThatIsOffFollowsTheReadingWithoutDrawing) {
   Form1->PaintAmmeterPanel();
   const Picture before = Snapshot(Form1->Image1);
-  const std::uint64_t start = FacesDrawn();
-  AmmeterOff = 1;
+  Form1->Ammeter.Off = 1;
   for (const double reading : {5.0, 600.0, 20.0}) {
-    CurrentReading = reading;
+    Form1->Ammeter.Reading = reading;
     Form1->ShowAmmeter();
-    EXPECT_EQ(AmmeterPointerShownX, AmmeterPointerX);
+    EXPECT_EQ(Form1->Ammeter.PointerShownX, Form1->Ammeter.PointerX);
   }
-  EXPECT_EQ(OnlyFlag(AmmeterScaleFlags), 2);
-  EXPECT_EQ(AmmeterPointerX, 517);
+  EXPECT_EQ(OnlyFlag(Form1->Ammeter.ScaleFlags), 2);
+  EXPECT_EQ(Form1->Ammeter.PointerX, 517);
   EXPECT_EQ(Form1->Panel11->Caption(), "mA");
-  EXPECT_EQ(FacesDrawn(), start);
   EXPECT_EQ(Snapshot(Form1->Image1), before);
 }
 
 TEST_F(RenderTest, SuspendedSourceMeterChangesNothing) {
   Form1->PaintSourcePanel();
-  GeneratorAmplitude = 32700;
+  Form1->Generator.Amplitude = 32700;
   Form1->ShowSourceMeter();
   const Picture before = Snapshot(Form1->Image2);
-  const double reading = SourceReading;
-  const auto flags = SourceScaleFlags;
+  const double reading = Form1->Source.Reading;
+  const auto flags = Form1->Source.ScaleFlags;
 
-  SourceMeterSuspended = 1;
-  GeneratorAmplitude = 1000;
+  Form1->Source.Suspended = 1;
+  Form1->Generator.Amplitude = 1000;
   Form1->ShowSourceMeter();
-  EXPECT_EQ(SourceReading, reading);
-  EXPECT_EQ(SourceScaleFlags, flags);
-  EXPECT_EQ(SourcePointerX, 482);
-  EXPECT_EQ(SourcePointerShownX, 482);
+  EXPECT_EQ(Form1->Source.Reading, reading);
+  EXPECT_EQ(Form1->Source.ScaleFlags, flags);
+  EXPECT_EQ(Form1->Source.PointerX, 482);
+  EXPECT_EQ(Form1->Source.PointerShownX, 482);
   EXPECT_EQ(Snapshot(Form1->Image2), before);
 }
 

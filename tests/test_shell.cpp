@@ -25,8 +25,8 @@ TEST_F(Shell, StartUpLeavesTheInstrumentsAnalogAndTheGeneratorAt100Hz) {
 
   EXPECT_EQ(Form1->TrackBar1->Position(), 327);
   EXPECT_EQ(Form1->TrackBar2->Position(), 100);
-  EXPECT_EQ(GeneratorAmplitude, 32700);
-  EXPECT_EQ(Form1->GeneratorFrequency, 100);
+  EXPECT_EQ(Form1->Generator.Amplitude, 32700);
+  EXPECT_EQ(Form1->Generator.Frequency, 100);
   EXPECT_EQ(Form1->Panel5->Caption(), "100 Hz");
   EXPECT_EQ(Form1->Panel18->Caption(), "frekvence [100Hz]");
   EXPECT_EQ(Form1->Panel10->Caption(), "1.90 V");
@@ -39,12 +39,12 @@ TEST_F(Shell, StartUpLeavesTheInstrumentsAnalogAndTheGeneratorAt100Hz) {
   for (TImage* dial : {Form1->Image1, Form1->Image3, Form1->Image2}) {
     EXPECT_TRUE(dial->Visible()) << dial->Name();
   }
-  EXPECT_EQ(AmmeterOff, 0);
-  EXPECT_EQ(VoltmeterOff, 0);
-  EXPECT_EQ(SourceMeterOff, 0);
-  EXPECT_EQ(SourceMeterSuspended, 0);
-  EXPECT_DOUBLE_EQ(VoltmeterCalibration, 11.04);
-  EXPECT_DOUBLE_EQ(AmmeterCalibration, 0.063);
+  EXPECT_EQ(Form1->Ammeter.Off, 0);
+  EXPECT_EQ(Form1->Voltmeter.Off, 0);
+  EXPECT_EQ(Form1->Source.Off, 0);
+  EXPECT_EQ(Form1->Source.Suspended, 0);
+  EXPECT_DOUBLE_EQ(Form1->Voltmeter.Calibration, 11.04);
+  EXPECT_DOUBLE_EQ(Form1->Ammeter.Calibration, 0.063);
   EXPECT_FALSE(Form1->Timer1->Enabled());
   EXPECT_EQ(simcard::OutputVolume(), 0x0000FFFFu);  // left full, right silent
   EXPECT_TRUE(RecordedMessages.empty());
@@ -141,9 +141,9 @@ TEST_F(Shell, TheDisabledSpeedButtonsDoNothingWhenClicked) {
   EXPECT_FALSE(Form1->Panel3->Visible());
   EXPECT_FALSE(Form1->Panel2->Visible());
   EXPECT_FALSE(Form1->Panel10->Visible());
-  EXPECT_EQ(AmmeterOff, 0);
-  EXPECT_EQ(VoltmeterOff, 0);
-  EXPECT_EQ(SourceMeterOff, 0);
+  EXPECT_EQ(Form1->Ammeter.Off, 0);
+  EXPECT_EQ(Form1->Voltmeter.Off, 0);
+  EXPECT_EQ(Form1->Source.Off, 0);
 }
 
 struct MenuRow {
@@ -266,10 +266,10 @@ TEST_F(Shell, AnErrorInAnIdlePassIsShownAndTheNextPassRuns) {
   FeedInputBlock(1000, 1000);
   Application->DoIdle();
   EXPECT_EQ(RecordedMessages, (std::vector<String>{"'x' is not a valid integer value"}));
-  EXPECT_EQ(CurrentReading, 0);
+  EXPECT_EQ(Form1->Ammeter.Reading, 0);
 
   EXPECT_FALSE(Application->DoIdle());
-  EXPECT_GT(CurrentReading, 0);
+  EXPECT_GT(Form1->Ammeter.Reading, 0);
   EXPECT_EQ(RecordedMessages.size(), 1u);
   Application->OnIdle = hook;
 }
@@ -289,8 +289,8 @@ TEST_F(ShellWithoutMixer, StartUpShowsTheErrorAndSkipsTheRest) {
   EXPECT_TRUE(Form1->Timer1->Enabled());
   EXPECT_EQ(Form1->Timer1->Interval(), 1000);
   EXPECT_EQ(Form1->TrackBar2->Position(), 50);
-  EXPECT_EQ(Form1->GeneratorFrequency, 50);
-  EXPECT_EQ(GeneratorAmplitude, 32700);  // the output was started before the mixer step
+  EXPECT_EQ(Form1->Generator.Frequency, 50);
+  EXPECT_EQ(Form1->Generator.Amplitude, 32700);  // the output was started before the mixer step
   EXPECT_EQ(simcard::QueuedInput(), 0);
 }
 

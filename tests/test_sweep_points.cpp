@@ -62,10 +62,9 @@ TEST(Point, ReadsWhatTheMetersReadAtLowFrequency) {
   const auto block = SteadyBlock("r:100", hertz, 1.5);
   std::vector<std::int32_t> capture(block.begin(), block.end());
   capture.resize(2 * capture.size());  // the meters' window: the block, then as much silence
-  std::vector<std::int32_t> trace(capture.size() / 2);
   const std::int32_t n = 2 * kBlockFrames;
-  const double meterMv = RootMeanSquare(SmoothedSquareSum(capture, 0, n, 4, trace), n) * 11.04 / 24;
-  const double meterMa = RootMeanSquare(SmoothedSquareSum(capture, 1, n, 2, trace), n) * 0.063;
+  const double meterMv = RootMeanSquare(SmoothedSquareSum(capture, 0, n, 4), n) * 11.04 / 24;
+  const double meterMa = RootMeanSquare(SmoothedSquareSum(capture, 1, n, 2), n) * 0.063;
   const auto point =
       MeasurePoint(std::span<const std::int32_t>(capture).first(block.size()), hertz);
   ASSERT_TRUE(point);

@@ -48,13 +48,13 @@ std::string Picture(TImage* image) {
 // What the mode of each instrument consists of: controls shown, flags, the menu's bold item.
 State AmmeterMode() {
   return {{"Panel3", Shown(Form1->Panel3)},
-          {"AmmeterOff", std::to_string(AmmeterOff)},
+          {"AmmeterOff", std::to_string(Form1->Ammeter.Off)},
           {"default", DefaultOf(Form1->Volbamicchpstrojamprmetr1)}};
 }
 
 State VoltmeterMode() {
   return {{"Panel2", Shown(Form1->Panel2)},
-          {"VoltmeterOff", std::to_string(VoltmeterOff)},
+          {"VoltmeterOff", std::to_string(Form1->Voltmeter.Off)},
           {"default", DefaultOf(Form1->volba)}};
 }
 
@@ -68,42 +68,42 @@ State SourceMode() {
           {"TrackBar1", Shown(Form1->TrackBar1)},
           {"Edit2", Shown(Form1->Edit2)},
           {"TrackBar2", Shown(Form1->TrackBar2)},
-          {"SourceMeterOff", std::to_string(SourceMeterOff)},
-          {"SourceMeterSuspended", std::to_string(SourceMeterSuspended)},
+          {"SourceMeterOff", std::to_string(Form1->Source.Off)},
+          {"SourceMeterSuspended", std::to_string(Form1->Source.Suspended)},
           {"default", DefaultOf(Form1->mixnpult1)}};
 }
 
 // What the idle cycle draws from: ranging state, readings and pictures.
 State AmmeterDisplay() {
-  return {{"flags", Flags(AmmeterScaleFlags)},
-          {"x", std::to_string(AmmeterPointerX)},
-          {"shown x", std::to_string(AmmeterPointerShownX)},
+  return {{"flags", Flags(Form1->Ammeter.ScaleFlags)},
+          {"x", std::to_string(Form1->Ammeter.PointerX)},
+          {"shown x", std::to_string(Form1->Ammeter.PointerShownX)},
           {"unit", Form1->Panel11->Caption()},
-          {"reading", std::to_string(CurrentReading)},
+          {"reading", std::to_string(Form1->Ammeter.Reading)},
           {"picture", Picture(Form1->Image1)}};
 }
 
 State VoltmeterDisplay() {
-  return {{"flags", Flags(VoltmeterScaleFlags)},
-          {"x", std::to_string(VoltmeterPointerX)},
-          {"shown x", std::to_string(VoltmeterPointerShownX)},
-          {"reading", std::to_string(VoltageReading)},
+  return {{"flags", Flags(Form1->Voltmeter.ScaleFlags)},
+          {"x", std::to_string(Form1->Voltmeter.PointerX)},
+          {"shown x", std::to_string(Form1->Voltmeter.PointerShownX)},
+          {"reading", std::to_string(Form1->Voltmeter.Reading)},
           {"picture", Picture(Form1->Image3)}};
 }
 
 State SourceDisplay() {
-  return {{"flags", Flags(SourceScaleFlags)},
-          {"x", std::to_string(SourcePointerX)},
-          {"shown x", std::to_string(SourcePointerShownX)},
-          {"reading", std::to_string(SourceReading)},
+  return {{"flags", Flags(Form1->Source.ScaleFlags)},
+          {"x", std::to_string(Form1->Source.PointerX)},
+          {"shown x", std::to_string(Form1->Source.PointerShownX)},
+          {"reading", std::to_string(Form1->Source.Reading)},
           {"picture", Picture(Form1->Image2)},
           {"strip", Picture(Form1->Image4)}};
 }
 
 // No view command touches the generator.
 State Generator() {
-  return {{"amplitude", std::to_string(GeneratorAmplitude)},
-          {"frequency", std::to_string(Form1->GeneratorFrequency)},
+  return {{"amplitude", std::to_string(Form1->Generator.Amplitude)},
+          {"frequency", std::to_string(Form1->Generator.Frequency)},
           {"TrackBar1", std::to_string(Form1->TrackBar1->Position())},
           {"TrackBar2", std::to_string(Form1->TrackBar2->Position())}};
 }
@@ -308,17 +308,17 @@ TEST_F(ViewCommands, AmmeterBackToAnalogDrawsFaceAndPointerOfThePresentReadingAt
   FeedInputBlock(0, 3000);
   ClickMenu("digitlnstdavamprmetr50Hz1");
   Application->DoIdle();
-  const double reading = CurrentReading;
+  const double reading = Form1->Ammeter.Reading;
   ASSERT_GE(reading, 30);  // the third range, 30 to 300 mA, labelled in A
   ASSERT_LT(reading, 300);
-  const int x = AmmeterPointerShownX;
+  const int x = Form1->Ammeter.PointerShownX;
   EXPECT_EQ(BlackInFaceBand(Form1->Image1), 0);
   EXPECT_FALSE(PointerAt(Form1->Image1, x));
 
   ClickMenu("rukovstejnosmrnamprmetr1");
-  EXPECT_EQ(CurrentReading, reading);
-  EXPECT_EQ(AmmeterScaleFlags, (std::array<std::int32_t, 7>{0, 0, 1, 0, 0, 0, 0}));
-  EXPECT_EQ(AmmeterPointerShownX, x);
+  EXPECT_EQ(Form1->Ammeter.Reading, reading);
+  EXPECT_EQ(Form1->Ammeter.ScaleFlags, (std::array<std::int32_t, 7>{0, 0, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(Form1->Ammeter.PointerShownX, x);
   EXPECT_GT(BlackInFaceBand(Form1->Image1), 0);
   EXPECT_TRUE(PointerAt(Form1->Image1, x));
   EXPECT_EQ(Form1->Panel11->Caption(), "A");
@@ -330,8 +330,8 @@ TEST_F(ViewCommands, AmmeterBackToAnalogDrawsFaceAndPointerOfThePresentReadingAt
 TEST_F(ViewCommands, VoltmeterAnalogShowsTheLowestRangeUntilTheNextPassMeasures) {
   FeedInputBlock(3000, 0);
   Application->DoIdle();
-  ASSERT_GE(VoltageReading, 300);  // above the lowest range
-  const int measuredX = VoltmeterPointerShownX;
+  ASSERT_GE(Form1->Voltmeter.Reading, 300);  // above the lowest range
+  const int measuredX = Form1->Voltmeter.PointerShownX;
   ASSERT_GT(measuredX, 130);  // far enough from x = 50 to tell the two pointers apart
   ASSERT_TRUE(PointerAt(Form1->Image3, measuredX));
   const std::vector<TColor> measuredFace = FaceBand(Form1->Image3);
@@ -343,17 +343,17 @@ TEST_F(ViewCommands, VoltmeterAnalogShowsTheLowestRangeUntilTheNextPassMeasures)
     Application->DoIdle();
 
     ClickMenu("rukovstejnosmrnvoltmetr1");
-    EXPECT_EQ(VoltageReading, 0);
-    EXPECT_EQ(VoltmeterScaleFlags, (std::array<std::int32_t, 5>{1, 0, 0, 0, 0}));
-    EXPECT_EQ(VoltmeterPointerShownX, 50);
+    EXPECT_EQ(Form1->Voltmeter.Reading, 0);
+    EXPECT_EQ(Form1->Voltmeter.ScaleFlags, (std::array<std::int32_t, 5>{1, 0, 0, 0, 0}));
+    EXPECT_EQ(Form1->Voltmeter.PointerShownX, 50);
     EXPECT_TRUE(PointerAt(Form1->Image3, 50));
     EXPECT_FALSE(PointerAt(Form1->Image3, measuredX));
     EXPECT_GT(BlackInFaceBand(Form1->Image3), 0);
     EXPECT_NE(FaceBand(Form1->Image3), measuredFace);
 
     Application->DoIdle();
-    EXPECT_EQ(VoltmeterScaleFlags[0], 0);
-    EXPECT_EQ(VoltmeterPointerShownX, measuredX);
+    EXPECT_EQ(Form1->Voltmeter.ScaleFlags[0], 0);
+    EXPECT_EQ(Form1->Voltmeter.PointerShownX, measuredX);
     EXPECT_TRUE(PointerAt(Form1->Image3, measuredX));
     EXPECT_FALSE(PointerAt(Form1->Image3, 50));
     EXPECT_EQ(FaceBand(Form1->Image3), measuredFace);
@@ -377,14 +377,14 @@ TEST_F(ViewCommands, SourceBackToAnalogShowsTheRangeOfTheSetVoltageAfterTheNextP
     Application->DoIdle();
 
     ClickMenu("zobrazitvoltmetrstejnosmrnhozdroje3");
-    EXPECT_EQ(SourceScaleFlags, (std::array<std::int32_t, 5>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(Form1->Source.ScaleFlags, (std::array<std::int32_t, 5>{0, 0, 0, 0, 0}));
     EXPECT_GT(BlackInFaceBand(Form1->Image2), 0);
     EXPECT_NE(FaceBand(Form1->Image2), range3Face);
     EXPECT_FALSE(PointerAt(Form1->Image2, 482));
 
     Application->DoIdle();
-    EXPECT_EQ(SourceScaleFlags, (std::array<std::int32_t, 5>{0, 0, 1, 0, 0}));
-    EXPECT_EQ(SourcePointerShownX, 482);
+    EXPECT_EQ(Form1->Source.ScaleFlags, (std::array<std::int32_t, 5>{0, 0, 1, 0, 0}));
+    EXPECT_EQ(Form1->Source.PointerShownX, 482);
     EXPECT_TRUE(PointerAt(Form1->Image2, 482));
     EXPECT_EQ(FaceBand(Form1->Image2), range3Face);
   }
@@ -407,7 +407,7 @@ TEST_F(ViewCommands, AmplitudeSliderLeavesTheFrozenSourceAlone) {
 
     Form1->TrackBar1->SetPosition(100);
     Application->DoIdle();
-    ASSERT_EQ(GeneratorAmplitude, 10000);
+    ASSERT_EQ(Form1->Generator.Amplitude, 10000);
     EXPECT_EQ(WholePicture(Form1->Image2), picture);
     EXPECT_EQ(SourceDisplay(), display);
     EXPECT_EQ(SourceMode(), mode);

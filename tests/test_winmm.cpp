@@ -1,6 +1,6 @@
 // The wave service on the virtual sound card: header traffic and messages, result codes and
-// their texts, faults, device loss, the device volume, the virtual TK7 unit's scales and the
-// WAV input and output.
+// their texts, faults, device loss, the device volume and the virtual TK7 unit's scales. The
+// card's recordings are in test_recordings.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -19,14 +17,14 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include "TestSupport.h"
+#include "tk7/Calibration.h"
 #include "winmm/SampleFormat.h"
 #include "winmm/SimCard.h"
-#include "winmm/WavFile.h"
+#include "winmm/SimMixer.h"
 #include "winmm/WaveBackend.h"
 #include "winmm/WaveStats.h"
+#include "winmm/mixer_device.h"
 #include "winmm/mmsystem.h"
 
 namespace {
@@ -90,17 +88,22 @@ class WaveTest : public ::testing::Test {
   Buffer& Keep(std::vector<std::int16_t> content) { return kept_.emplace_back(std::move(content)); }
 
   void TearDown() override {
-    for (HWAVEOUT device : outputs_) {
+    CloseDevices();
+    DeallocateHWnd(window_);
+    simcard::Reset();
+  }
+
+  void CloseDevices() {
+    for (HWAVEOUT device : std::exchange(outputs_, {})) {
       waveOutReset(device);
       waveOutClose(device);
     }
-    for (HWAVEIN device : inputs_) {
+    for (HWAVEIN device : std::exchange(inputs_, {})) {
       waveInReset(device);
       waveInClose(device);
     }
     Application->ProcessMessages();
-    DeallocateHWnd(window_);
-    simcard::Reset();
+    posted_.clear();
   }
 
   DWORD_PTR Callback() const { return static_cast<DWORD_PTR>(window_); }
@@ -466,6 +469,14 @@ TEST_F(WaveTest, LostDevicesGiveTheirBuffersBackAndRefuseMore) {
   EXPECT_EQ(waveInAddBuffer(input, &recorded.header, sizeof(WAVEHDR)), WAVERR_DEVICELOST);
   EXPECT_EQ(waveInStart(input), WAVERR_DEVICELOST);
   EXPECT_NE(ErrorText(WAVERR_DEVICELOST).find("lost"), std::string::npos);
+  // Each direction keeps the device and the card's own words for its last failure.
+  WAVEFAULTA outFault{}, inFault{};
+  ASSERT_EQ(waveOutGetLastFaultA(&outFault), MMSYSERR_NOERROR);
+  ASSERT_EQ(waveInGetLastFaultA(&inFault), MMSYSERR_NOERROR);
+  for (const WAVEFAULTA& fault : {outFault, inFault}) {
+    EXPECT_STREQ(fault.szDevice, simcard::kDeviceName);
+    EXPECT_STREQ(fault.szSystemText, "virtual sound card: unplugged");
+  }
 
   EXPECT_EQ(waveOutClose(output), MMSYSERR_NOERROR);
   EXPECT_EQ(waveInClose(input), MMSYSERR_NOERROR);
@@ -475,7 +486,47 @@ TEST_F(WaveTest, LostDevicesGiveTheirBuffersBackAndRefuseMore) {
   const WAVEFORMATEX format = Pcm16(22050, 1);
   EXPECT_EQ(waveOutOpen(&again, WAVE_MAPPER, &format, Callback(), 0, CALLBACK_WINDOW),
             MMSYSERR_NODRIVER)
-      << "the card stays gone until reset";
+      << "the card stays gone until it is back";
+  simcard::BringDevicesBack();
+  EXPECT_EQ(waveOutOpen(&again, WAVE_MAPPER, &format, Callback(), 0, CALLBACK_WINDOW),
+            MMSYSERR_NOERROR);
+  EXPECT_EQ(waveOutClose(again), MMSYSERR_NOERROR);
+}
+
+// Asked for with device-lost, the card comes back 2 s after it went: opens fail until then and
+// succeed after, with no reset.
+TEST_F(WaveTest, EnvironmentDeviceBackComesTwoSecondsAfterTheLoss) {
+  setenv("TK7BENCH_SIM_FAULTS", "device-lost,device-back", 1);
+  simcard::Reset();
+  unsetenv("TK7BENCH_SIM_FAULTS");
+  using SteadyClock = std::chrono::steady_clock;
+  const WAVEFORMATEX format = Pcm16(22050, 1);
+  const auto opened = SteadyClock::now();
+  HWAVEOUT first = OpenOutput(format);
+  Buffer& buffer = Keep(Ramp(64, 0));
+  ASSERT_EQ(waveOutPrepareHeader(first, &buffer.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+  // The loss shows in the transfers of the open device.
+  MMRESULT written = MMSYSERR_NOERROR;
+  while (written == MMSYSERR_NOERROR && SteadyClock::now() - opened < std::chrono::seconds(10)) {
+    if (!(buffer.header.dwFlags & WHDR_INQUEUE)) {
+      written = waveOutWrite(first, &buffer.header, sizeof(WAVEHDR));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(written, WAVERR_DEVICELOST);
+  const auto lost = SteadyClock::now();
+  EXPECT_GT(lost - opened, std::chrono::milliseconds(2900));
+  ASSERT_EQ(waveOutClose(first), MMSYSERR_NOERROR);
+  Forget(first);
+  HWAVEOUT again = nullptr;
+  MMRESULT reopened = MMSYSERR_NODRIVER;
+  while (reopened != MMSYSERR_NOERROR && SteadyClock::now() - lost < std::chrono::seconds(10)) {
+    reopened = waveOutOpen(&again, WAVE_MAPPER, &format, Callback(), 0, CALLBACK_WINDOW);
+    if (reopened != MMSYSERR_NOERROR) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_EQ(reopened, MMSYSERR_NOERROR);
+  EXPECT_GT(SteadyClock::now() - lost, std::chrono::milliseconds(1800));
+  EXPECT_EQ(waveOutClose(again), MMSYSERR_NOERROR);
 }
 
 TEST(WaveVolume, EachWordScalesItsChannelAndFullKeepsSamplesExact) {
@@ -506,13 +557,46 @@ TEST(WaveVolume, EachWordScalesItsChannelAndFullKeepsSamplesExact) {
   }
 }
 
-// What the program reads from one 8000-frame block: sqrt(sum of squares / 16000) times its
-// calibration (11.04 / 24 for the voltage channel, 0.063 for the current channel).
-double Reading(const std::vector<std::int16_t>& block, int channel, double calibration) {
+// What the program reads from one 8000-frame block: sqrt(sum of squares / 16000), the RMS in
+// sample steps the designed calibrations turn into mV (left) and mA (right).
+double RmsSteps(const std::vector<std::int16_t>& block, int channel) {
   double sum = 0;
   for (std::size_t i = channel; i < block.size(); i += 2) sum += double(block[i]) * block[i];
-  return std::sqrt(sum / 16000) * calibration;
+  return std::sqrt(sum / 16000);
 }
+
+struct Readings {
+  double millivolts = 0;
+  double milliamps = 0;
+};
+
+class TK7ChainTest : public WaveTest {
+ protected:
+  static constexpr double kHertz = 441;  // exactly 50 output samples and 100 input frames a period
+  static constexpr double kAmplitude = 32700;
+
+  // A full-scale sine through the virtual unit, read from the second block (the network has
+  // settled) as the program reads it with the designed calibrations.
+  Readings Measure() {
+    HWAVEOUT output = OpenOutput();
+    HWAVEIN input = OpenInput();
+    std::vector<Buffer> played;
+    played.reserve(4);
+    for (int i = 0; i < 4; ++i) {
+      played.emplace_back(Sine(4096, kHertz, 22050, kAmplitude, i * 4096));
+    }
+    for (Buffer& buffer : played) Write(output, buffer);
+    EXPECT_EQ(simcard::CompleteOutput(4), 4);
+    Buffer blocks[2] = {Buffer(std::vector<std::int16_t>(16000)),
+                        Buffer(std::vector<std::int16_t>(16000))};
+    for (Buffer& block : blocks) Add(input, block);
+    EXPECT_EQ(waveInStart(input), MMSYSERR_NOERROR);
+    EXPECT_EQ(simcard::CompleteInput(2), 2);
+    Delivered();
+    return {tk7::VoltmeterMillivolts(RmsSteps(blocks[1].samples, 0)),
+            tk7::AmmeterMilliamps(RmsSteps(blocks[1].samples, 1))};
+  }
+};
 
 struct ChainCase {
   const char* dut;
@@ -524,40 +608,23 @@ void PrintTo(const ChainCase& c, std::ostream* out) {
   *out << c.dut << " at volume " << std::hex << c.volume;
 }
 
-class TK7ChainTest : public WaveTest, public ::testing::WithParamInterface<ChainCase> {};
+class TK7NetworkTest : public TK7ChainTest, public ::testing::WithParamInterface<ChainCase> {};
 
-// A 441 Hz sine (exactly 50 output samples and 100 input frames a period) through the virtual
-// unit: both channels read true RMS values through the program's calibrations.
-TEST_P(TK7ChainTest, ReadingsAreTrueRmsOfSourceAndCurrent) {
+// Both channels read true RMS values through the program's calibrations.
+TEST_P(TK7NetworkTest, ReadingsAreTrueRmsOfSourceAndCurrent) {
   const ChainCase& c = GetParam();
   ASSERT_TRUE(simcard::SetDut(c.dut));
   ASSERT_EQ(waveOutSetVolume(nullptr, c.volume), MMSYSERR_NOERROR) << "device 0, before opening";
-  const double hertz = 441;
-  const double amplitude = 32700;
-  HWAVEOUT output = OpenOutput();
-  HWAVEIN input = OpenInput();
-  std::vector<Buffer> played;
-  played.reserve(4);
-  for (int i = 0; i < 4; ++i) played.emplace_back(Sine(4096, hertz, 22050, amplitude, i * 4096));
-  for (Buffer& buffer : played) Write(output, buffer);
-  ASSERT_EQ(simcard::CompleteOutput(4), 4);
-  Buffer blocks[2] = {Buffer(std::vector<std::int16_t>(16000)),
-                      Buffer(std::vector<std::int16_t>(16000))};
-  for (Buffer& block : blocks) Add(input, block);
-  ASSERT_EQ(waveInStart(input), MMSYSERR_NOERROR);
-  ASSERT_EQ(simcard::CompleteInput(2), 2);
-  Delivered();
-
-  // The second block: the network has settled.
+  const Readings read = Measure();
   const double gain = (c.volume & 0xFFFF) / 65535.0;
-  const double sourceRms = amplitude * gain * 0.21 * 3.5 * 1.74 / 22;  // mV, as the program shows
-  const double currentRms = sourceRms / std::abs(c.impedance(2 * std::numbers::pi * hertz));
-  EXPECT_NEAR(Reading(blocks[1].samples, 0, 11.04 / 24), sourceRms, sourceRms * 0.002);
-  EXPECT_NEAR(Reading(blocks[1].samples, 1, 0.063), currentRms, currentRms * 0.002);
+  const double sourceRms = tk7::SourceMillivolts(kAmplitude * gain);  // as the program shows
+  const double currentRms = sourceRms / std::abs(c.impedance(2 * std::numbers::pi * kHertz));
+  EXPECT_NEAR(read.millivolts, sourceRms, sourceRms * 0.002);
+  EXPECT_NEAR(read.milliamps, currentRms, currentRms * 0.002);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Networks, TK7ChainTest,
+    Networks, TK7NetworkTest,
     ::testing::Values(
         ChainCase{"r:100", [](double) { return std::complex<double>(100, 0); }, 0x0000FFFF},
         ChainCase{"rc:100,10e-6",
@@ -566,78 +633,68 @@ INSTANTIATE_TEST_SUITE_P(
                   0x0000FFFF},
         ChainCase{"r:100", [](double) { return std::complex<double>(100, 0); }, 0xFFFF4000}));
 
-TEST(SimDut, RejectsWhatItCannotModel) {
-  const char* bad[] = {"",        "r",      "r:",         "x:100",       "r:-5",   "r:0",
-                       "r:100,2", "rc:100", "rc:100,abc", "rl:10,0.1,3", "r:1e999"};
-  for (const char* spec : bad) EXPECT_FALSE(simcard::SetDut(spec)) << spec;
-  EXPECT_TRUE(simcard::SetDut("rl:10,0.1"));
-  simcard::Reset();
-}
-
-class WavFileTest : public WaveTest {
- protected:
-  std::filesystem::path Temp(const char* name) {
-    return std::filesystem::temp_directory_path() /
-           (std::string("tk7bench-") + std::to_string(getpid()) + "-" + name);
-  }
-};
-
-TEST_F(WavFileTest, OutputIsRecordedAsQueuedBeforeTheVolume) {
-  const auto path = Temp("played.wav");
-  setenv("TK7BENCH_SIM_OUTPUT", path.c_str(), 1);
-  waveOutSetVolume(nullptr, 0x0000FFFF);
-  HWAVEOUT device = OpenOutput(Pcm16(22050, 1));
-  Buffer& first = Keep(Ramp(3000, -1500));
-  Buffer& second = Keep(Ramp(700, 20000));
-  Write(device, first);
-  Write(device, second);
-  ASSERT_EQ(simcard::CompleteOutput(2), 2);
-  ASSERT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
-  Forget(device);
-  unsetenv("TK7BENCH_SIM_OUTPUT");
-
-  std::ifstream file(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
-  ASSERT_EQ(bytes.size(), 44u + 2 * 3700);
-  auto le32 = [&](int at) {
-    std::uint32_t v;
-    std::memcpy(&v, bytes.data() + at, 4);
-    return v;
+// The card's mixer levels scale what it plays and records as a sound server's would (a cubic
+// curve: 50 % is an eighth), and TK7BENCH_SIM_GAIN makes it a card of another sensitivity.
+TEST_F(TK7ChainTest, LevelsAndSensitivityScaleWhatTheCardPlaysAndRecords) {
+  struct Case {
+    const char* levels;  // TK7BENCH_SIM_LEVELS
+    const char* gain;    // TK7BENCH_SIM_GAIN
+    bool captureMuted;
+    double voltage, current;  // of the designed card's readings
   };
-  EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");
-  EXPECT_EQ(le32(4), bytes.size() - 8);
-  EXPECT_EQ(le32(24), 22050u);
-  EXPECT_EQ(le32(40), 2u * 3700);
-  std::vector<std::int16_t> samples(3700);
-  std::memcpy(samples.data(), bytes.data() + 44, 2 * 3700);
-  std::vector<std::int16_t> expected = first.samples;
-  expected.insert(expected.end(), second.samples.begin(), second.samples.end());
-  EXPECT_EQ(samples, expected);
-  std::filesystem::remove(path);
+  const Case cases[] = {
+      {nullptr, nullptr, false, 1, 1},
+      {"out:50", nullptr, false, 0.125, 0.125},
+      {"in:60", nullptr, false, 0.216, 0.216},
+      {"out:50,in:60", nullptr, false, 0.125 * 0.216, 0.125 * 0.216},
+      {"in:100,out:100", "0.8,1.25,0.9", false, 0.8 * 0.9, 1.25 * 0.9},
+      {nullptr, nullptr, true, 0, 0},
+      {"out:fifty", "2,x", false, 1, 1},  // not understood: as designed, with a warning
+  };
+  ASSERT_TRUE(simcard::SetDut("r:100"));
+  const Readings designed = Measure();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.levels ? c.levels : "-") + " " + (c.gain ? c.gain : "-") +
+                 (c.captureMuted ? " muted" : ""));
+    c.levels ? setenv("TK7BENCH_SIM_LEVELS", c.levels, 1) : unsetenv("TK7BENCH_SIM_LEVELS");
+    c.gain ? setenv("TK7BENCH_SIM_GAIN", c.gain, 1) : unsetenv("TK7BENCH_SIM_GAIN");
+    CloseDevices();
+    simcard::Reset();  // the card as the environment now asks
+    simcard::SetClock(simcard::Clock::Manual);
+    ASSERT_TRUE(simcard::SetDut("r:100"));
+    if (c.captureMuted) {
+      winmm::MixerTree tree;
+      ASSERT_TRUE(winmm::SimMixerBackend().Describe(0, &tree));
+      simcard::SetMixerControl(winmm::CaptureLevelControls(tree).mute->id, {1});
+    }
+    const Readings read = Measure();
+    EXPECT_NEAR(read.millivolts, designed.millivolts * c.voltage, designed.millivolts * 0.002);
+    EXPECT_NEAR(read.milliamps, designed.milliamps * c.current, designed.milliamps * 0.002);
+  }
+  unsetenv("TK7BENCH_SIM_LEVELS");
+  unsetenv("TK7BENCH_SIM_GAIN");
 }
 
-TEST_F(WavFileTest, InputReplaysAMonoFileOnBothChannelsLooped) {
-  const auto path = Temp("line.wav");
-  const std::vector<std::int16_t> content = Ramp(5000, -2500);
-  {
-    winmm::WavWriter writer;
-    ASSERT_TRUE(writer.Open(path.string(), 1, 44100));
-    writer.Append(content.data(), content.size());
+TEST(SimDut, RejectsWhatItCannotModel) {
+  // The last two are numbers, but make the network's current overflow.
+  const char* bad[] = {"",
+                       "r",
+                       "r:",
+                       "x:100",
+                       "r:-5",
+                       "r:0",
+                       "r:100,2",
+                       "rc:100",
+                       "rc:100,abc",
+                       "rl:10,0.1,3",
+                       "r:1e999",
+                       "r:1e-308",
+                       "rl:1e-308,1e-308"};
+  for (const char* dut : bad) EXPECT_FALSE(simcard::SetDut(dut)) << dut;
+  for (const char* dut : {"rl:10,0.1", "r:1e-3", "rc:1e-3,1"}) {
+    EXPECT_TRUE(simcard::SetDut(dut)) << dut;
   }
-  setenv("TK7BENCH_SIM_INPUT", path.c_str(), 1);
   simcard::Reset();
-  unsetenv("TK7BENCH_SIM_INPUT");
-  simcard::SetClock(simcard::Clock::Manual);
-  HWAVEIN device = OpenInput();
-  Buffer& block = Keep(std::vector<std::int16_t>(16000));
-  Add(device, block);
-  ASSERT_EQ(waveInStart(device), MMSYSERR_NOERROR);
-  ASSERT_EQ(simcard::CompleteInput(1), 1);
-  for (std::size_t frame = 0; frame < 8000; ++frame) {
-    ASSERT_EQ(block.samples[2 * frame], content[frame % content.size()]) << frame;
-    ASSERT_EQ(block.samples[2 * frame + 1], content[frame % content.size()]) << frame;
-  }
-  std::filesystem::remove(path);
 }
 
 // The real-time clock paces the output like a card: four 4096-frame buffers at 22050 frames/s

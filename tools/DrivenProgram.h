@@ -1,19 +1,28 @@
 // The program brought up as its executable brings it up, for a tool that drives it in place of a
-// person: the window shown, error boxes recorded and dismissed instead of waiting for a click,
-// and the passes of the idle cycle counted so a run can show that the cycle went on.
+// person: the settings file read and the devices chosen as the command line says, the window
+// shown, error boxes recorded and dismissed instead of waiting for a click, and the passes of the
+// idle cycle counted so a run can show that the cycle went on.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "shell/Unit1.h"
+#include "winmm/Devices.h"
 
 class DrivenProgram {
  public:
   // errorBoxes and idlePasses are filled while the program runs and must outlive it.
-  DrivenProgram(char* program, std::vector<std::string>& errorBoxes, std::int64_t& idlePasses)
+  DrivenProgram(char* program, const TCommandLine& commandLine,
+                std::vector<std::string>& errorBoxes, std::int64_t& idlePasses)
       : argv_{program, nullptr}, app_(argc_, argv_) {
+    // The tool has no window of its own to show what the settings file has to say.
+    settings_.SetOnNotice([program](TObject*, const String& text) {
+      std::fprintf(stderr, "%s: %s\n", program, text.c_str());
+    });
+    winmm::ChooseDevices(winmm::StartingDevices(commandLine, settings_));
     Application->SetMessageBoxHook(
         [&errorBoxes](const String& text) { errorBoxes.push_back(text); });
     Application->Initialize();
@@ -36,5 +45,6 @@ class DrivenProgram {
 
   int argc_ = 1;  // the tool's own arguments are not the window system's
   char* argv_[2];
+  TSettings settings_;
   TApplication app_;
 };

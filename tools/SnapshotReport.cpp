@@ -1,7 +1,6 @@
 #include "SnapshotReport.h"
 
 #include "JsonWriter.h"
-#include "measure/MeasureState.h"
 #include "shell/Unit1.h"
 
 namespace {
@@ -77,11 +76,11 @@ void WriteMenuItems(JsonWriter& json, const TMenuItem& parent, const String& par
 void WriteReadings(JsonWriter& json, const TForm1& form) {
   json.Key("readings");
   json.BeginObject();
-  json.Field("CurrentReading", CurrentReading);
-  json.Field("VoltageReading", VoltageReading);
-  json.Field("SourceReading", SourceReading);
-  json.Field("GeneratorAmplitude", GeneratorAmplitude);
-  json.Field("GeneratorFrequency", form.GeneratorFrequency);
+  json.Field("CurrentReading", form.Ammeter.Reading);
+  json.Field("VoltageReading", form.Voltmeter.Reading);
+  json.Field("SourceReading", form.Source.Reading);
+  json.Field("GeneratorAmplitude", form.Generator.Amplitude);
+  json.Field("GeneratorFrequency", form.Generator.Frequency);
   json.EndObject();
 }
 

@@ -5,14 +5,20 @@
 #include "SnapshotReport.h"
 #include "shell/Unit1.h"
 
-const char* const kSnapshotUsage =
-    "usage: tk7bench-snapshot [--do ACTION]... --png FILE [--json FILE]\n"
-    "  ACTION is one of\n"
-    "    wait:MS           let the program run for MS milliseconds\n"
-    "    click:NAME        click the menu item or button named NAME\n"
-    "    set:NAME=VALUE    move track bar NAME to VALUE, or type VALUE into edit NAME\n"
-    "    png:FILE          write the window as it is now to FILE\n"
-    "  Actions run in order; the program then runs another 300 ms before the picture is taken.\n";
+const char* const kSnapshotDescription =
+    "Runs the bench headless for a scripted while and writes the window as PNG.\n"
+    "ACTION is one of\n"
+    "  wait:MS           let the program run for MS milliseconds\n"
+    "  click:NAME        click the menu item or button named NAME\n"
+    "  set:NAME=VALUE    move track bar NAME to VALUE, or type VALUE into edit NAME\n"
+    "  png:FILE          write the window as it is now to FILE\n"
+    "Actions run in order; the program then runs another 300 ms before the picture is taken.";
+
+const TCommandLineOption kSnapshotOptions[3] = {
+    {"do", "ACTION", "an action, in order with the others"},
+    {"png", "FILE", "where to write the window at the end (required)"},
+    {"json", "FILE", "where to write the controls, menu, readings and messages"},
+};
 
 namespace {
 
@@ -125,23 +131,12 @@ void Set(TComponent* target, const SnapshotAction& action) {
 
 }  // namespace
 
-SnapshotOptions ParseSnapshotArgs(const std::vector<std::string>& args) {
+SnapshotOptions MakeSnapshotOptions(const std::vector<std::string>& actions,
+                                    const std::string& pngPath, const std::string& jsonPath) {
   SnapshotOptions options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& flag = args[i];
-    if (flag != "--do" && flag != "--png" && flag != "--json") {
-      throw ScriptError("unknown argument '" + flag + "'");
-    }
-    if (i + 1 == args.size()) throw ScriptError(flag + " needs a value");
-    const std::string& value = args[++i];
-    if (flag == "--do") {
-      options.actions.push_back(ParseAction(value));
-    } else if (flag == "--png") {
-      options.pngPath = value;
-    } else {
-      options.jsonPath = value;
-    }
-  }
+  for (const std::string& action : actions) options.actions.push_back(ParseAction(action));
+  options.pngPath = pngPath;
+  options.jsonPath = jsonPath;
   if (options.pngPath.empty()) throw ScriptError("--png FILE is required");
   return options;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "vcl/CommandLine.h"
+
 class TForm1;
 struct SnapshotRecord;
 
@@ -29,10 +31,15 @@ struct SnapshotOptions {
   std::string jsonPath;  // empty: no JSON
 };
 
-// Reads `[--do ACTION]... --png FILE [--json FILE]`; raises ScriptError on anything else.
-SnapshotOptions ParseSnapshotArgs(const std::vector<std::string>& args);
+// The options of the tool's command line (beside the program's own: the devices), with the
+// description of its actions for the usage.
+extern const char* const kSnapshotDescription;
+extern const TCommandLineOption kSnapshotOptions[3];
 
-extern const char* const kSnapshotUsage;
+// Makes the options from the values given for --do (in order), --png and --json; raises
+// ScriptError for an action that cannot be read or a missing picture file.
+SnapshotOptions MakeSnapshotOptions(const std::vector<std::string>& actions,
+                                    const std::string& pngPath, const std::string& jsonPath);
 
 // Checks that every action names a component that the action applies to, before anything runs.
 void CheckActions(const TForm1& form, const std::vector<SnapshotAction>& actions);

@@ -1,9 +1,11 @@
 // Runs the bench headless for a scripted while and writes what a person would see: the window as
 // PNG and, on request, its controls, menu, readings, error messages and idle passes as JSON.
 //
-//   tk7bench-snapshot [--do ACTION]... --png FILE [--json FILE]
+//   tk7bench-snapshot [--do ACTION]... --png FILE [--json FILE] [--input ID] [--output ID]
+//                     [--virtual-card]
 //
-// The program starts exactly as the executable does (the sound card chosen by TK7BENCH_AUDIO),
+// The program starts exactly as the executable does (the devices chosen by the same options, the
+// settings file and TK7BENCH_AUDIO),
 // runs its own message loop and idle cycle during waits, and error boxes are recorded and
 // dismissed instead of waiting for a click.
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "SnapshotReport.h"
 #include "SnapshotScript.h"
 #include "shell/Unit1.h"
+#include "winmm/WaveBackend.h"
 
 namespace {
 
@@ -29,9 +32,9 @@ bool WriteFile(const std::string& path, const std::string& text) {
   return static_cast<bool>(file.flush());
 }
 
-int Run(const SnapshotOptions& options, char* program) {
+int Run(const SnapshotOptions& options, const TCommandLine& commandLine, char* program) {
   SnapshotRecord record;
-  DrivenProgram driven(program, record.messages, record.idlePasses);
+  DrivenProgram driven(program, commandLine, record.messages, record.idlePasses);
   CheckActions(*Form1, options.actions);
   for (const SnapshotAction& action : options.actions) PerformAction(*Form1, action, record);
   Application->RunFor(kSettleMs);
@@ -50,14 +53,17 @@ int Run(const SnapshotOptions& options, char* program) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (!winmm::AudioSettingUsable("tk7bench-snapshot")) return 2;
   // Headless unless the caller asks for a particular window system.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  TCommandLine commandLine(TCommandLineUse::Tool, "tk7bench-snapshot", kSnapshotDescription);
+  for (const TCommandLineOption& option : kSnapshotOptions) commandLine.AddOption(option);
+  if (!commandLine.Parse(argc, argv)) return commandLine.ExitStatus();
   try {
-    const SnapshotOptions options =
-        ParseSnapshotArgs(std::vector<std::string>(argv + 1, argv + argc));
-    return Run(options, argv[0]);
+    const SnapshotOptions options = MakeSnapshotOptions(
+        commandLine.Values("do"), commandLine.Value("png"), commandLine.Value("json"));
+    return Run(options, commandLine, argv[0]);
   } catch (const ScriptError& error) {
-    std::fprintf(stderr, "tk7bench-snapshot: %s\n%s", error.what(), kSnapshotUsage);
-    return 2;
+    return commandLine.Mistake(error.what());
   }
 }

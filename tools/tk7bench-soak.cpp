@@ -3,7 +3,9 @@
 // range. Then reports whether the sound kept up: output under-runs, input blocks lost or late,
 // error boxes, and how the idle cycle went on.
 //
-//   tk7bench-soak [SECONDS]      default 600; the sound card is chosen by TK7BENCH_AUDIO
+//   tk7bench-soak [SECONDS] [--input ID] [--output ID] [--virtual-card]
+//
+// SECONDS is 600 by default; the devices are chosen as the program chooses them.
 //
 // Prints one "name value" line per figure, the machine's load and a verdict. Exits 1 when a user
 // would have noticed something (an error box, readings standing still for a second, more than
@@ -15,7 +17,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "UserTolerance.h"
 #include "audio/AudioIO.h"
 #include "shell/Unit1.h"
+#include "winmm/WaveBackend.h"
 #include "winmm/WaveStats.h"
 
 namespace {
@@ -98,9 +100,9 @@ double BlockPeriodMs(const TAudioIn& input) {
   return 1000.0 * input.BufferSize() / format.nBlockAlign / format.nSamplesPerSec;
 }
 
-int Soak(int seconds, char* program) {
+int Soak(int seconds, const TCommandLine& commandLine, char* program) {
   Observed observed;
-  DrivenProgram driven(program, observed.errorBoxes, observed.idlePasses);
+  DrivenProgram driven(program, commandLine, observed.errorBoxes, observed.idlePasses);
   WatchInputBlocks(*Form1, observed);
   const std::uint64_t underrunsBefore = wavestats::OutputUnderruns();
   const std::uint64_t overrunsBefore = wavestats::InputOverruns();
@@ -152,19 +154,20 @@ int Soak(int seconds, char* program) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (!winmm::AudioSettingUsable("tk7bench-soak")) return 2;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  TCommandLine commandLine(TCommandLineUse::Tool, "tk7bench-soak",
+                           "Runs the bench as a restless user would and reports whether the sound "
+                           "kept up; exits 1 when it did not.");
+  commandLine.SetPositional("SECONDS", "how long to run (600 when not given)", 1);
+  if (!commandLine.Parse(argc, argv)) return commandLine.ExitStatus();
   int seconds = 600;
-  if (argc > 2) {
-    std::fprintf(stderr, "usage: tk7bench-soak [SECONDS]\n");
-    return 2;
-  }
-  if (argc == 2) {
-    const char* end = argv[1] + std::strlen(argv[1]);
-    const auto parsed = std::from_chars(argv[1], end, seconds);
+  if (const std::vector<String> given = commandLine.Positional(); !given.empty()) {
+    const char* end = given[0].data() + given[0].size();
+    const auto parsed = std::from_chars(given[0].data(), end, seconds);
     if (parsed.ec != std::errc{} || parsed.ptr != end || seconds <= 0) {
-      std::fprintf(stderr, "tk7bench-soak: '%s' is not a number of seconds\n", argv[1]);
-      return 2;
+      return commandLine.Mistake("'" + given[0] + "' is not a number of seconds");
     }
   }
-  return Soak(seconds, argv[0]);
+  return Soak(seconds, commandLine, argv[0]);
 }

@@ -1,33 +1,60 @@
 #include "winmm/SimCardState.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
 
+#include "tk7/Calibration.h"
 #include "winmm/SampleFormat.h"
 #include "winmm/SimFaults.h"
+#include "winmm/SimMixer.h"
 
 namespace winmm::sim {
 namespace {
 
-// The generator's source voltage per output sample: the program shows amplitude * 0.21 * 3.5 *
-// 1.74 / 22 mV as its RMS, so an output sample s stands for s times that times sqrt(2) mV.
-const double kMillivoltsPerOutputUnit = 0.21 * 3.5 * 1.74 / 22 * std::numbers::sqrt2;
-// The unit's scales, chosen so the program's fixed calibrations (sqrt(sum of squares / 16000)
-// * 11.04 / 24 mV and * 0.063 mA over an 8000-frame block) read true RMS values.
-const double kLeftPerMillivolt = std::numbers::sqrt2 * 24 / 11.04;
-const double kRightPerMilliamp = std::numbers::sqrt2 / 0.063;
+// The generator's source voltage per output sample: the program shows a sine of peak A as
+// tk7::SourceMillivolts(A) mV RMS, so an output sample s stands for s times that per unit times
+// sqrt(2) mV.
+const double kMillivoltsPerOutputUnit = tk7::SourceMillivolts(1) * std::numbers::sqrt2;
+// The unit's scales, chosen so the program's designed calibrations (the RMS of a block in sample
+// steps through tk7::VoltmeterMillivolts and tk7::AmmeterMilliamps) read true RMS values.
+const double kLeftPerMillivolt = std::numbers::sqrt2 / tk7::VoltmeterMillivolts(1);
+const double kRightPerMilliamp = std::numbers::sqrt2 / tk7::AmmeterMilliamps(1);
 
 // How much of what was played PlayedSamples keeps: past this the oldest half is dropped, so a
 // long run on the virtual card does not grow without end.
 constexpr std::size_t kMaxPlayed = std::size_t{1} << 23;
 
-// A loss asked for by TK7BENCH_SIM_FAULTS comes this long after the first device opened.
+// A loss asked for by TK7BENCH_SIM_FAULTS comes this long after the first device opened, and
+// the card comes back (when asked for too) this long after the loss.
 constexpr auto kLossDelay = std::chrono::seconds(3);
+constexpr auto kBackDelay = std::chrono::seconds(2);
 
-std::int16_t Clip16(double value) {
-  return static_cast<std::int16_t>(std::clamp(std::nearbyint(value), -32768.0, 32767.0));
+// Whether both paths name one existing file, whatever the names.
+bool SameFile(const char* first, const char* second) {
+  struct stat a {
+  }, b{};
+  return first != nullptr && second != nullptr && stat(first, &a) == 0 && stat(second, &b) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// TK7BENCH_SIM_GAIN=IN_LEFT,IN_RIGHT,OUT: three positive numbers; the designed card without it.
+Sensitivity SensitivityFromEnvironment() {
+  const char* env = std::getenv("TK7BENCH_SIM_GAIN");
+  if (env == nullptr) return {};
+  double gains[3];
+  int used = 0;
+  const bool understood =
+      std::sscanf(env, "%lf,%lf,%lf%n", &gains[0], &gains[1], &gains[2], &used) == 3 &&
+      env[used] == '\0' && std::all_of(std::begin(gains), std::end(gains), [](double gain) {
+        return std::isfinite(gain) && gain > 0;
+      });
+  if (understood) return {gains[0], gains[1], gains[2]};
+  std::fprintf(stderr, "tk7bench: TK7BENCH_SIM_GAIN '%s' not understood; the designed card\n", env);
+  return {};
 }
 
 }  // namespace
@@ -45,16 +72,21 @@ void Card::LoadEnvironment() {
   clock = simcard::Clock::RealTime;
   epoch = Clock::now();
   lost = false;
-  lossAt.reset();
+  lossScheduled_ = false;
+  lossDue_.reset();
+  backDue_.reset();
   outputCredit = 0;
   outputNext = 0;
   outputFlowing = false;
   line.Restart(line.Rate());
   played.clear();
+  recording.Close();
+  recordingRefused_ = false;
   inputCredit = 0;
   inputNext = 0;
   replay_.clear();
   replayPos_ = 0;
+  sensitivity_ = SensitivityFromEnvironment();
   const char* dut = std::getenv("TK7BENCH_SIM_DUT");
   if (dut == nullptr || !SetDut(dut)) {
     if (dut != nullptr) {
@@ -65,15 +97,8 @@ void Card::LoadEnvironment() {
   }
   if (const char* path = std::getenv("TK7BENCH_SIM_INPUT")) {
     std::string error;
-    if (auto wav = ReadWav16(path, &error)) {
-      if (wav->channels == 1) {
-        std::vector<std::int16_t> stereo;
-        stereo.reserve(wav->samples.size() * 2);
-        for (const std::int16_t sample : wav->samples) stereo.insert(stereo.end(), 2, sample);
-        wav->samples = std::move(stereo);
-      }
-      replay_ = std::move(wav->samples);
-    } else {
+    lineRecording_ = RecordingReader::Open(path, &error);
+    if (!lineRecording_) {
       std::fprintf(stderr, "tk7bench: TK7BENCH_SIM_INPUT: %s; the virtual unit measures\n",
                    error.c_str());
     }
@@ -84,6 +109,7 @@ bool Card::SetDut(const std::string& spec) {
   const auto parsed = ParseDut(spec);
   if (!parsed) return false;
   dut_ = *parsed;
+  lineRecording_.reset();
   replay_.clear();
   filter_.reset();
   return true;
@@ -91,18 +117,39 @@ bool Card::SetDut(const std::string& spec) {
 
 void Card::SetInputSamples(std::vector<std::int16_t> interleavedStereo) {
   interleavedStereo.resize(interleavedStereo.size() & ~std::size_t{1});
+  lineRecording_.reset();
   replay_ = std::move(interleavedStereo);
   replayPos_ = 0;
 }
 
 bool Card::CheckLost() {
-  if (!lost && lossAt && Clock::now() >= *lossAt) lost = true;
+  const Clock::time_point now = Clock::now();
+  if (lossDue_ && now >= *lossDue_) {
+    lost = true;
+    lossDue_.reset();
+  }
+  if (backDue_ && now >= *backDue_) {
+    lost = false;
+    backDue_.reset();
+  }
   return lost;
 }
 
 void Card::Lose() {
   lost = true;
   changed.notify_all();
+}
+
+void Card::ComeBack() {
+  lost = false;
+}
+
+// Once per run: the first open starts the clock of the loss the environment asks for.
+void Card::ScheduleLoss() {
+  if (lossScheduled_ || !simcard::DeviceLossRequested()) return;
+  lossScheduled_ = true;
+  lossDue_ = Clock::now() + kLossDelay;
+  if (simcard::DeviceBackRequested()) backDue_ = *lossDue_ + kBackDelay;
 }
 
 long long Card::Now(int rate) const {
@@ -114,26 +161,40 @@ MMRESULT Card::OpenOutput(const WAVEFORMATEX& format) {
   if (outputOpen) return MMSYSERR_ALLOCATED;
   outputOpen = true;
   outputFlowing = false;
-  if (!lossAt && simcard::DeviceLossRequested()) lossAt = Clock::now() + kLossDelay;
+  ScheduleLoss();
   if (line.Rate() != static_cast<int>(format.nSamplesPerSec)) {
     line.Restart(static_cast<int>(format.nSamplesPerSec));
     outputNext = 0;
   }
-  if (const char* path = std::getenv("TK7BENCH_SIM_OUTPUT")) {
-    const int channels = format.nChannels;
-    const int rate = static_cast<int>(format.nSamplesPerSec);
-    if ((!recording.IsOpen() || !recording.Matches(channels, rate)) &&
-        !recording.Open(path, channels, rate)) {
-      std::fprintf(stderr, "tk7bench: TK7BENCH_SIM_OUTPUT: cannot write %s\n", path);
-    }
-  }
+  StartRecording(format);
   return MMSYSERR_NOERROR;
+}
+
+// The recording goes on through a device that is closed and opened again, as after a fault; a
+// path that names the file TK7BENCH_SIM_INPUT replays (by any name) is never written over.
+void Card::StartRecording(const WAVEFORMATEX& format) {
+  const char* path = std::getenv("TK7BENCH_SIM_OUTPUT");
+  const int channels = format.nChannels;
+  const int rate = static_cast<int>(format.nSamplesPerSec);
+  if (path == nullptr || recordingRefused_ || recording.Failed() ||
+      (recording.IsOpen() && recording.Matches(channels, rate))) {
+    return;
+  }
+  std::string error;
+  if (SameFile(path, std::getenv("TK7BENCH_SIM_INPUT"))) {
+    error = std::string(path) + " is the recording TK7BENCH_SIM_INPUT replays; not recording";
+  } else {
+    recording.Open(path, channels, rate, &error);
+  }
+  if (!error.empty()) {
+    std::fprintf(stderr, "tk7bench: TK7BENCH_SIM_OUTPUT: %s\n", error.c_str());
+    recordingRefused_ = true;
+  }
 }
 
 void Card::CloseOutput() {
   outputOpen = false;
   outputCredit = 0;
-  recording.Finish();
 }
 
 void Card::Play(const std::uint8_t* data, const WAVEFORMATEX& format, int frames, DWORD volume) {
@@ -145,8 +206,11 @@ void Card::Play(const std::uint8_t* data, const WAVEFORMATEX& format, int frames
   }
   std::vector<std::int16_t> stereo(static_cast<std::size_t>(frames) * 2);
   ToStereo16(data, format, frames, volume, stereo.data());
-  std::vector<std::int16_t> left(static_cast<std::size_t>(frames));
-  for (int frame = 0; frame < frames; ++frame) left[frame] = stereo[2 * frame];
+  // What the output's left channel puts on the line: after the device volume, the mixer's level
+  // and the card's own output sensitivity.
+  const auto gain = static_cast<float>(MixerLevelGains().output * sensitivity_.output);
+  std::vector<float> left(static_cast<std::size_t>(frames));
+  for (int frame = 0; frame < frames; ++frame) left[frame] = stereo[2 * frame] * gain;
   line.Write(outputNext, left.data(), frames);
   outputNext += frames;
   outputFlowing = true;
@@ -156,7 +220,7 @@ MMRESULT Card::OpenInput(const WAVEFORMATEX& format) {
   if (CheckLost()) return MMSYSERR_NODRIVER;
   if (inputOpen) return MMSYSERR_ALLOCATED;
   inputOpen = true;
-  if (!lossAt && simcard::DeviceLossRequested()) lossAt = Clock::now() + kLossDelay;
+  ScheduleLoss();
   StartFilter(static_cast<int>(format.nSamplesPerSec));
   return MMSYSERR_NOERROR;
 }
@@ -172,11 +236,22 @@ void Card::StartFilter(int rate) {
   filterRate_ = rate;
 }
 
+// Each channel as the card records it: the signal at the line input in the designed card's
+// sample steps, times the mixer's capture level and the card's own input sensitivity.
 void Card::Generate(std::int16_t* stereo, int frames, int rate) {
-  if (!replay_.empty()) {
+  const LevelGains levels = MixerLevelGains();
+  const double leftGain = levels.inputLeft * sensitivity_.inputLeft;
+  const double rightGain = levels.inputRight * sensitivity_.inputRight;
+  if (lineRecording_) {
+    lineRecording_->Read(stereo, frames, rate);
     for (int frame = 0; frame < frames; ++frame) {
-      stereo[2 * frame] = replay_[replayPos_];
-      stereo[2 * frame + 1] = replay_[replayPos_ + 1];
+      stereo[2 * frame] = SaturateToInt16(stereo[2 * frame] * leftGain);
+      stereo[2 * frame + 1] = SaturateToInt16(stereo[2 * frame + 1] * rightGain);
+    }
+  } else if (!replay_.empty()) {
+    for (int frame = 0; frame < frames; ++frame) {
+      stereo[2 * frame] = SaturateToInt16(replay_[replayPos_] * leftGain);
+      stereo[2 * frame + 1] = SaturateToInt16(replay_[replayPos_ + 1] * rightGain);
       replayPos_ = (replayPos_ + 2) % replay_.size();
     }
   } else {
@@ -184,8 +259,8 @@ void Card::Generate(std::int16_t* stereo, int frames, int rate) {
     for (int frame = 0; frame < frames; ++frame) {
       const double millivolts = line.ValueAt(inputNext + frame, rate) * kMillivoltsPerOutputUnit;
       const double milliamps = filter_->Step(millivolts / 1000) * 1000;
-      stereo[2 * frame] = Clip16(millivolts * kLeftPerMillivolt);
-      stereo[2 * frame + 1] = Clip16(milliamps * kRightPerMilliamp);
+      stereo[2 * frame] = SaturateToInt16(millivolts * kLeftPerMillivolt * leftGain);
+      stereo[2 * frame + 1] = SaturateToInt16(milliamps * kRightPerMilliamp * rightGain);
     }
   }
   inputNext += frames;

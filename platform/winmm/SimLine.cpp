@@ -53,7 +53,7 @@ void SimLine::Restart(int rate) {
   end_ = 0;
 }
 
-void SimLine::Write(long long index, const std::int16_t* samples, int count) {
+void SimLine::Write(long long index, const float* samples, int count) {
   for (long long gap = std::max(end_, index - kRingSize); gap < index; ++gap) {
     ring_[gap & (kRingSize - 1)] = 0.0f;
   }

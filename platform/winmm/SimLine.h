@@ -3,7 +3,6 @@
 // band-limited interpolator, as a real converter pair would pass the signal.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 namespace winmm {
@@ -14,8 +13,9 @@ class SimLine {
   // A new timeline at `rate` output frames per second, silent throughout.
   void Restart(int rate);
   int Rate() const { return rate_; }
-  // Output frames index, index+1, ...; a jump forward leaves silence behind it.
-  void Write(long long index, const std::int16_t* samples, int count);
+  // Output frames index, index+1, ...; a jump forward leaves silence behind it. Values are on
+  // the 16-bit scale and may go past it (an output hotter than the designed card's).
+  void Write(long long index, const float* samples, int count);
   // Forgets everything from `index` on (output discarded before it was heard).
   void Truncate(long long index);
   // The signal at input frame `inputIndex` of an input running at `inputRate`, both counted

@@ -1,6 +1,16 @@
 // The virtual card's mixer: one device with a speakers destination and a recording destination,
-// each with the sources and controls a sound card of its kind typically has.
+// each with the sources and controls a sound card of its kind typically has. The volume and mute
+// of the two destinations are what the card plays and records at, as a sound server's would be
+// (TK7BENCH_SIM_LEVELS sets where the volumes start).
 #include "winmm/SimMixer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include "winmm/SimFaults.h"
 #include "winmm/mixer_device.h"
@@ -83,14 +93,52 @@ MixerDestinationNode Destination(MixerLineNode line, std::vector<MixerLineNode> 
   return destination;
 }
 
+struct StartingLevels {
+  DWORD output = kFull;
+  DWORD input = kFull;
+};
+
+std::optional<DWORD> ParsePercent(std::string_view text) {
+  int percent = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), percent);
+  if (error != std::errc{} || end != text.data() + text.size() || percent < 0 || percent > 100) {
+    return std::nullopt;
+  }
+  return static_cast<DWORD>(std::lround(percent * double{kFull} / 100));
+}
+
+// TK7BENCH_SIM_LEVELS=out:PERCENT,in:PERCENT (either may be left out); full when not set.
+StartingLevels LevelsFromEnvironment() {
+  StartingLevels levels;
+  const char* env = std::getenv("TK7BENCH_SIM_LEVELS");
+  if (env == nullptr) return levels;
+  StartingLevels parsed;
+  bool understood = true;
+  for (std::string_view rest = env; understood && !rest.empty();) {
+    const std::string_view item = rest.substr(0, rest.find(','));
+    rest.remove_prefix(std::min(rest.size(), item.size() + 1));
+    const auto colon = item.find(':');
+    const std::string_view name = item.substr(0, colon);
+    const std::optional<DWORD> value =
+        colon == std::string_view::npos ? std::nullopt : ParsePercent(item.substr(colon + 1));
+    DWORD* slot = name == "out" ? &parsed.output : name == "in" ? &parsed.input : nullptr;
+    understood = slot != nullptr && value.has_value();
+    if (understood) *slot = *value;
+  }
+  if (understood) return parsed;
+  std::fprintf(stderr, "tk7bench: TK7BENCH_SIM_LEVELS '%s' not understood; both at 100 %%\n", env);
+  return levels;
+}
+
 MixerTree StartingTree() {
+  const StartingLevels levels = LevelsFromEnvironment();
   MixerTree tree;
   tree.productName = "tk7bench virtual card";
   tree.destinations.push_back(
       Destination(Line(MIXERLINE_COMPONENTTYPE_DST_SPEAKERS, 2, "Volume", "Volume Control",
                        {Fader(MIXERCONTROL_CONTROLTYPE_BASS, "Bass", "Bass", {kHalf}),
                         Fader(MIXERCONTROL_CONTROLTYPE_TREBLE, "Treble", "Treble", {kHalf}),
-                        Volume("Master Volume", {kThreeQuarters, kThreeQuarters}), Mute(false)}),
+                        Volume("Master Volume", {levels.output, levels.output}), Mute(false)}),
                   {Line(MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT, 2, "Wave", "Wave",
                         {Volume("Wave Volume", {kFull, kFull}), Mute(false), Pan(0)}),
                    Line(MIXERLINE_COMPONENTTYPE_SRC_SYNTHESIZER, 2, "MIDI", "MIDI Synth",
@@ -105,17 +153,18 @@ MixerTree StartingTree() {
                         {Volume("Mic Volume", {kHalf}), Mute(true)})}));
   constexpr DWORD kRecordingSources = 4;
   constexpr DWORD kLineInItem = 2;
-  tree.destinations.push_back(Destination(
-      Line(MIXERLINE_COMPONENTTYPE_DST_WAVEIN, 2, "Recording", "Recording Control",
-           {Mux(kRecordingSources, kLineInItem), Volume("Recording Volume", {kFull, kFull})}),
-      {Line(MIXERLINE_COMPONENTTYPE_SRC_SYNTHESIZER, 2, "MIDI", "MIDI Synth",
-            {Volume("MIDI Volume", {kHalf, kHalf})}),
-       Line(MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC, 2, "CD", "CD Audio",
-            {Volume("CD Volume", {kHalf, kHalf})}),
-       Line(MIXERLINE_COMPONENTTYPE_SRC_LINE, 2, "Line In", "Line In",
-            {Volume("Line Volume", {kFull, kFull})}),
-       Line(MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE, 1, "Mic", "Microphone",
-            {Volume("Mic Volume", {kHalf})})}));
+  tree.destinations.push_back(
+      Destination(Line(MIXERLINE_COMPONENTTYPE_DST_WAVEIN, 2, "Recording", "Recording Control",
+                       {Mux(kRecordingSources, kLineInItem),
+                        Volume("Recording Volume", {levels.input, levels.input}), Mute(false)}),
+                  {Line(MIXERLINE_COMPONENTTYPE_SRC_SYNTHESIZER, 2, "MIDI", "MIDI Synth",
+                        {Volume("MIDI Volume", {kHalf, kHalf})}),
+                   Line(MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC, 2, "CD", "CD Audio",
+                        {Volume("CD Volume", {kHalf, kHalf})}),
+                   Line(MIXERLINE_COMPONENTTYPE_SRC_LINE, 2, "Line In", "Line In",
+                        {Volume("Line Volume", {kFull, kFull})}),
+                   Line(MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE, 1, "Mic", "Microphone",
+                        {Volume("Mic Volume", {kHalf})})}));
   NumberTree(tree);
   return tree;
 }
@@ -132,6 +181,15 @@ bool TakeSimFault(simcard::Call call, MMRESULT* code) {
 class SimSession : public MixerSession {
  public:
   MixerState& State() override { return Card(); }
+  MMRESULT SetValues(DWORD controlId, const std::vector<DWORD>& values) override {
+    const bool fits = Card().Read([&](const MixerTree& tree) {
+      const MixerControlNode* control = tree.FindControl(controlId);
+      return control != nullptr && control->values.size() == values.size();
+    });
+    if (!fits) return MIXERR_INVALCONTROL;
+    Card().SetControlValues(controlId, values);
+    return MMSYSERR_NOERROR;
+  }
   bool TakeFault(simcard::Call call, MMRESULT* code) override { return TakeSimFault(call, code); }
 };
 
@@ -155,6 +213,26 @@ MixerBackend& SimMixerBackend() {
   return backend;
 }
 
+namespace sim {
+namespace {
+
+// A sound server's volume is a cubic curve: half way is an eighth of the signal.
+double Loudness(const LineLevel& level, double share) {
+  return level.muted ? 0.0 : share * share * share;
+}
+
+}  // namespace
+
+LevelGains MixerLevelGains() {
+  return Card().Read([](const MixerTree& tree) {
+    const LineLevel output = LevelOf(PlaybackLevelControls(tree));
+    const LineLevel input = LevelOf(CaptureLevelControls(tree));
+    return LevelGains{Loudness(output, output.left), Loudness(input, input.left),
+                      Loudness(input, input.right)};
+  });
+}
+
+}  // namespace sim
 }  // namespace winmm
 
 namespace simcard {

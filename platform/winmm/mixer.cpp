@@ -120,13 +120,21 @@ MMRESULT ReadValues(const MixerTree& tree, const MIXERCONTROLDETAILS* query) {
   return MMSYSERR_NOERROR;
 }
 
+}  // namespace
+
+MixerSession* FindMixerSession(HMIXER handle) {
+  return Handles().Find(handle);
+}
+
+namespace {
+
 // Finds the session for a query on a handle, or says why there is none.
 MMRESULT FindSession(HMIXER handle, DWORD flags, simcard::Call call, MixerSession** session) {
   constexpr DWORD kQueryBits = 0xFu;
   if ((flags & ~(MIXER_OBJECTF_HMIXER | kQueryBits)) != 0 || (flags & MIXER_OBJECTF_HMIXER) == 0) {
     return MMSYSERR_INVALFLAG;
   }
-  *session = Handles().Find(handle);
+  *session = FindMixerSession(handle);
   if (*session == nullptr) return MMSYSERR_INVALHANDLE;
   MMRESULT code = MMSYSERR_NOERROR;
   (*session)->TakeFault(call, &code);

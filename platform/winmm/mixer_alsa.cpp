@@ -1,20 +1,25 @@
-// The mixer service over ALSA's simple mixer. Each sound card is a mixer device, and so is ALSA's
-// default control device when it leads to a sound server rather than to a card; the server comes
-// first, since the wave devices play through it. Playback elements become the speakers
-// destination (its own controls from "Master", sources from the rest), capture elements the
-// recording destination (its own controls from "Capture", its recording-source choice from the
-// capture enumeration, sources from the rest). A watcher thread per open mixer turns changes made
-// by anyone (another mixer program, amixer, the server) into notifications.
+// The mixer service over ALSA's simple mixer. Device 0 is the mixer of the chosen wave devices:
+// the playback elements of the output's control device and the capture elements of the input's
+// (one control device when both are on the same card or server). Every sound card follows as a
+// device of its own. Playback elements become the speakers destination (its own controls from
+// "Master", sources from the rest), capture elements the recording destination (its own controls
+// from "Capture", its recording-source choice from the capture enumeration, sources from the
+// rest). A watcher thread per open mixer turns changes made by anyone (another mixer program,
+// amixer, the server) into notifications; volumes and mutes can be set through it too.
 #include <alsa/asoundlib.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 
+#include "winmm/AlsaDevices.h"
 #include "winmm/mixer_device.h"
 
 namespace winmm {
@@ -23,8 +28,10 @@ namespace {
 using MixerHandle = std::unique_ptr<snd_mixer_t, decltype(&snd_mixer_close)>;
 using CtlHandle = std::unique_ptr<snd_ctl_t, decltype(&snd_ctl_close)>;
 
+// A mixer device: the control device of each direction (empty: none), and its name.
 struct AlsaDevice {
-  std::string ctlName;
+  std::string playbackCtl;
+  std::string captureCtl;
   std::string productName;
 };
 
@@ -45,12 +52,32 @@ std::string CardName(snd_ctl_t* ctl, const char* fallback) {
   return name;
 }
 
+// The chosen devices' mixer, when at least one of its control devices can be opened.
+std::optional<AlsaDevice> ChosenDevice() {
+  const DeviceChoice chosen = ChosenDevices();
+  AlsaDevice device{AlsaControlFor(chosen.output), AlsaControlFor(chosen.input), {}};
+  // The name of each control device that opens; an empty control name for one that does not.
+  auto name = [](std::string& ctlName) {
+    const CtlHandle ctl = OpenCtl(ctlName);
+    if (!ctl) ctlName.clear();
+    return ctl ? CardName(ctl.get(), "Sound server") : std::string();
+  };
+  const bool shared = device.captureCtl == device.playbackCtl;
+  const std::string playback = name(device.playbackCtl);
+  const std::string capture = shared ? playback : name(device.captureCtl);
+  if (shared) device.captureCtl = device.playbackCtl;
+  if (playback.empty() && capture.empty()) return std::nullopt;
+  if (playback.empty() || capture.empty() || playback == capture) {
+    device.productName = playback.empty() ? capture : playback;
+  } else {
+    device.productName = playback + " / " + capture;
+  }
+  return device;
+}
+
 std::vector<AlsaDevice> Devices() {
   std::vector<AlsaDevice> devices;
-  if (CtlHandle server = OpenCtl("default");
-      server && snd_ctl_type(server.get()) != SND_CTL_TYPE_HW) {
-    devices.push_back({"default", CardName(server.get(), "Sound server")});
-  }
+  if (std::optional<AlsaDevice> chosen = ChosenDevice()) devices.push_back(std::move(*chosen));
   for (int card = -1; snd_card_next(&card) == 0 && card >= 0;) {
     char* name = nullptr;
     std::string productName = "Sound card " + std::to_string(card);
@@ -58,7 +85,8 @@ std::vector<AlsaDevice> Devices() {
       productName = name;
       std::free(name);
     }
-    devices.push_back({"hw:" + std::to_string(card), productName});
+    const std::string ctlName = "hw:" + std::to_string(card);
+    devices.push_back({ctlName, ctlName, productName});
   }
   return devices;
 }
@@ -88,6 +116,10 @@ struct Direction {
   int (*volumeRange)(snd_mixer_elem_t*, long*, long*);
   int (*volume)(snd_mixer_elem_t*, snd_mixer_selem_channel_id_t, long*);
   int (*switchOn)(snd_mixer_elem_t*, snd_mixer_selem_channel_id_t, int*);
+  int (*setVolume)(snd_mixer_elem_t*, snd_mixer_selem_channel_id_t, long);
+  int (*setVolumeAll)(snd_mixer_elem_t*, long);
+  int (*setSwitch)(snd_mixer_elem_t*, snd_mixer_selem_channel_id_t, int);
+  int (*setSwitchAll)(snd_mixer_elem_t*, int);
 };
 
 constexpr Direction kPlayback{MIXERLINE_COMPONENTTYPE_DST_SPEAKERS,
@@ -101,7 +133,11 @@ constexpr Direction kPlayback{MIXERLINE_COMPONENTTYPE_DST_SPEAKERS,
                               snd_mixer_selem_has_playback_switch_joined,
                               snd_mixer_selem_get_playback_volume_range,
                               snd_mixer_selem_get_playback_volume,
-                              snd_mixer_selem_get_playback_switch};
+                              snd_mixer_selem_get_playback_switch,
+                              snd_mixer_selem_set_playback_volume,
+                              snd_mixer_selem_set_playback_volume_all,
+                              snd_mixer_selem_set_playback_switch,
+                              snd_mixer_selem_set_playback_switch_all};
 constexpr Direction kCapture{MIXERLINE_COMPONENTTYPE_DST_WAVEIN,
                              "Recording",
                              "Capture",
@@ -113,7 +149,11 @@ constexpr Direction kCapture{MIXERLINE_COMPONENTTYPE_DST_WAVEIN,
                              snd_mixer_selem_has_capture_switch_joined,
                              snd_mixer_selem_get_capture_volume_range,
                              snd_mixer_selem_get_capture_volume,
-                             snd_mixer_selem_get_capture_switch};
+                             snd_mixer_selem_get_capture_switch,
+                             snd_mixer_selem_set_capture_volume,
+                             snd_mixer_selem_set_capture_volume_all,
+                             snd_mixer_selem_set_capture_switch,
+                             snd_mixer_selem_set_capture_switch_all};
 
 // Source kinds guessed from the element's name.
 struct NamedKind {
@@ -172,6 +212,34 @@ ValueReader MuteReader(const Direction& direction, DWORD channels) {
   };
 }
 
+// Sets an element from values in the tree's layout; false when ALSA refuses.
+using ValueWriter = std::function<bool(snd_mixer_elem_t*, const std::vector<DWORD>&)>;
+
+// One value for a uniform control sets every channel; otherwise one value per channel.
+template <class Value>
+ValueWriter ChannelWriter(int (*setOne)(snd_mixer_elem_t*, snd_mixer_selem_channel_id_t, Value),
+                          int (*setAll)(snd_mixer_elem_t*, Value),
+                          std::function<Value(DWORD)> toAlsa) {
+  return [=](snd_mixer_elem_t* element, const std::vector<DWORD>& values) {
+    if (values.size() == 1) return setAll(element, toAlsa(values[0])) >= 0;
+    for (std::size_t c = 0; c < values.size() && c < std::size(kChannels); ++c) {
+      if (setOne(element, kChannels[c], toAlsa(values[c])) < 0) return false;
+    }
+    return true;
+  };
+}
+
+ValueWriter VolumeWriter(const Direction& direction, long minimum) {
+  return ChannelWriter<long>(direction.setVolume, direction.setVolumeAll,
+                             [minimum](DWORD value) { return minimum + static_cast<long>(value); });
+}
+
+// The tree's mute is 1 for muted; ALSA's switch is on for sound.
+ValueWriter MuteWriter(const Direction& direction) {
+  return ChannelWriter<int>(direction.setSwitch, direction.setSwitchAll,
+                            [](DWORD muted) { return muted != 0 ? 0 : 1; });
+}
+
 ValueReader MuxReader(DWORD items) {
   return [items](snd_mixer_elem_t* element) {
     std::vector<DWORD> values(items, 0);
@@ -188,6 +256,7 @@ ValueReader MuxReader(DWORD items) {
 struct Binding {
   snd_mixer_elem_t* element;
   ValueReader read;
+  ValueWriter write;  // empty: the control cannot be set here
   std::size_t destination;
   std::size_t source;  // kNoSource for the destination's own controls
   std::size_t control;
@@ -262,15 +331,16 @@ class TreeBuilder {
       volume.maximum = static_cast<DWORD>(maximum - minimum);
       volume.steps = volume.maximum;
       Bind(std::move(volume), line, d, s, element,
-           VolumeReader(direction, uniform ? 1 : line.channels, minimum));
+           VolumeReader(direction, uniform ? 1 : line.channels, minimum),
+           VolumeWriter(direction, minimum));
     }
     if (direction.hasSwitch(element)) {
       const bool uniform = line.channels == 1 || direction.switchJoined(element);
       MixerControlNode mute = NewControl(MIXERCONTROL_CONTROLTYPE_MUTE, uniform, name, "Mute");
       mute.maximum = 1;
       mute.steps = 2;
-      Bind(std::move(mute), line, d, s, element,
-           MuteReader(direction, uniform ? 1 : line.channels));
+      Bind(std::move(mute), line, d, s, element, MuteReader(direction, uniform ? 1 : line.channels),
+           MuteWriter(direction));
     }
   }
 
@@ -284,7 +354,7 @@ class TreeBuilder {
     mux.maximum = mux.items - 1;
     mux.steps = mux.items;
     ValueReader read = MuxReader(mux.items);
-    Bind(std::move(mux), tree_.destinations[d], d, kNoSource, element, std::move(read));
+    Bind(std::move(mux), tree_.destinations[d], d, kNoSource, element, std::move(read), {});
   }
 
   static MixerControlNode NewControl(DWORD type, bool uniform, const std::string& element,
@@ -298,9 +368,9 @@ class TreeBuilder {
   }
 
   void Bind(MixerControlNode control, MixerLineNode& line, std::size_t d, std::size_t s,
-            snd_mixer_elem_t* element, ValueReader read) {
+            snd_mixer_elem_t* element, ValueReader read, ValueWriter write) {
     control.values = read(element);
-    bindings_.push_back({element, std::move(read), d, s, line.controls.size()});
+    bindings_.push_back({element, std::move(read), std::move(write), d, s, line.controls.size()});
     line.controls.push_back(std::move(control));
   }
 
@@ -308,19 +378,42 @@ class TreeBuilder {
   std::vector<Binding> bindings_;
 };
 
-MixerTree BuildTree(snd_mixer_t* mixer, const AlsaDevice& device, std::vector<Binding>* bindings) {
+// The ALSA mixers of one device: the playback one and, when it is another control device, the
+// capture one. Either may be missing.
+struct DeviceMixers {
+  MixerHandle playback{nullptr, snd_mixer_close};
+  MixerHandle capture{nullptr, snd_mixer_close};
+  bool captureShared = false;  // the capture elements are the playback mixer's
+
+  snd_mixer_t* Capture() const { return captureShared ? playback.get() : capture.get(); }
+  bool Any() const { return playback || capture; }
+};
+
+DeviceMixers OpenMixers(const AlsaDevice& device) {
+  DeviceMixers mixers;
+  if (!device.playbackCtl.empty()) mixers.playback = OpenMixer(device.playbackCtl);
+  mixers.captureShared = device.captureCtl == device.playbackCtl;
+  if (!device.captureCtl.empty() && !mixers.captureShared) {
+    mixers.capture = OpenMixer(device.captureCtl);
+  }
+  return mixers;
+}
+
+MixerTree BuildTree(const DeviceMixers& mixers, const AlsaDevice& device,
+                    std::vector<Binding>* bindings) {
   TreeBuilder builder(device.productName);
-  builder.AddDirection(mixer, kPlayback);
-  builder.AddDirection(mixer, kCapture);
+  if (mixers.playback) builder.AddDirection(mixers.playback.get(), kPlayback);
+  if (snd_mixer_t* capture = mixers.Capture()) builder.AddDirection(capture, kCapture);
   return builder.Finish(bindings);
 }
 
-// One open mixer: its own ALSA mixer handle, owned by the watcher thread once it runs.
+// One open mixer: its own ALSA mixers, used under `alsaLock_` by the watcher thread (which
+// handles their events) and by whoever sets a control.
 class AlsaSession : public MixerSession {
  public:
   // wake: an eventfd that tells the watcher to stop; the session owns it.
-  AlsaSession(MixerHandle mixer, const AlsaDevice& device, int wake)
-      : mixer_(std::move(mixer)), state_(BuildTree(mixer_.get(), device, &bindings_)), wake_(wake) {
+  AlsaSession(DeviceMixers mixers, const AlsaDevice& device, int wake)
+      : mixers_(std::move(mixers)), state_(BuildTree(mixers_, device, &bindings_)), wake_(wake) {
     for (const Binding& binding : bindings_) {
       snd_mixer_elem_set_callback(binding.element, &AlsaSession::OnElement);
       snd_mixer_elem_set_callback_private(binding.element, this);
@@ -338,6 +431,19 @@ class AlsaSession : public MixerSession {
   }
 
   MixerState& State() override { return state_; }
+
+  MMRESULT SetValues(DWORD controlId, const std::vector<DWORD>& values) override {
+    std::lock_guard guard(alsaLock_);
+    for (const Binding& binding : bindings_) {
+      if (binding.controlId != controlId) continue;
+      if (!binding.write) return MMSYSERR_NOTSUPPORTED;
+      if (!binding.write(binding.element, values)) return MMSYSERR_ERROR;
+      // Read back at once rather than wait for the event, so the caller sees what it set.
+      state_.SetControlValues(controlId, binding.read(binding.element));
+      return MMSYSERR_NOERROR;
+    }
+    return MIXERR_INVALCONTROL;
+  }
 
  private:
   static int OnElement(snd_mixer_elem_t* element, unsigned int mask) {
@@ -357,27 +463,43 @@ class AlsaSession : public MixerSession {
     }
   }
 
-  // Waits for changes until told to stop or until the device goes away.
+  // Waits for changes until told to stop or until a device goes away.
   void Watch() {
-    const int count = snd_mixer_poll_descriptors_count(mixer_.get());
-    if (count < 0) return;
-    std::vector<pollfd> fds(static_cast<std::size_t>(count) + 1);
-    if (snd_mixer_poll_descriptors(mixer_.get(), fds.data(), count) < 0) return;
-    fds[count] = pollfd{wake_, POLLIN, 0};
+    std::vector<snd_mixer_t*> watched;
+    for (const MixerHandle* mixer : {&mixers_.playback, &mixers_.capture}) {
+      if (*mixer) watched.push_back(mixer->get());
+    }
+    std::vector<pollfd> fds;
+    std::vector<std::size_t> firsts;  // where each mixer's descriptors begin
+    for (snd_mixer_t* mixer : watched) {
+      const int count = snd_mixer_poll_descriptors_count(mixer);
+      if (count < 0) return;
+      firsts.push_back(fds.size());
+      fds.resize(fds.size() + static_cast<std::size_t>(count));
+      if (snd_mixer_poll_descriptors(mixer, fds.data() + firsts.back(), count) < 0) return;
+    }
+    firsts.push_back(fds.size());
+    fds.push_back(pollfd{wake_, POLLIN, 0});
     for (;;) {
       if (poll(fds.data(), fds.size(), -1) < 0) {
         if (errno == EINTR) continue;
         return;
       }
-      if (fds[count].revents != 0) return;
-      unsigned short events = 0;
-      snd_mixer_poll_descriptors_revents(mixer_.get(), fds.data(), count, &events);
-      if ((events & (POLLERR | POLLHUP | POLLNVAL)) != 0) return;
-      if ((events & POLLIN) != 0 && snd_mixer_handle_events(mixer_.get()) < 0) return;
+      if (fds.back().revents != 0) return;
+      std::lock_guard guard(alsaLock_);
+      for (std::size_t m = 0; m < watched.size(); ++m) {
+        unsigned short events = 0;
+        snd_mixer_poll_descriptors_revents(watched[m], fds.data() + firsts[m],
+                                           static_cast<unsigned>(firsts[m + 1] - firsts[m]),
+                                           &events);
+        if ((events & (POLLERR | POLLHUP | POLLNVAL)) != 0) return;
+        if ((events & POLLIN) != 0 && snd_mixer_handle_events(watched[m]) < 0) return;
+      }
     }
   }
 
-  MixerHandle mixer_;
+  DeviceMixers mixers_;
+  std::mutex alsaLock_;
   std::vector<Binding> bindings_;
   MixerState state_;
   int wake_;
@@ -391,10 +513,10 @@ class AlsaBackend : public MixerBackend {
   bool Describe(UINT deviceId, MixerTree* tree) override {
     const std::vector<AlsaDevice> devices = Devices();
     if (deviceId >= devices.size()) return false;
-    MixerHandle mixer = OpenMixer(devices[deviceId].ctlName);
-    if (!mixer) return false;
+    const DeviceMixers mixers = OpenMixers(devices[deviceId]);
+    if (!mixers.Any()) return false;
     std::vector<Binding> bindings;
-    *tree = BuildTree(mixer.get(), devices[deviceId], &bindings);
+    *tree = BuildTree(mixers, devices[deviceId], &bindings);
     return true;
   }
 
@@ -404,8 +526,8 @@ class AlsaBackend : public MixerBackend {
       *error = MMSYSERR_BADDEVICEID;
       return nullptr;
     }
-    MixerHandle mixer = OpenMixer(devices[deviceId].ctlName);
-    if (!mixer) {
+    DeviceMixers mixers = OpenMixers(devices[deviceId]);
+    if (!mixers.Any()) {
       *error = MMSYSERR_NODRIVER;
       return nullptr;
     }
@@ -414,7 +536,7 @@ class AlsaBackend : public MixerBackend {
       *error = MMSYSERR_NOMEM;
       return nullptr;
     }
-    return std::make_unique<AlsaSession>(std::move(mixer), devices[deviceId], wake);
+    return std::make_unique<AlsaSession>(std::move(mixers), devices[deviceId], wake);
   }
 };
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "winmm/Levels.h"
 #include "winmm/SimCard.h"
 #include "winmm/mixer.h"
 
@@ -59,6 +60,16 @@ struct MixerTree {
 // Gives every line and control of a freshly built tree its identifier.
 void NumberTree(MixerTree& tree);
 
+// The controls that set how loud the bench plays and records: the first volume and the first
+// mute of the first speakers (or headphones) destination, or of the first recording destination.
+struct LevelControls {
+  const MixerControlNode* volume = nullptr;
+  const MixerControlNode* mute = nullptr;
+};
+LevelControls PlaybackLevelControls(const MixerTree& tree);
+LevelControls CaptureLevelControls(const MixerTree& tree);
+LineLevel LevelOf(const LevelControls& controls);
+
 // One device's tree as its open handles share it. Any thread may change it; every change is
 // posted to the callback window of every handle that listens.
 class MixerState {
@@ -94,6 +105,8 @@ class MixerSession {
  public:
   virtual ~MixerSession() = default;
   virtual MixerState& State() = 0;
+  // Sets a control's values, laid out as in the tree; the device tells every open mixer.
+  virtual MMRESULT SetValues(DWORD controlId, const std::vector<DWORD>& values) = 0;
   // The virtual card can be told to fail a call; a real card never is.
   virtual bool TakeFault(simcard::Call /*call*/, MMRESULT* /*code*/) { return false; }
 };
@@ -108,6 +121,10 @@ class MixerBackend {
   virtual std::unique_ptr<MixerSession> Open(UINT deviceId, MMRESULT* error) = 0;
   virtual bool TakeFault(simcard::Call /*call*/, MMRESULT* /*code*/) { return false; }
 };
+
+// The session of an open handle, or nullptr. It stays alive while the caller, on the thread that
+// opens and closes mixers, uses it.
+MixerSession* FindMixerSession(HMIXER handle);
 
 // The backend of the audio system the wave side uses too (TK7BENCH_AUDIO).
 MixerBackend& CurrentMixerBackend();

@@ -1,9 +1,12 @@
 #include "PulseLoop.h"
 
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <system_error>
@@ -32,19 +35,23 @@ class ServerFolder {
 
 ServerFolder serverFolder;
 
+// ctest names the source tree; elsewhere it is found from this file's path, which is relative to
+// the build folder when ccache rewrites paths (CCACHE_BASEDIR).
 std::string Script() {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "scripts" /
-          "pulse-loopback.sh")
-      .string();
+  const char* tree = std::getenv("TK7BENCH_SOURCE_DIR");
+  const std::filesystem::path source =
+      tree != nullptr ? std::filesystem::path(tree)
+                      : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+  return (source / "scripts" / "pulse-loopback.sh").string();
 }
 
-// Runs the script with one action on this process's folder; its output, or nothing when it
-// failed. Both paths are quoted for the shell: the script's is the source tree's own, the
-// folder's is made by mkdtemp.
-bool RunScript(const char* action, std::string* output) {
+// Runs the script with one action (and its option) on this process's folder; its output, or
+// nothing when it failed. Both paths are quoted for the shell: the script's is the source tree's
+// own, the folder's is made by mkdtemp.
+bool RunScript(const char* action, std::string* output, const char* option = "") {
   const std::string& folder = serverFolder.Path();
   if (folder.empty()) return false;
-  const std::string command = "bash '" + Script() + "' " + action + " '" + folder + "'";
+  const std::string command = "bash '" + Script() + "' " + action + " '" + folder + "' " + option;
   std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
   if (!pipe) return false;
   char chunk[512];
@@ -70,10 +77,11 @@ void AdoptEnvironment(const std::string& lines) {
 
 }  // namespace
 
-bool StartPulseLoop(std::string* problem) {
+bool StartPulseLoop(std::string* problem, PulseSinks sinks) {
   std::string ignored;
   std::string environment;
-  if (!RunScript("start", &ignored) || !RunScript("env", &environment)) {
+  const char* option = sinks == PulseSinks::LoopAndSecond ? "second-sink" : "";
+  if (!RunScript("start", &ignored, option) || !RunScript("env", &environment)) {
     *problem = "PulseAudio loopback could not be started (see the script's messages above)";
     return false;
   }
@@ -84,6 +92,24 @@ bool StartPulseLoop(std::string* problem) {
 bool StopPulseLoop() {
   std::string ignored;
   return RunScript("stop", &ignored);
+}
+
+// The script keeps the server's process number in its folder.
+bool PausePulseLoop(bool paused) {
+  std::ifstream pidFile(std::filesystem::path(serverFolder.Path()) / "pid");
+  pid_t pid = 0;
+  return pidFile >> pid && pid > 0 && kill(pid, paused ? SIGSTOP : SIGCONT) == 0;
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string text;
+  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return text;
+  char chunk[256];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe.get())) > 0;) {
+    text.append(chunk, got);
+  }
+  return text;
 }
 
 bool UnderCi() {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "measure/MeasureState.h"
 #include "shell/Unit1.h"
 #include "winmm/SimCard.h"
 
@@ -23,7 +22,6 @@ class RunningForm : public ::testing::Test {
   }
   void TearDown() override {
     Application->DestroyForms();
-    ResetMeasureState();
     simcard::Reset();
   }
   // Runs before the form is created: the place to inject faults into the card.

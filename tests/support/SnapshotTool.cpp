@@ -181,9 +181,11 @@ SnapshotFiles::SnapshotFiles(const std::string& tag)
   std::remove(json.c_str());
 }
 
-ToolRun SnapshotFiles::Run(const std::vector<std::string>& actions) const {
+ToolRun SnapshotFiles::Run(const std::vector<std::string>& actions,
+                           const std::vector<std::string>& options) const {
   std::string command = std::string("'") + TK7_SNAPSHOT_TOOL + "'";
   for (const std::string& action : actions) command += " --do '" + action + "'";
+  for (const std::string& option : options) command += " '" + option + "'";
   command += " --png '" + png + "' --json '" + json + "' 2>'" + errors + "'";
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(errors)};

@@ -53,8 +53,10 @@ struct ToolRun {
 struct SnapshotFiles {
   explicit SnapshotFiles(const std::string& tag = "");
 
-  // Runs tk7bench-snapshot with `--do ACTION` for each action, in this process's environment.
-  ToolRun Run(const std::vector<std::string>& actions) const;
+  // Runs tk7bench-snapshot with `--do ACTION` for each action and the options given (such as
+  // `--output ID`), in this process's environment.
+  ToolRun Run(const std::vector<std::string>& actions,
+              const std::vector<std::string>& options = {}) const;
   Json ReadJson() const { return ParseJson(ReadFile(json)); }
   // A file beside the others, for png: actions.
   std::string Beside(const std::string& name) const { return base + "-" + name; }

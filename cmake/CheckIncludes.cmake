@@ -1,0 +1,34 @@
+# cmake -DFOLDER=dir -DMAY_INCLUDE="prefix|prefix..." -DSTAMP=file -P CheckIncludes.cmake
+#
+# Fails, naming each offending line, when a file of FOLDER includes a header that starts with
+# none of the prefixes, unless it is the standard library's: one lower-case word in angle
+# brackets, such as <cstdint> (so no Qt, ALSA or other library above the platform; a system
+# header such as <unistd.h> only where a layer names it). Touches STAMP when every include is
+# allowed.
+string(REPLACE "|" ";" allowed "${MAY_INCLUDE}")
+file(GLOB files ${FOLDER}/*.h ${FOLDER}/*.cpp)
+set(faults "")
+foreach(file IN LISTS files)
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS lines)
+    set(ok FALSE)
+    if(line MATCHES "<([a-z_]+)>")
+      set(ok TRUE)
+    elseif(line MATCHES "[\"<]([^\">]+)[\">]")
+      set(header ${CMAKE_MATCH_1})
+      foreach(prefix IN LISTS allowed)
+        string(FIND "${header}" "${prefix}" at)
+        if(at EQUAL 0)
+          set(ok TRUE)
+        endif()
+      endforeach()
+    endif()
+    if(NOT ok)
+      string(APPEND faults "\n  ${file}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "An include that leaves the layer (it may include ${allowed}):${faults}")
+endif()
+file(TOUCH ${STAMP})

@@ -1,0 +1,63 @@
+# Layers the build enforces. Each layer of the program names what it may include: folders
+# ("measure/") or single headers ("vcl/SysUtils.h"), its own folder among them. Every layer
+# below it that it links must be one of those, and so must every header its folder includes; the
+# standard library's headers are the only others.
+#
+#   tk7_layer(TARGET FOLDER folder MAY_INCLUDE prefix...)
+#
+# checks the links now, at configure time, and the includes whenever a file of the folder
+# changes, before TARGET is compiled. Call it after TARGET's target_link_libraries.
+
+set(TK7_INCLUDE_CHECK ${CMAKE_CURRENT_LIST_DIR}/CheckIncludes.cmake)
+
+# The folder a target's headers are included by: a layer's own, or the platform library's name.
+function(tk7_layer_prefix target out)
+  get_target_property(folder ${target} TK7_LAYER_FOLDER)
+  if(folder)
+    set(${out} "${folder}/" PARENT_SCOPE)
+  elseif(target STREQUAL "vcl" OR target STREQUAL "winmm")
+    set(${out} "${target}/" PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)  # not a part of the program (warnings, Qt, threads)
+  endif()
+endfunction()
+
+function(tk7_layer target)
+  cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "FOLDER" "MAY_INCLUDE")
+  set_target_properties(${target} PROPERTIES TK7_LAYER_FOLDER ${LAYER_FOLDER})
+
+  get_target_property(links ${target} LINK_LIBRARIES)
+  foreach(link IN LISTS links)
+    if(NOT TARGET ${link})
+      continue()
+    endif()
+    tk7_layer_prefix(${link} prefix)
+    if(prefix STREQUAL "")
+      continue()
+    endif()
+    set(allowed FALSE)
+    foreach(may IN LISTS LAYER_MAY_INCLUDE)
+      string(FIND "${may}" "${prefix}" at)
+      if(at EQUAL 0)
+        set(allowed TRUE)
+      endif()
+    endforeach()
+    if(NOT allowed)
+      message(FATAL_ERROR "${target} (${LAYER_FOLDER}/) links ${link}, a layer it may not use")
+    endif()
+  endforeach()
+
+  set(folder ${PROJECT_SOURCE_DIR}/${LAYER_FOLDER})
+  file(GLOB files CONFIGURE_DEPENDS ${folder}/*.h ${folder}/*.cpp)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}-includes.checked)
+  list(JOIN LAYER_MAY_INCLUDE "|" may)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DMAY_INCLUDE=${may} -DSTAMP=${stamp}
+            -P ${TK7_INCLUDE_CHECK}
+    DEPENDS ${files} ${TK7_INCLUDE_CHECK}
+    COMMENT "Checking that ${LAYER_FOLDER}/ includes only ${LAYER_MAY_INCLUDE}"
+    VERBATIM)
+  add_custom_target(${target}_includes DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_includes)
+endfunction()

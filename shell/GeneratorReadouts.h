@@ -1,0 +1,14 @@
+// The panels that show the generator's settings, written from the form's generator state by the
+// sliders, the sweep and the sweep panel's view command alike.
+#pragma once
+
+class TForm1;
+
+// The source voltage of the amplitude in both digital source displays.
+void ShowSourceVoltage(TForm1& form);
+
+// The frequency in the frequency display and the frequency slider's label.
+void ShowGeneratorFrequency(TForm1& form);
+
+// A frequency below the generator's lowest is raised to it, and the slider follows.
+void HoldLowestFrequency(TForm1& form);

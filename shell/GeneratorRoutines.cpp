@@ -1,0 +1,46 @@
+// The generator's routines of the form: the output stream's fill handler and the amplitude and
+// frequency sliders.
+#include "audio/AudioIO.h"
+#include "shell/GeneratorReadouts.h"
+#include "shell/Unit1.h"
+
+void ShowSourceVoltage(TForm1& form) {
+  const String volts = SourceVoltageText(form.Generator.Amplitude) + " V";
+  form.Panel10->SetCaption(volts);
+  form.Panel6->SetCaption(volts);
+}
+
+void ShowGeneratorFrequency(TForm1& form) {
+  const String hertz = IntToStr(form.Generator.Frequency);
+  form.Panel5->SetCaption(hertz + " Hz");
+  form.Panel18->SetCaption("frekvence [" + hertz + "Hz]");
+}
+
+void HoldLowestFrequency(TForm1& form) {
+  if (form.Generator.Frequency >= kLowestFrequency) return;
+  form.Generator.Frequency = kLowestFrequency;
+  form.TrackBar2->SetPosition(kLowestFrequency);
+}
+
+// The phase comes from the sample's number since the stream was opened, so consecutive buffers
+// join without a break while the frequency stays, and a new frequency starts with the next buffer.
+bool TForm1::AudioOut1FillBuffer(std::uint8_t* Buffer, std::int32_t& Size) {
+  const std::int32_t count = Size / 2;
+  const std::int64_t firstSample = static_cast<std::int64_t>(AudioOut1->FillCount()) * count;
+  FillSine(Buffer, count, firstSample, AudioOut1->FrameRate(), Generator.Frequency,
+           Generator.Amplitude);
+  return true;
+}
+
+void TForm1::TrackBar1Change(TObject*) {
+  Generator.Amplitude = TrackBar1->Position() * 100;
+  ShowSourceVoltage(*this);
+  // Starts the stream again should it ever have stopped; while it plays this changes nothing.
+  AudioOut1->StartStream(AudioOut1);
+}
+
+void TForm1::TrackBar2Change(TObject*) {
+  Generator.Frequency = TrackBar2->Position();
+  HoldLowestFrequency(*this);
+  ShowGeneratorFrequency(*this);
+}

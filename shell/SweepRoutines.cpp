@@ -1,0 +1,64 @@
+// The automatic generator's routines of the form: the start/stop and close buttons of the sweep
+// panel and the sweep timer, which steps the generator's frequency once per tick until the step
+// count is reached.
+#include "shell/GeneratorReadouts.h"
+#include "shell/Unit1.h"
+
+namespace {
+
+// The panel's value edits, in the order of kSweepSettings.
+constexpr std::array<TEdit * TForm1::*, kSweepSettings.size()> kSweepEdits{
+    &TForm1::Edit206, &TForm1::Edit216, &TForm1::Edit222, &TForm1::Edit223};
+
+// Fills empty edits with their defaults and reads all four; an invalid text raises the
+// conversion error and ends the click with the edits read so far unchanged.
+TSweepValues ReadSweepEdits(TForm1& form) {
+  TSweepValues values{};
+  for (std::size_t i = 0; i < kSweepEdits.size(); ++i) {
+    TEdit* edit = form.*kSweepEdits[i];
+    if (edit->Text().empty()) edit->SetText(kSweepSettings[i].EmptyText);
+    values[i] = StrToInt(edit->Text());
+  }
+  return values;
+}
+
+void EndSweep(TForm1& form) {
+  form.Button203->SetCaption("start");
+  form.Sweep.Running = 0;
+  form.Timer1->SetEnabled(false);
+}
+
+void StartSweep(TForm1& form, const TSweepValues& typed) {
+  form.Button203->SetCaption("stop");
+  const TSweepShown shown = PrepareSweep(form.Sweep, typed);
+  for (std::size_t i = 0; i < kSweepEdits.size(); ++i)
+    if (shown[i]) (form.*kSweepEdits[i])->SetText(*shown[i]);
+  form.Generator.Frequency = form.Sweep.From;  // the slider and the panels follow at the first tick
+  form.Timer1->SetEnabled(true);
+  form.Timer1->SetInterval(form.Sweep.DelayMs);
+  form.Sweep.Running = 1;
+}
+
+}  // namespace
+
+void TForm1::Button203Click(TObject*) {
+  const TSweepValues typed = ReadSweepEdits(*this);
+  if (Sweep.Running == 1)
+    EndSweep(*this);
+  else
+    StartSweep(*this, typed);
+}
+
+void TForm1::Timer1Timer(TObject*) {
+  Generator.Frequency = NextSweepFrequency(Sweep);
+  // The slider stops at 999; when that moves it, its handler takes over the clamped value.
+  TrackBar2->SetPosition(Generator.Frequency);
+  HoldLowestFrequency(*this);
+  ShowGeneratorFrequency(*this);
+  if (SweepFinished(Sweep)) EndSweep(*this);
+}
+
+void TForm1::Button204Click(TObject*) {
+  Panel215->Hide();
+  EndSweep(*this);
+}

@@ -1,0 +1,228 @@
+// The command line of the program and its tools, run as separate processes without a display:
+// exit statuses and what each prints, the device list, the virtual card chosen by option or by the
+// settings file, and a settings file that cannot be read.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SnapshotTool.h"
+#include "TempFolder.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Finished {
+  bool exited = false;
+  int status = -1;  // the exit status, or the signal that ended the process
+  std::string out, err;
+};
+
+// Changes to this process's environment for one child: a value, or nullopt to leave it out.
+using Environment = std::map<std::string, std::optional<std::string>>;
+
+// Without a display and without the virtual card, as a user's shell on a server would be, with
+// the settings file in a folder of the test's own.
+Environment Headless(const fs::path& configHome) {
+  return {{"DISPLAY", std::nullopt},
+          {"WAYLAND_DISPLAY", std::nullopt},
+          {"QT_QPA_PLATFORM", std::nullopt},
+          {"TK7BENCH_AUDIO", std::nullopt},
+          {"XDG_CONFIG_HOME", configHome.string()}};
+}
+
+Finished RunProcess(const std::string& program, const std::vector<std::string>& arguments,
+                    const Environment& changes) {
+  const std::string base = ::testing::TempDir() + "cmdline-" + std::to_string(getpid());
+  const std::string outPath = base + ".out";
+  const std::string errPath = base + ".err";
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    if (!changes.contains(text.substr(0, text.find('=')))) environment.push_back(text);
+  }
+  for (const auto& [name, value] : changes) {
+    if (value) environment.push_back(name + "=" + *value);
+  }
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> args{program};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  Finished finished;
+  if (spawned != 0) return finished;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  finished.exited = WIFEXITED(status);
+  finished.status = finished.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+  finished.out = ReadFile(outPath);
+  finished.err = ReadFile(errPath);
+  return finished;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class CommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(configHome.empty()); }
+
+  Finished Program(const std::vector<std::string>& arguments) const {
+    return RunProcess(TK7_EXECUTABLE, arguments, Headless(configHome));
+  }
+
+  const TempFolder temp{"tk7bench-cmdline"};
+  const fs::path configHome = temp.Path();
+};
+
+TEST_F(CommandLine, HelpAndVersionPrintAndEndWithoutADisplay) {
+  const Finished help = Program({"--help"});
+  ASSERT_TRUE(help.exited);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  for (const char* shown : {"tk7bench [options]", "--help", "--version", "--list-devices",
+                            "--input <ID>", "--output <ID>", "--virtual-card"}) {
+    EXPECT_NE(help.out.find(shown), std::string::npos) << shown << " in\n" << help.out;
+  }
+  const Finished version = Program({"--version"});
+  EXPECT_TRUE(version.exited);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tk7bench " TK7_VERSION "\n");
+}
+
+TEST_F(CommandLine, MistakesPrintTheUsageOnStderrAndEndWithStatus2) {
+  const std::vector<std::string> mistakes[] = {
+      {"--bogus"}, {"--input"}, {"--input", ""}, {"stray"}, {"--list-devices", "--frobnicate"}};
+  for (const auto& arguments : mistakes) {
+    SCOPED_TRACE(arguments.front() + (arguments.size() > 1 ? " " + arguments[1] : ""));
+    const Finished run = Program(arguments);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("tk7bench: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("Usage: tk7bench"), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(CommandLine, WithoutADisplayTheWindowIsNotTriedAndOneLineSaysWhy) {
+  struct Case {
+    std::vector<std::string> arguments;
+    Environment extra;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{"--virtual-card", "--input", "hw:9"}, {}},
+      {{}, {{"QT_QPA_PLATFORM", "xcb"}}},
+      {{}, {{"QT_QPA_PLATFORM", "wayland;xcb"}}},
+  };
+  for (const Case& c : cases) {
+    Environment environment = Headless(configHome);
+    for (const auto& [name, value] : c.extra) environment[name] = value;
+    const Finished run = RunProcess(TK7_EXECUTABLE, c.arguments, environment);
+    ASSERT_TRUE(run.exited) << "ended by signal " << run.status << ":\n" << run.err;
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+    EXPECT_NE(run.err.find("displej"), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(configHome / "tk7bench")) << "nothing was written";
+}
+
+TEST_F(CommandLine, ListDevicesPrintsOneTabbedLinePerDeviceEndingWithTheVirtualCard) {
+  const Finished run = Program({"--list-devices"});
+  ASSERT_TRUE(run.exited);
+  EXPECT_EQ(run.status, 0);
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines) {
+    const auto first = line.find('\t');
+    const auto second = line.find('\t', first + 1);
+    ASSERT_NE(second, std::string::npos) << line;
+    EXPECT_GT(first, 0u) << line;
+    EXPECT_EQ(line.find('\t', second + 1), std::string::npos) << line;
+    const std::string direction = line.substr(first + 1, second - first - 1);
+    EXPECT_TRUE(direction == "playback" || direction == "capture" || direction == "both") << line;
+    EXPECT_GT(line.size(), second + 1) << "a description: " << line;
+  }
+  EXPECT_EQ(lines.back().rfind("sim\tboth\t", 0), 0u) << lines.back();
+}
+
+// The tools take the program's device options; a run that finds no sound card and no sound
+// server opens no mixer and shows the designed error box, so a clean run shows the virtual card
+// was chosen.
+TEST_F(CommandLine, ToolsTakeTheDeviceOptionsAndTheSettingsFile) {
+  const std::string png = ::testing::TempDir() + "cmdline-tool.png";
+  const std::string json = ::testing::TempDir() + "cmdline-tool.json";
+  auto snapshot = [&](std::vector<std::string> arguments) {
+    for (const std::string& file : {png, json}) std::remove(file.c_str());
+    arguments.insert(arguments.end(), {"--do", "wait:300", "--png", png, "--json", json});
+    return RunProcess(TK7_SNAPSHOT_TOOL, arguments, Headless(configHome));
+  };
+  auto errorBoxes = [&] { return ParseJson(ReadFile(json))["messages"].array.size(); };
+
+  for (const auto& arguments :
+       {std::vector<std::string>{"--virtual-card"}, std::vector<std::string>{"--output", "sim"}}) {
+    const Finished run = snapshot(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(errorBoxes(), 0u) << arguments.front();
+  }
+
+  fs::create_directories(configHome / "tk7bench");
+  std::ofstream(configHome / "tk7bench" / "tk7bench.conf") << "[devices]\ninput=sim\n";
+  const Finished fromFile = snapshot({});
+  ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+  EXPECT_EQ(errorBoxes(), 0u) << "devices/input=sim puts both directions on the virtual card";
+
+  std::ofstream(configHome / "tk7bench" / "tk7bench.conf") << "[devices\n";
+  const Finished corrupt = snapshot({"--virtual-card"});
+  ASSERT_EQ(corrupt.status, 0) << corrupt.err;
+  EXPECT_NE(corrupt.err.find("tk7bench.conf.bad"), std::string::npos) << corrupt.err;
+  EXPECT_TRUE(fs::exists(configHome / "tk7bench" / "tk7bench.conf.bad"));
+
+  for (const std::string& tool : {std::string(TK7_SNAPSHOT_TOOL), std::string(TK7_SOAK_TOOL)}) {
+    SCOPED_TRACE(tool);
+    const Finished help = RunProcess(tool, {"--help"}, Headless(configHome));
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--virtual-card"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("--list-devices"), std::string::npos) << "the program's own";
+    EXPECT_EQ(RunProcess(tool, {"--list-devices"}, Headless(configHome)).status, 2);
+  }
+  const Finished badSeconds = RunProcess(TK7_SOAK_TOOL, {"soon"}, Headless(configHome));
+  EXPECT_EQ(badSeconds.status, 2);
+  EXPECT_NE(badSeconds.err.find("'soon' is not a number of seconds"), std::string::npos)
+      << badSeconds.err;
+  EXPECT_EQ(RunProcess(TK7_SOAK_TOOL, {"1", "2"}, Headless(configHome)).status, 2);
+}
+
+}  // namespace

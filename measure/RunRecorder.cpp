@@ -1,5 +1,6 @@
 #include "measure/RunRecorder.h"
 
+#include <algorithm>
 #include <utility>
 
 void RunRecorder::Start(std::string name, double startS, const PointCalibration& calibration) {
@@ -7,29 +8,41 @@ void RunRecorder::Start(std::string name, double startS, const PointCalibration&
   run_ = SweepRun{std::move(name), {}};
   calibration_ = calibration;
   startS_ = startS;
-  stepPending_ = false;
+  waiting_.clear();
   missed_ = 0;
 }
 
-void RunRecorder::Step(double frequencyHz, double sourceV, double reachesInputS) {
+void RunRecorder::Step(double frequencyHz, double sourceV, double reachesInputS,
+                       double leavesInputS) {
   if (!recording_) return;
-  if (stepPending_) ++missed_;
-  stepPending_ = true;
-  frequencyHz_ = frequencyHz;
-  sourceV_ = sourceV;
-  reachesInputS_ = reachesInputS;
+  Leaves(reachesInputS);
+  waiting_.push_back({frequencyHz, sourceV, reachesInputS, leavesInputS});
+}
+
+void RunRecorder::Leaves(double leavesInputS) {
+  if (waiting_.empty()) return;
+  double& leaves = waiting_.back().leavesInputS;
+  leaves = std::min(leaves, leavesInputS);
 }
 
 template <class Sample>
 bool RunRecorder::Take(std::span<const Sample> block, double startS, double meterVoltageV,
                        double meterCurrentMa) {
-  if (!recording_ || !stepPending_ || startS < reachesInputS_) return false;
-  const auto measured = MeasurePoint(block, frequencyHz_, calibration_);
+  if (!recording_) return false;
+  const double endS = startS + static_cast<double>(block.size() / 2) / kInputFrameRate;
+  // Blocks arrive in order, so a step whose window this block runs past can have no point.
+  while (!waiting_.empty() && endS > waiting_.front().leavesInputS) {
+    waiting_.pop_front();
+    ++missed_;
+  }
+  if (waiting_.empty() || startS < waiting_.front().reachesInputS) return false;
+  const WaitingStep step = waiting_.front();
+  const auto measured = MeasurePoint(block, step.frequencyHz, calibration_);
   if (!measured || !measured->steady) return false;
   run_.points.push_back(ResultPoint{
       .timeS = startS - startS_,
-      .frequencyHz = frequencyHz_,
-      .sourceV = sourceV_,
+      .frequencyHz = step.frequencyHz,
+      .sourceV = step.sourceV,
       .voltageV = measured->voltageV,
       .currentMa = measured->currentMa,
       .impedanceOhm = measured->impedanceOhm,
@@ -39,7 +52,7 @@ bool RunRecorder::Take(std::span<const Sample> block, double startS, double mete
       .meterVoltageV = meterVoltageV,
       .meterCurrentMa = meterCurrentMa,
   });
-  stepPending_ = false;
+  waiting_.pop_front();
   return true;
 }
 
@@ -54,8 +67,8 @@ bool RunRecorder::Block(std::span<const std::int32_t> interleavedStereo, double 
 }
 
 SweepRun RunRecorder::Finish() {
-  if (recording_ && stepPending_) ++missed_;
+  if (recording_) missed_ += static_cast<int>(waiting_.size());
   recording_ = false;
-  stepPending_ = false;
+  waiting_.clear();
   return std::exchange(run_, SweepRun{});
 }

@@ -13,6 +13,7 @@
 #include "measure/PointMeasure.h"
 #include "measure/RunRecorder.h"
 #include "measure/SweepRun.h"
+#include "measure/SweepWatch.h"
 
 namespace {
 
@@ -306,23 +307,113 @@ TEST(Recorder, TakesEachStepFromTheFirstSteadyBlockAfterItReachedTheInput) {
   EXPECT_EQ(run.name, "run");
 }
 
-TEST(Recorder, AStepWithoutAPointBeforeTheNextIsMissedAndAStoppedRunKeepsItsPoints) {
+// Steps wait for their points in order, each within its window: a point may come after later
+// steps were told, a block that runs past a step's end takes it out without a point, and a run
+// stopped while a step waits keeps the points it has.
+TEST(Recorder, StepsWaitInOrderEachWithinItsWindowAndAStoppedRunKeepsItsPoints) {
+  const double block = kBlockFrames / kInputFrameRate;
   RunRecorder recorder;
   EXPECT_FALSE(recorder.Block(SteadyBlock("r:100", 100), 0, 0, 0));  // not recording
   recorder.Start("stopped", 10.0);
-  recorder.Step(100, 1.9, 10.0);
+  recorder.Step(100, 1.9, 10.0, 11.0);
+  recorder.Step(200, 1.9, 11.0);  // told before 100 Hz got its point
   EXPECT_FALSE(recorder.Block(SteadyBlock("r:100", 100), 9.9, 0, 0));  // recorded before
   EXPECT_TRUE(recorder.Block(SteadyBlock("r:100", 100), 10.2, 0, 0));
-  EXPECT_FALSE(recorder.Block(SteadyBlock("r:100", 100), 10.4, 0, 0));  // already has it
-  recorder.Step(200, 1.9, 11.0);
-  recorder.Step(300, 1.9, 11.1);  // 200 Hz never got a block
-  EXPECT_TRUE(recorder.Pending());
+  EXPECT_FALSE(recorder.Block(SteadyBlock("r:100", 100), 10.4, 0, 0));  // 100 Hz has it
+  EXPECT_FALSE(recorder.Block(SteadyBlock("r:100", 100), 11.0, 0, 0));  // not 200 Hz
+  // 200 Hz was not told its end: it ends where 300 Hz reaches the input.
+  recorder.Step(300, 1.9, 12.0);
+  EXPECT_FALSE(recorder.Block(SteadyBlock("r:100", 200), 12.0 - block / 2, 0, 0));
   EXPECT_EQ(recorder.MissedSteps(), 1);
-  const SweepRun run = recorder.Finish();  // stopped while 300 Hz waits
+  recorder.Leaves(12.5);
+  EXPECT_FALSE(recorder.Block(SteadyBlock("r:100", 400), 12.0, 0, 0));  // not a steady 300 Hz
+  EXPECT_TRUE(recorder.Pending());
+  EXPECT_FALSE(recorder.Block(SteadyBlock("r:100", 300), 12.5 - block / 2, 0, 0));  // too late
+  EXPECT_FALSE(recorder.Pending());
   EXPECT_EQ(recorder.MissedSteps(), 2);
+  recorder.Step(400, 1.9, 13.0);
+  const SweepRun run = recorder.Finish();  // stopped while 400 Hz waits
+  EXPECT_FALSE(recorder.Recording());
+  EXPECT_EQ(recorder.MissedSteps(), 3);
   ASSERT_EQ(run.points.size(), 1u);
+  EXPECT_EQ(run.points[0].frequencyHz, 100);
   EXPECT_NEAR(run.points[0].timeS, 0.2, 1e-12);
   EXPECT_EQ(run.name, "stopped");
+}
+
+// ------------------------------------------------------------------------- the watch
+
+// The two streams as the form sees them, by hand: buffers filled in order, four in the ring, each
+// refill made when the oldest buffer came back as played; and input blocks of a steady tone.
+class Streams {
+ public:
+  explicit Streams(SweepWatch& watch) : watch_(watch) {}
+  void Fill(double hertz) {
+    const std::int64_t played = std::max<std::int64_t>(0, number_ - (kRing - 1));
+    watch_.Filled({.number = number_,
+                   .played = played,
+                   .queued = static_cast<int>(number_ - played),
+                   .seconds = 4096.0 / 22050,
+                   .frequencyHz = hertz,
+                   .sourceV = 1.9});
+    ++number_;
+  }
+  void Reopen() { number_ = 0; }
+  bool Block(double hertz) {
+    const auto block = SteadyBlock("r:100", hertz);
+    const std::vector<std::int32_t> samples(block.begin(), block.end());
+    return watch_.Block(samples, 1.9, 19);
+  }
+
+ private:
+  static constexpr int kRing = 4;
+  SweepWatch& watch_;
+  std::int64_t number_ = 0;
+};
+
+// The device went away while the start frequency waited in a buffer and the stream opened again:
+// the new stream's first buffer carries it, and it gets its point once that one has played.
+TEST(Watch, AStreamOpenedAgainCarriesTheWaitingStepOnItsFirstBuffer) {
+  SweepWatch watch(44100, kBlockFrames);
+  Streams streams(watch);
+  for (int i = 0; i < 6; ++i) streams.Fill(100);
+  watch.Start("reopened");
+  streams.Fill(300);  // buffer 6 carries the start frequency
+  streams.Block(100);
+  streams.Reopen();
+  for (int i = 0; i < 4; ++i) streams.Fill(300);  // the new stream's first buffers
+  EXPECT_FALSE(watch.Recorder().Pending());       // none of them has played yet
+  streams.Fill(300);                              // buffer 0 has played
+  EXPECT_TRUE(watch.Recorder().Pending());
+  // The block being recorded then, and the next, which a late block's allowance reaches into.
+  EXPECT_FALSE(streams.Block(300));
+  EXPECT_FALSE(streams.Block(300));
+  EXPECT_TRUE(streams.Block(300));
+  watch.Stopped();
+  const auto runs = watch.TakeFinished();
+  ASSERT_EQ(runs.size(), 1u);
+  ASSERT_EQ(runs[0].points.size(), 1u);
+  EXPECT_EQ(runs[0].points[0].frequencyHz, 300);
+}
+
+// A stopped sweep whose last step never gets a steady block is finished all the same once the
+// input has run on for a while, with that step missed.
+TEST(Watch, AStoppedSweepWaitsForItsLastPointOnlySoLong) {
+  SweepWatch watch(44100, kBlockFrames);
+  Streams streams(watch);
+  watch.Start("impatient");
+  for (int i = 0; i < 6; ++i) streams.Fill(300);
+  watch.Stopped();
+  int blocks = 0;
+  while (watch.Recording() && blocks < 100) {
+    streams.Block(450);  // never the step's tone
+    ++blocks;
+  }
+  const auto runs = watch.TakeFinished();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_TRUE(runs[0].points.empty());
+  EXPECT_EQ(watch.Recorder().MissedSteps(), 1);
+  EXPECT_NEAR(blocks * kBlockFrames / kInputFrameRate, kLastPointPatienceS, 0.2);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // frequency sliders.
 #include "audio/AudioIO.h"
 #include "shell/GeneratorReadouts.h"
+#include "shell/SweepResults.h"
 #include "shell/Unit1.h"
 
 void ShowSourceVoltage(TForm1& form) {
@@ -29,6 +30,7 @@ bool TForm1::AudioOut1FillBuffer(std::uint8_t* Buffer, std::int32_t& Size) {
   const std::int64_t firstSample = static_cast<std::int64_t>(AudioOut1->FillCount()) * count;
   FillSine(Buffer, count, firstSample, AudioOut1->FrameRate(), Generator.Frequency,
            Generator.Amplitude);
+  SweepResults->BufferFilled(Size);
   return true;
 }
 

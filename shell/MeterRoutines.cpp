@@ -1,11 +1,13 @@
 // The meters' routines of the form: the input block handler and the two meter passes, each
 // writing its reading's text into its digital display.
 #include "audio/AudioIO.h"
+#include "shell/SweepResults.h"
 #include "shell/Unit1.h"
 
 // The stream always hands over its whole buffer.
 bool TForm1::AudioIn1BufferFilled(std::uint8_t* Buffer, std::int32_t& Size) {
   StoreBlock(Capture, Buffer, Size);
+  SweepResults->BlockArrived();
   return true;
 }
 

@@ -2,6 +2,7 @@
 // panel and the sweep timer, which steps the generator's frequency once per tick until the step
 // count is reached.
 #include "shell/GeneratorReadouts.h"
+#include "shell/SweepResults.h"
 #include "shell/Unit1.h"
 
 namespace {
@@ -26,6 +27,7 @@ void EndSweep(TForm1& form) {
   form.Button203->SetCaption("start");
   form.Sweep.Running = 0;
   form.Timer1->SetEnabled(false);
+  form.SweepResults->SweepEnded();
 }
 
 void StartSweep(TForm1& form, const TSweepValues& typed) {
@@ -37,6 +39,7 @@ void StartSweep(TForm1& form, const TSweepValues& typed) {
   form.Timer1->SetEnabled(true);
   form.Timer1->SetInterval(form.Sweep.DelayMs);
   form.Sweep.Running = 1;
+  form.SweepResults->SweepStarted();
 }
 
 }  // namespace
@@ -55,6 +58,7 @@ void TForm1::Timer1Timer(TObject*) {
   TrackBar2->SetPosition(Generator.Frequency);
   HoldLowestFrequency(*this);
   ShowGeneratorFrequency(*this);
+  SweepResults->SweepStepped();
   if (SweepFinished(Sweep)) EndSweep(*this);
 }
 

@@ -4,6 +4,7 @@
 
 #include "audio/AudioIO.h"
 #include "audio/AudioMixer.h"
+#include "shell/SweepResults.h"
 #include "winmm/mmsystem.h"
 
 TForm1* Form1 = nullptr;
@@ -279,6 +280,10 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   zobrazitvoltmetrstejnosmrnhozdroje4 =
       AddItem(this, mixnpult1, "zobrazitvoltmetrstejnosmrnhozdroje4", "NEZOBRAZIT VOLTMETR ZDROJE",
               [this](TObject* s) { zobrazitvoltmetrstejnosmrnhozdroje4Click(s); });
+  // The tools menu after the designed ones (one place, so the menu can move as a whole).
+  Nstroje1 = AddItem(this, bar, "Nstroje1", "&Nástroje");
+  SweepResults = std::make_unique<TSweepResults>(*this);
+  SweepResults->AddMenuItems(Nstroje1);
   SetMenu(MainMenu1);
 
   // Handlers are bound after the controls took their designed values, so loading the form

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "shell/Instruments.h"
 #include "vcl/Vcl.h"
@@ -12,6 +13,7 @@
 class TAudioIn;
 class TAudioOut;
 class TAudioMixer;
+class TSweepResults;
 
 class TForm1 : public TForm {
  public:
@@ -89,6 +91,8 @@ class TForm1 : public TForm {
   TMenuItem* digitlnvoltmetrstdavhozdroje50Hz1;    //   source voltage and frequency
   TMenuItem* automat1;                             //   the same with the sweep panel
   TMenuItem* zobrazitvoltmetrstejnosmrnhozdroje4;  //   no source voltmeter
+  // Added after the designed menus: the tools of the bench.
+  TMenuItem* Nstroje1;  // "Nástroje"
 
   // What the instruments own, zero until start-up sets it; docs/ARCHITECTURE.md maps the
   // members to the design's names.
@@ -98,6 +102,9 @@ class TForm1 : public TForm {
   TGenerator Generator;
   TSweep Sweep;
   TCapture Capture;
+  // The sweeps recorded as runs of points, their results window and the block logger; it only
+  // watches what the routines below tell it (SweepResults.h).
+  std::unique_ptr<TSweepResults> SweepResults;
 
   // Start-up and the idle cycle (Unit1.cpp).
   void FormCreate(TObject* Sender);

@@ -178,6 +178,10 @@ TEST_F(Shell, TheMenuHasItsTitlesAndItemsInOrderWithTheVoltmetersDigitalItemBold
       {"automat1", "mixnpult1", "automatický generátor", true, false},
       {"zobrazitvoltmetrstejnosmrnhozdroje4", "mixnpult1", "NEZOBRAZIT VOLTMETR ZDROJE", true,
        false},
+      // Added after the designed menus.
+      {"Nstroje1", "", "&Nástroje", true, false},
+      {"Vsledkyrozmtn1", "Nstroje1", "Výsledky rozmítání…", true, false},
+      {"Zznammendosouboru1", "Nstroje1", "Záznam měření do souboru…", true, false},
   };
   ASSERT_EQ(Form1->Menu(), Form1->MainMenu1);
   std::vector<MenuRow> actual;

@@ -1,0 +1,451 @@
+// Sweeps recorded from the running bench on the virtual card, whose clock the test runs in step
+// with the sweep timer: the points of a series network against its impedance, the blocks they come
+// from against what the card really played, sweeps stopped early, a device without current, a
+// thousand steps, the results window as a PNG, and the block logger.
+#include <sys/resource.h>
+
+#include <QImage>
+#include <cmath>
+#include <complex>
+#include <csignal>
+#include <fstream>
+#include <limits>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DutModel.h"
+#include "RunningForm.h"
+#include "TempFolder.h"
+#include "audio/AudioIO.h"
+#include "shell/ResultsForm.h"
+#include "shell/SweepResults.h"
+
+namespace {
+
+constexpr double kNever = std::numeric_limits<double>::infinity();
+constexpr double kBufferS = 4096.0 / 22050;  // one output buffer
+constexpr double kBlockS = 8000.0 / 44100;   // one input block
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> Split(const std::string& text, const std::string& separator) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(separator, from)) != std::string::npos;) {
+    parts.push_back(text.substr(from, at - from));
+    from = at + separator.size();
+  }
+  parts.push_back(text.substr(from));
+  return parts;
+}
+
+// The bench on the card's manual clock, run in virtual time. Each output buffer is played the
+// moment it begins to sound, the earliest a device gives a buffer back, so the card's line holds
+// every frame an input block records; each input block arrives as it ends; the sweep timer ticks
+// one interval after it was enabled and every interval after that, on this clock only (its own
+// wall-clock ticks are taken from it). Every buffer the generator fills is noted with the
+// frequency it was filled with.
+class SweepRecording : public RunningForm {
+ protected:
+  void SetUp() override {
+    RunningForm::SetUp();
+    folder_ = std::make_unique<TempFolder>("tk7sweep");
+    tick_ = std::exchange(Form1->Timer1->OnTimer, nullptr);
+    // Start-up fills the first buffers at the designed 50 Hz.
+    bufferHz_.assign(static_cast<std::size_t>(Form1->AudioOut1->FillCount()), 50);
+  }
+  void TearDown() override {
+    folder_.reset();
+    RunningForm::TearDown();
+  }
+
+  void RunUntil(double untilS) {
+    for (;;) {
+      if (!Form1->Timer1->Enabled()) {
+        nextTickS_ = kNever;
+      } else if (nextTickS_ == kNever) {
+        nextTickS_ = nowS_ + Form1->Timer1->Interval() / 1000.0;
+      }
+      const double outputS = played_ * kBufferS;
+      const double inputS = (recorded_ + 1) * kBlockS;
+      const double next = std::min({outputS, inputS, nextTickS_});
+      if (next > untilS) break;
+      nowS_ = next;
+      if (next == outputS) {
+        ASSERT_EQ(simcard::CompleteOutput(1), 1);
+        ++played_;
+      } else if (next == inputS) {
+        ASSERT_EQ(simcard::CompleteInput(1), 1);
+        ++recorded_;
+      } else {
+        tick_(Form1->Timer1);
+        nextTickS_ += Form1->Timer1->Interval() / 1000.0;
+      }
+      Application->ProcessMessages();
+      while (bufferHz_.size() < static_cast<std::size_t>(Form1->AudioOut1->FillCount()))
+        bufferHz_.push_back(Form1->Generator.Frequency);
+      ExpectWindowsOfOneTone();
+    }
+    nowS_ = untilS;
+    Application->DoIdle();
+  }
+  void RunFor(double seconds) { RunUntil(nowS_ + seconds); }
+
+  // Opens the sweep panel, types the sweep and starts it.
+  void StartSweep(int from, int to, int step, int delayS) {
+    ClickMenu("automat1");
+    Form1->Edit206->SetText(IntToStr(from));
+    Form1->Edit216->SetText(IntToStr(to));
+    Form1->Edit223->SetText(IntToStr(step));
+    Form1->Edit222->SetText(IntToStr(delayS));
+    Form1->Button203->Click();
+    ASSERT_EQ(Form1->Button203->Caption(), "stop");
+    sweepStartS_ = Results().Watch().InputS();
+  }
+
+  static TSweepResults& Results() { return *Form1->SweepResults; }
+  static TResultsForm& Window() { return *Results().Window(); }
+  static const SweepRun& LastRun() { return Window().Run(Window().RunCount() - 1); }
+
+  // Every output buffer that sounded while the point's block was recorded carried the point's
+  // frequency: the block holds that tone alone.
+  void ExpectOneToneIn(const ResultPoint& point) const {
+    const double startS = sweepStartS_ + point.timeS;
+    for (auto buffer = static_cast<std::size_t>(startS / kBufferS);
+         static_cast<double>(buffer) * kBufferS < startS + kBlockS; ++buffer) {
+      ASSERT_LT(buffer, bufferHz_.size());
+      EXPECT_EQ(bufferHz_[buffer], point.frequencyHz) << "buffer " << buffer;
+    }
+  }
+
+  std::filesystem::path PathOf(const std::string& name) const { return folder_->Path() / name; }
+
+  double nowS_ = 0;
+  double sweepStartS_ = 0;
+
+ private:
+  // Every output buffer that sounds within a waiting step's window, as far as buffers have been
+  // filled, carries the step's frequency: the window never reaches into another tone, whatever
+  // the blocks in it would show. (The input's clock and the card's line both count from 0 here.)
+  void ExpectWindowsOfOneTone() const {
+    const double filledS = static_cast<double>(bufferHz_.size()) * kBufferS;
+    for (const RunRecorder::WaitingStep& step : Results().Watch().Recorder().Waiting()) {
+      const double endS = std::min(step.leavesInputS, filledS);
+      for (auto buffer = static_cast<std::size_t>(step.reachesInputS / kBufferS);
+           static_cast<double>(buffer) * kBufferS < endS; ++buffer) {
+        ASSERT_EQ(bufferHz_[buffer], step.frequencyHz)
+            << "buffer " << buffer << " in the window " << step.reachesInputS << " to "
+            << step.leavesInputS;
+      }
+    }
+  }
+
+  int played_ = 0, recorded_ = 0;
+  double nextTickS_ = kNever;
+  TNotifyEvent tick_;
+  std::vector<double> bufferHz_;
+  std::unique_ptr<TempFolder> folder_;
+};
+
+// ------------------------------------------------------------------------- series networks
+
+class SweepOfANetwork : public SweepRecording, public ::testing::WithParamInterface<const char*> {};
+
+// From 100 to 900 Hz by 200 Hz with the shortest delay: a point for the start and each of the
+// four steps, each from a block of its tone alone, every |Z| within 1 % and phase within 1
+// degree of the network's, and the network found within 2 %. The run reaches the window, which
+// opens by itself.
+TEST_P(SweepOfANetwork, EveryStepsPointMatchesTheNetwork) {
+  const std::string dut = GetParam();
+  ASSERT_TRUE(simcard::SetDut(dut));
+  RunFor(1.3);
+  StartSweep(100, 900, 200, 1);
+  RunFor(4.0);
+  EXPECT_EQ(Form1->Button203->Caption(), "start");  // the sweep's own end
+  EXPECT_TRUE(Results().Watch().Recording());       // the last step still waits for its point
+  RunFor(1.5);
+  EXPECT_FALSE(Results().Watch().Recording());
+  EXPECT_EQ(Results().Watch().Recorder().MissedSteps(), 0);
+
+  ASSERT_EQ(Window().RunCount(), 1);
+  EXPECT_TRUE(Window().Visible());
+  const SweepRun& run = LastRun();
+  ASSERT_EQ(run.points.size(), 5u);
+  for (std::size_t i = 0; i < run.points.size(); ++i) {
+    const ResultPoint& point = run.points[i];
+    SCOPED_TRACE(point.frequencyHz);
+    EXPECT_EQ(point.frequencyHz, 100 + 200 * static_cast<double>(i));
+    ExpectOneToneIn(point);
+    const std::complex<double> z = ModelImpedance(dut, point.frequencyHz);
+    ASSERT_TRUE(point.impedanceOhm && point.phaseDeg);
+    EXPECT_NEAR(*point.impedanceOhm, std::abs(z), 0.01 * std::abs(z));
+    EXPECT_NEAR(*point.phaseDeg, std::arg(z) * 180 / std::numbers::pi, 1.0);
+    // A point comes within the second its step plays, after the change has been heard.
+    EXPECT_GT(point.timeS, static_cast<double>(i) + 0.5);
+    EXPECT_LT(point.timeS, static_cast<double>(i) + 1.5);
+    EXPECT_EQ(point.sourceV, 1.9);
+    EXPECT_NEAR(point.voltageV, 1.9, 0.02);
+    // The meters read the same tone through their low-pass: a little less as it rises.
+    EXPECT_NEAR(point.meterVoltageV, point.voltageV, 0.12 * point.voltageV);
+    EXPECT_NEAR(point.meterCurrentMa, point.currentMa, 0.05 * point.currentMa);
+  }
+  const std::optional<SeriesFit> fit = FitSeries(run.points);
+  ASSERT_TRUE(fit);
+  if (dut.starts_with("rc")) {
+    EXPECT_EQ(fit->model, SeriesModel::RC);
+    EXPECT_NEAR(fit->resistanceOhm, 100, 2);
+    EXPECT_NEAR(fit->capacitanceF, 10e-6, 0.2e-6);
+  } else {
+    EXPECT_EQ(fit->model, SeriesModel::RL);
+    EXPECT_NEAR(fit->resistanceOhm, 50, 1);
+    EXPECT_NEAR(fit->inductanceH, 0.02, 0.0004);
+  }
+  EXPECT_TRUE(RecordedMessages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SeriesNetworks, SweepOfANetwork,
+                         ::testing::Values("rc:100,10e-6", "rl:50,0.02"),
+                         [](const ::testing::TestParamInfo<const char*>& network) {
+                           return std::string(network.param).substr(0, 2);
+                         });
+
+// ------------------------------------------------------------------------- sweeps cut short
+
+// Stopped, or closed with "zrušit", just after the first step: the generator goes on playing
+// that step, which still gets its point, and the run keeps the two it has.
+TEST_F(SweepRecording, ASweepStoppedAfterOneStepKeepsItsPoints) {
+  for (TButton* TForm1::*button : {&TForm1::Button203, &TForm1::Button204}) {
+    SCOPED_TRACE((Form1->*button)->Name());
+    const int runsBefore = Results().Window()->RunCount();
+    StartSweep(200, 600, 100, 1);
+    RunFor(1.1);
+    (Form1->*button)->Click();
+    EXPECT_EQ(Form1->Button203->Caption(), "start");
+    EXPECT_FALSE(Form1->Timer1->Enabled());
+    RunFor(2.0);
+    ASSERT_EQ(Window().RunCount(), runsBefore + 1);
+    const SweepRun& run = LastRun();
+    ASSERT_EQ(run.points.size(), 2u);
+    EXPECT_EQ(run.points[0].frequencyHz, 200);
+    EXPECT_EQ(run.points[1].frequencyHz, 300);
+    for (const ResultPoint& point : run.points) ExpectOneToneIn(point);
+  }
+  // Stopped before its start frequency was heard: no run to show.
+  StartSweep(200, 600, 100, 1);
+  RunFor(0.2);
+  Form1->Button203->Click();
+  RunFor(0.1);
+  Form1->TrackBar2->SetPosition(700);  // the user moves on before the point could be taken
+  RunFor(4.0);
+  EXPECT_EQ(Window().RunCount(), 2);
+  EXPECT_FALSE(Results().Watch().Recording());
+}
+
+// Moving the frequency slider during a step ends that step's window: its point is taken from a
+// block before the slider's frequency was heard, or the step goes without.
+TEST_F(SweepRecording, TheSliderMovedDuringAStepEndsItsWindow) {
+  StartSweep(300, 500, 100, 2);
+  RunFor(2.4);
+  Form1->TrackBar2->SetPosition(800);
+  RunFor(4.0);
+  ASSERT_EQ(Window().RunCount(), 1);
+  const SweepRun& run = LastRun();
+  for (const ResultPoint& point : run.points) {
+    ExpectOneToneIn(point);
+    EXPECT_NE(point.frequencyHz, 800);
+  }
+  EXPECT_EQ(
+      run.points.size() + static_cast<std::size_t>(Results().Watch().Recorder().MissedSteps()), 3u);
+}
+
+// ------------------------------------------------------------------------- odd devices and runs
+
+// A resistance so large that no current flows: the points keep their voltages, |Z|, the phase,
+// R and X are empty, and so are their CSV fields.
+TEST_F(SweepRecording, ARunWithoutCurrentHasEmptyImpedancesInTheTableAndTheCsv) {
+  ASSERT_TRUE(simcard::SetDut("r:1e12"));
+  StartSweep(200, 400, 100, 1);
+  RunFor(4.0);
+  ASSERT_EQ(Window().RunCount(), 1);
+  const SweepRun& run = LastRun();
+  ASSERT_EQ(run.points.size(), 3u);
+  for (const ResultPoint& point : run.points) {
+    EXPECT_NEAR(point.voltageV, 1.9, 0.02);
+    EXPECT_LT(point.currentMa, 0.1);
+    EXPECT_FALSE(point.impedanceOhm || point.phaseDeg || point.resistanceOhm || point.reactanceOhm);
+  }
+  const auto path = PathOf("no-current.csv");
+  EXPECT_FALSE(Results().ExportLastRun(path.string()));
+  const auto lines = Split(ReadFile(path), "\r\n");
+  ASSERT_EQ(lines.size(), 5u);  // header, three points, the last line's end
+  for (std::size_t i = 1; i <= 3; ++i) {
+    const auto fields = Split(lines[i], ",");
+    ASSERT_EQ(fields.size(), 11u) << lines[i];
+    for (std::size_t field = 5; field <= 8; ++field) EXPECT_EQ(fields[field], "") << lines[i];
+    EXPECT_NE(fields[3], "");
+  }
+}
+
+// A path that cannot be written: the message names it, and the run stays in the window.
+TEST_F(SweepRecording, AnUnwritableExportPathIsToldAndTheRunStays) {
+  EXPECT_EQ(Results().ExportLastRun(PathOf("none-yet.csv").string()),
+            String("Není vybrán žádný běh."));
+  StartSweep(300, 300, 1, 1);
+  RunFor(3.0);
+  ASSERT_EQ(Window().RunCount(), 1);
+  const std::string path = (PathOf("missing-folder") / "run.csv").string();
+  const std::optional<String> failure = Results().ExportLastRun(path);
+  ASSERT_TRUE(failure);
+  EXPECT_NE(failure->find(path), std::string::npos) << *failure;
+  EXPECT_EQ(Window().RunCount(), 1);
+  EXPECT_EQ(LastRun().points.size(), 2u);
+}
+
+// A thousand steps, one a second, every one of them with its point; the window takes the run.
+TEST_F(SweepRecording, AThousandStepsAreAllRecorded) {
+  StartSweep(20, 1020, 1, 1);
+  RunFor(1002.0);
+  ASSERT_EQ(Window().RunCount(), 1);
+  const SweepRun& run = LastRun();
+  EXPECT_EQ(Results().Watch().Recorder().MissedSteps(), 0);
+  ASSERT_EQ(run.points.size(), 1001u);
+  for (std::size_t i = 0; i < run.points.size(); i += 97) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(run.points[i].frequencyHz, 20 + static_cast<double>(i));
+    ExpectOneToneIn(run.points[i]);
+  }
+  EXPECT_EQ(Window().PointGrid->RowCount(), 1002);
+  Application->ProcessMessages();
+  EXPECT_GT(Window().Screenshot().Width, 0);
+}
+
+// ------------------------------------------------------------------------- the window's picture
+
+double ColorDistance(QRgb a, TColor b) {
+  return std::abs(qRed(a) - GetRValue(b)) + std::abs(qGreen(a) - GetGValue(b)) +
+         std::abs(qBlue(a) - GetBValue(b));
+}
+
+// The colour nearest to `color` within 3 pixels of `at`.
+double NearestColor(const QImage& image, TChartPoint at, TColor color) {
+  double best = 1e9;
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx) {
+      const QPoint pixel(static_cast<int>(std::lround(at.X)) + dx,
+                         static_cast<int>(std::lround(at.Y)) + dy);
+      if (image.valid(pixel)) best = std::min(best, ColorDistance(image.pixel(pixel), color));
+    }
+  return best;
+}
+
+// The window opened at the sweep's end, written as PNG and read back: each point's |Z| and phase
+// drawn in the run's colour where the values put them, and the plot's background white.
+TEST_F(SweepRecording, TheWindowDrawsTheRunWhereItsValuesPutIt) {
+  StartSweep(100, 900, 200, 1);
+  RunFor(6.0);
+  ASSERT_EQ(Window().RunCount(), 1);
+  Application->ProcessMessages();
+  const auto png = PathOf("results.png");
+  ASSERT_TRUE(Window().SaveScreenshot(png.string()));
+  const QImage image(QString::fromStdString(png.string()));
+  ASSERT_FALSE(image.isNull());
+  const TColor color = Window().RunColor(0);
+  const TRect chart = Window().Chart1->BoundsInWindow();
+  auto pixelOf = [&](TResultsForm::Quantity quantity, double hertz, double value) {
+    const TChartPoint at = Window().Chart1->PixelOf(Window().Axis(quantity), hertz, value);
+    return TChartPoint{chart.Left + at.X, chart.Top + at.Y};
+  };
+  for (const ResultPoint& point : LastRun().points) {
+    SCOPED_TRACE(point.frequencyHz);
+    const TChartPoint z = pixelOf(TResultsForm::qImpedance, point.frequencyHz, *point.impedanceOhm);
+    EXPECT_LT(NearestColor(image, z, color), 60);
+    EXPECT_LT(NearestColor(image, pixelOf(TResultsForm::qPhase, point.frequencyHz, *point.phaseDeg),
+                           color),
+              60);
+  }
+  // Halfway between the |Z| curve and the phase curve at 200 Hz lies empty plot.
+  const TChartPoint z = pixelOf(TResultsForm::qImpedance, 200, 120);
+  EXPECT_GT(NearestColor(image, {z.X, z.Y + 60}, color), 150);
+  EXPECT_EQ(image.pixel(static_cast<int>(z.X), static_cast<int>(z.Y + 60)), qRgb(255, 255, 255));
+}
+
+// ------------------------------------------------------------------------- the logger
+
+// The menu's item starts the logger on the file chosen and stops it: one line per block, each a
+// block later, with the tone the device played and what the meters show.
+TEST_F(SweepRecording, TheLoggerWritesALinePerBlockUntilStopped) {
+  const auto path = PathOf("blocks.csv");
+  std::vector<String> asked;
+  TSaveDialog::SetExecuteHook([&](const TSaveDialog& dialog) {
+    asked.push_back(dialog.Title);
+    return std::optional<String>(path.string());
+  });
+  TMenuItem* item = Results().Zznammendosouboru1;
+  ASSERT_EQ(item->Parent(), Form1->Nstroje1);
+  RunFor(1.0);
+  item->Click();
+  TSaveDialog::SetExecuteHook(nullptr);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(Results().Logging());
+  EXPECT_EQ(item->Caption(), "Zastavit záznam měření");
+  RunFor(1.0);
+  const auto lines = Split(ReadFile(path), "\r\n");  // flushed as written
+  ASSERT_GE(lines.size(), 7u);
+  EXPECT_EQ(lines[0], "time_s,frequency_Hz,source_V,meter_voltage_V,meter_current_mA");
+  for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    const auto fields = Split(lines[i], ",");
+    ASSERT_EQ(fields.size(), 5u);
+    EXPECT_NEAR(std::stod(fields[0]), static_cast<double>(i) * kBlockS, 1e-4);
+    EXPECT_EQ(fields[1], "100");
+    EXPECT_EQ(fields[2], "1.9");
+    EXPECT_NEAR(std::stod(fields[3]), 1.9, 0.02);
+    EXPECT_NEAR(std::stod(fields[4]), 1900 / std::abs(ModelImpedance("rc:100,10e-6", 100)), 0.5);
+  }
+  item->Click();
+  EXPECT_FALSE(Results().Logging());
+  EXPECT_EQ(item->Caption(), "Záznam měření do souboru…");
+  RunFor(1.0);
+  EXPECT_EQ(Split(ReadFile(path), "\r\n").size(), lines.size());
+  EXPECT_TRUE(RecordedMessages.empty());
+}
+
+// The disk fills after a few lines: the logger stops with one message, shown from a message of
+// its own, and the bench goes on measuring.
+TEST_F(SweepRecording, AWriteErrorStopsTheLoggerWithOneMessage) {
+  EXPECT_EQ(Results().StartLogger("/dev/full"),
+            String("Záznam měření nelze začít: /dev/full: No space left on device"));
+  EXPECT_FALSE(Results().Logging());
+
+  const auto path = PathOf("full.csv");
+  ASSERT_FALSE(Results().StartLogger(path.string()));
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit before = limit;
+  limit.rlim_cur = 300;
+  auto* const sigxfsz = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  RunFor(2.0);
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, sigxfsz);
+
+  EXPECT_FALSE(Results().Logging());
+  EXPECT_EQ(Results().Zznammendosouboru1->Caption(), "Záznam měření do souboru…");
+  ASSERT_EQ(RecordedMessages.size(), 1u);
+  EXPECT_EQ(RecordedMessages[0],
+            "Záznam měření se zastavil: " + path.string() + ": File too large");
+  const std::string text = ReadFile(path);
+  EXPECT_LE(text.size(), 300u);
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  EXPECT_GT(Form1->Voltmeter.Reading, 1000);
+}
+
+}  // namespace

@@ -13,6 +13,7 @@ foreach(path bin/tk7bench bin/tk7bench-snapshot bin/tk7bench-soak
              share/metainfo/org.tk7bench.tk7bench.metainfo.xml share/man/man1/tk7bench.1.gz
              share/man/man1/tk7bench-snapshot.1.gz share/man/man1/tk7bench-soak.1.gz
              share/doc/tk7bench/README.md share/doc/tk7bench/docs/tk7bench.png
+             share/doc/tk7bench/docs/results.png
              share/doc/tk7bench/copyright share/doc/tk7bench/changelog.Debian.gz)
   if(NOT EXISTS "${PREFIX}/${path}")
     message(FATAL_ERROR "not installed: ${path}")

@@ -57,6 +57,7 @@ expect_contents("${program}"
       usr/share/icons/hicolor/scalable/apps/tk7bench.svg
       usr/share/metainfo/org.tk7bench.tk7bench.metainfo.xml usr/share/man/man1/tk7bench.1.gz
       usr/share/doc/tk7bench/README.md usr/share/doc/tk7bench/docs/tk7bench.png
+      usr/share/doc/tk7bench/docs/results.png
       usr/share/doc/tk7bench/copyright usr/share/doc/tk7bench/changelog.Debian.gz
   LACKS usr/bin/tk7bench-snapshot usr/bin/tk7bench-soak)
 expect_contents("${tools}"

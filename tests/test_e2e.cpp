@@ -21,6 +21,7 @@
 
 #include "PulseLoop.h"
 #include "SnapshotTool.h"
+#include "Split.h"
 #include "tk7/Calibration.h"
 
 extern char** environ;
@@ -101,6 +102,78 @@ TEST(VirtualCard, DefaultSweepEndsAt200HzWithStartOnTheButton) {
   EXPECT_NEAR(Reading(json, "CurrentReading"), DutCurrentMa(sourceMv, 200),
               DutCurrentMa(sourceMv, 200) * 0.02);
   EXPECT_EQ(ReadPngSize(midway.png).width, ReadPngSize(files.png).width);
+}
+
+// A sweep of each series network from 100 to 900 Hz by 200 Hz with the shortest delay, driven by
+// the snapshot tool as a script would, in real time: the last run's CSV has every step's point
+// with |Z| within 1 % and the phase within 1 degree of the network's; the logger's file a line
+// for every block, through every frequency; and the results window, which opened at the sweep's
+// end, is written as PNG with the run drawn in it.
+TEST(VirtualCard, SweepResultsOfSeriesNetworksThroughTheSnapshotTool) {
+  struct Network {
+    const char* dut;
+    std::complex<double> (*impedance)(double hertz);
+  };
+  const Network networks[] = {
+      {"rc:100,10e-6",
+       [](double hertz) {
+         return std::complex<double>(100, -1 / (2 * std::numbers::pi * hertz * 10e-6));
+       }},
+      {"rl:50,0.02",
+       [](double hertz) { return std::complex<double>(50, 2 * std::numbers::pi * hertz * 0.02); }},
+  };
+  for (const Network& network : networks) {
+    SCOPED_TRACE(network.dut);
+    const SnapshotFiles files(std::string("-") + std::string(network.dut).substr(0, 2));
+    const std::string csv = files.Beside("run.csv"), log = files.Beside("blocks.csv"),
+                      window = files.Beside("results.png");
+    setenv("TK7BENCH_SIM_DUT", network.dut, 1);
+    const ToolRun run =
+        files.Run({"wait:1000", "log:" + log, "click:automat1", "set:Edit206=100",
+                   "set:Edit216=900", "set:Edit223=200", "set:Edit222=1", "click:Button203",
+                   "wait:7000", "export:" + csv, "window:ResultsForm1=" + window});
+    unsetenv("TK7BENCH_SIM_DUT");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ExpectCleanRun(run, files.ReadJson());
+
+    const auto lines = Split(ReadFile(csv), "\r\n");
+    ASSERT_EQ(lines.size(), 7u) << ReadFile(csv);  // the header, five points, the last end
+    EXPECT_EQ(lines[0],
+              "time_s,frequency_Hz,source_V,voltage_V,current_mA,impedance_ohm,phase_deg,"
+              "resistance_ohm,reactance_ohm,meter_voltage_V,meter_current_mA");
+    for (int i = 0; i < 5; ++i) {
+      const auto fields = Split(lines[i + 1], ",");
+      ASSERT_EQ(fields.size(), 11u) << lines[i + 1];
+      const double hertz = 100 + 200 * i;
+      EXPECT_EQ(std::stod(fields[1]), hertz);
+      const std::complex<double> z = network.impedance(hertz);
+      EXPECT_NEAR(std::stod(fields[5]), std::abs(z), 0.01 * std::abs(z)) << lines[i + 1];
+      EXPECT_NEAR(std::stod(fields[6]), std::arg(z) * 180 / std::numbers::pi, 1.0) << lines[i + 1];
+    }
+
+    const auto logged = Split(ReadFile(log), "\r\n");
+    ASSERT_GT(logged.size(), 25u);  // 7 s of blocks of 0.18 s, less what a busy machine delays
+    EXPECT_EQ(logged[0], "time_s,frequency_Hz,source_V,meter_voltage_V,meter_current_mA");
+    std::vector<double> heard;
+    double before = 0;
+    for (std::size_t i = 1; i + 1 < logged.size(); ++i) {
+      const auto fields = Split(logged[i], ",");
+      ASSERT_EQ(fields.size(), 5u) << logged[i];
+      EXPECT_GT(std::stod(fields[0]), before);
+      before = std::stod(fields[0]);
+      if (heard.empty() || heard.back() != std::stod(fields[1]))
+        heard.push_back(std::stod(fields[1]));
+    }
+    EXPECT_EQ(heard, (std::vector<double>{100, 300, 500, 700, 900}));
+
+    const QImage picture(QString::fromStdString(window));
+    ASSERT_FALSE(picture.isNull());
+    int runColoured = 0;  // the first run's colour, RGB(31, 119, 180)
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if (picture.pixel(x, y) == qRgb(31, 119, 180)) ++runColoured;
+    EXPECT_GT(runColoured, 200);
+  }
 }
 
 // The card vanishes 3 s in and is back 2 s later: the program plays and measures again by itself,

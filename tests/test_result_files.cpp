@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Split.h"
 #include "files/AtomicFile.h"
 #include "files/BlockLog.h"
 #include "files/CsvText.h"
@@ -48,17 +49,6 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-std::vector<std::string> Split(const std::string& text, const std::string& separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (true) {
-    const auto end = text.find(separator, start);
-    parts.push_back(text.substr(start, end - start));
-    if (end == std::string::npos) return parts;
-    start = end + separator.size();
-  }
 }
 
 SweepRun SampleRun() {

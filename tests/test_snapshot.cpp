@@ -69,6 +69,18 @@ TEST_F(SnapshotTool, RecordsTheErrorMessagesTheProgramShows) {
   EXPECT_EQ(Named(json["components"], "Button203")["caption"].string, "start");
 }
 
+// An export or a logger that cannot write shows its message as the program does, and the run
+// goes on.
+TEST_F(SnapshotTool, ExportAndLogFailuresAreShownAsTheProgramShowsThem) {
+  const ToolRun run = Snapshot({"export:" + files_.Beside("run.csv"), "log:/dev/full"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Json json = ReadJson();
+  ASSERT_EQ(json["messages"].array.size(), 2u);
+  EXPECT_EQ(json["messages"].array[0].string, "Není vybrán žádný běh.");
+  EXPECT_EQ(json["messages"].array[1].string,
+            "Záznam měření nelze začít: /dev/full: No space left on device");
+}
+
 TEST_F(SnapshotTool, RefusesWhatItCannotDoWithAClearErrorAndNoPicture) {
   const struct {
     std::vector<std::string> actions;
@@ -80,6 +92,9 @@ TEST_F(SnapshotTool, RefusesWhatItCannotDoWithAClearErrorAndNoPicture) {
       {{"set:Panel3=5"}, "Panel3"},
       {{"click:Button203"}, "not visible"},  // the sweep panel is closed
       {{"png:"}, "no file name"},
+      {{"export:"}, "no file name"},
+      {{"window:ResultsForm1"}, "window:NAME=FILE"},
+      {{"window:NoSuchWindow=x.png"}, "no window named 'NoSuchWindow'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.actions.front());

@@ -18,6 +18,7 @@
 
 #include "DutModel.h"
 #include "RunningForm.h"
+#include "Split.h"
 #include "TempFolder.h"
 #include "audio/AudioIO.h"
 #include "shell/ResultsForm.h"
@@ -34,17 +35,6 @@ std::string ReadFile(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-std::vector<std::string> Split(const std::string& text, const std::string& separator) {
-  std::vector<std::string> parts;
-  std::size_t from = 0;
-  for (std::size_t at; (at = text.find(separator, from)) != std::string::npos;) {
-    parts.push_back(text.substr(from, at - from));
-    from = at + separator.size();
-  }
-  parts.push_back(text.substr(from));
-  return parts;
 }
 
 // The bench on the card's manual clock, run in virtual time. Each output buffer is played the

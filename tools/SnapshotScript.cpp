@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "SnapshotReport.h"
+#include "shell/SweepResults.h"
 #include "shell/Unit1.h"
 
 const char* const kSnapshotDescription =
@@ -12,6 +13,9 @@ const char* const kSnapshotDescription =
     "  click:NAME        click the menu item or button named NAME\n"
     "  set:NAME=VALUE    move track bar NAME to VALUE, or type VALUE into edit NAME\n"
     "  png:FILE          write the window as it is now to FILE\n"
+    "  window:NAME=FILE  write the program's window NAME (ResultsForm1) to FILE\n"
+    "  export:FILE       write the last sweep's results as CSV to FILE\n"
+    "  log:FILE          start writing every input block's readings to FILE\n"
     "Actions run in order; the program then runs another 300 ms before the picture is taken.";
 
 const TCommandLineOption kSnapshotOptions[3] = {
@@ -37,6 +41,16 @@ bool NamesComponent(SnapshotAction::Kind kind) {
   return kind == SnapshotAction::Kind::Click || kind == SnapshotAction::Kind::Set;
 }
 
+// The NAME=VALUE after an action's colon.
+void TakeNameAndValue(const std::string& rest, const char* form, SnapshotAction& action) {
+  const auto equals = rest.find('=');
+  if (equals == std::string::npos) {
+    throw ScriptError("'" + action.text + "': expected " + form);
+  }
+  action.name = rest.substr(0, equals);
+  action.value = rest.substr(equals + 1);
+}
+
 SnapshotAction ParseAction(const std::string& text) {
   const auto colon = text.find(':');
   if (colon == std::string::npos) throw ScriptError("unknown action '" + text + "'");
@@ -50,20 +64,26 @@ SnapshotAction ParseAction(const std::string& text) {
     action.kind = SnapshotAction::Kind::Click;
     action.name = rest;
   } else if (verb == "set") {
-    const auto equals = rest.find('=');
-    if (equals == std::string::npos) throw ScriptError("'" + text + "': expected set:NAME=VALUE");
     action.kind = SnapshotAction::Kind::Set;
-    action.name = rest.substr(0, equals);
-    action.value = rest.substr(equals + 1);
-  } else if (verb == "png") {
-    action.kind = SnapshotAction::Kind::Png;
+    TakeNameAndValue(rest, "set:NAME=VALUE", action);
+  } else if (verb == "png" || verb == "export" || verb == "log") {
+    action.kind = verb == "png"      ? SnapshotAction::Kind::Png
+                  : verb == "export" ? SnapshotAction::Kind::Export
+                                     : SnapshotAction::Kind::Log;
     action.value = rest;
-    if (rest.empty()) throw ScriptError("'" + text + "': no file name");
+  } else if (verb == "window") {
+    action.kind = SnapshotAction::Kind::Window;
+    TakeNameAndValue(rest, "window:NAME=FILE", action);
   } else {
     throw ScriptError("unknown action '" + text + "'");
   }
-  if (NamesComponent(action.kind) && action.name.empty()) {
+  if ((NamesComponent(action.kind) || action.kind == SnapshotAction::Kind::Window) &&
+      action.name.empty()) {
     throw ScriptError("'" + text + "': no component name");
+  }
+  if (action.kind != SnapshotAction::Kind::Wait && action.kind != SnapshotAction::Kind::Click &&
+      action.kind != SnapshotAction::Kind::Set && action.value.empty()) {
+    throw ScriptError("'" + text + "': no file name");
   }
   return action;
 }
@@ -129,6 +149,23 @@ void Set(TComponent* target, const SnapshotAction& action) {
   control->SetText(action.value);
 }
 
+void WritePicture(TForm& window, const SnapshotAction& action, SnapshotRecord& record) {
+  if (!window.SaveScreenshot(action.value)) {
+    throw ScriptError("'" + action.text + "': cannot write " + action.value);
+  }
+  record.pictures.push_back({action.value, record.idlePasses});
+}
+
+// The windows of the program besides the main one are made when first needed.
+TForm& FindWindow(const TForm1& form, const SnapshotAction& action) {
+  auto* window = dynamic_cast<TForm*>(form.FindComponent(action.name));
+  if (window == nullptr) {
+    throw ScriptError("'" + action.text + "': the program has no window named '" + action.name +
+                      "'");
+  }
+  return *window;
+}
+
 }  // namespace
 
 SnapshotOptions MakeSnapshotOptions(const std::vector<std::string>& actions,
@@ -156,16 +193,29 @@ void CheckActions(const TForm1& form, const std::vector<SnapshotAction>& actions
 }
 
 void PerformAction(TForm1& form, const SnapshotAction& action, SnapshotRecord& record) {
-  if (action.kind == SnapshotAction::Kind::Wait) {
-    Application->RunFor(action.milliseconds);
-    return;
-  }
-  if (action.kind == SnapshotAction::Kind::Png) {
-    if (!form.SaveScreenshot(action.value)) {
-      throw ScriptError("'" + action.text + "': cannot write " + action.value);
+  switch (action.kind) {
+    case SnapshotAction::Kind::Wait:
+      Application->RunFor(action.milliseconds);
+      return;
+    case SnapshotAction::Kind::Png:
+      WritePicture(form, action, record);
+      return;
+    case SnapshotAction::Kind::Window:
+      WritePicture(FindWindow(form, action), action, record);
+      return;
+    case SnapshotAction::Kind::Export:
+    case SnapshotAction::Kind::Log: {
+      TSweepResults& results = *form.SweepResults;
+      const std::optional<String> failure = action.kind == SnapshotAction::Kind::Export
+                                                ? results.ExportLastRun(action.value)
+                                                : results.StartLogger(action.value);
+      if (failure) Application->ShowException(*failure);
+      Application->ProcessMessages();
+      return;
     }
-    record.pictures.push_back({action.value, record.idlePasses});
-    return;
+    case SnapshotAction::Kind::Click:
+    case SnapshotAction::Kind::Set:
+      break;
   }
   TComponent* target = Find(form, action);
   try {

@@ -17,10 +17,10 @@ class ScriptError : public std::runtime_error {
 };
 
 struct SnapshotAction {
-  enum class Kind { Wait, Click, Set, Png };
+  enum class Kind { Wait, Click, Set, Png, Window, Export, Log };
   Kind kind;
-  std::string name;   // component name (Click, Set)
-  std::string value;  // Set: the text to put in; Png: the file to write
+  std::string name;   // component name (Click, Set, Window)
+  std::string value;  // Set: the text to put in; Png, Window, Export, Log: the file to write
   int milliseconds = 0;
   std::string text;  // the action as written, for messages
 };
@@ -46,5 +46,7 @@ void CheckActions(const TForm1& form, const std::vector<SnapshotAction>& actions
 
 // Performs one action as a user would: waiting lets the program's own loop run, a click goes
 // through the control's click, a set moves a track bar or replaces an edit's text; a png writes
-// the window as it is now and notes it in the record.
+// the window as it is now and notes it in the record, a window action another window of the
+// program; export and log do what the results window's CSV export and the logger's menu item do
+// once a file is chosen, a failure shown as the program shows it.
 void PerformAction(TForm1& form, const SnapshotAction& action, SnapshotRecord& record);

@@ -1,14 +1,16 @@
 // What drawing the instruments costs: a face, a pointer move, each panel painter, and one steady
 // idle pass (readings unchanged, so no face and no pointer is drawn) next to the bare
 // smoothing-and-sum kernel of one meter, measured in the same run; and what recording a sweep's
-// point from an input block adds, against the idle pass. At the end the medians are printed as
-// multiples of the kernel's, and the point's as a part of the idle pass.
+// point from an input block adds, and what every other block costs while a sweep is recorded,
+// against the idle pass. At the end the medians are printed as multiples of the kernel's, and the
+// point's and the block's as a part of the idle pass.
 #include <benchmark/benchmark.h>
 
 #include "FormMain.h"
 #include "KernelReference.h"
 #include "RatioReporter.h"
 #include "measure/RunRecorder.h"
+#include "shell/SweepResults.h"
 #include "shell/Unit1.h"
 
 namespace {
@@ -49,6 +51,17 @@ void BM_RecordPoint(benchmark::State& state) {
   if (recorded != state.iterations()) state.SkipWithError("a block was refused");
 }
 
+// An input block while a sweep is recorded, beside the point: the readings the meters will show
+// for it, worked out on copies of the meters, and the watch's bookkeeping. It runs once a block,
+// 5.5 times a second, where the idle pass runs back to back.
+void BM_RecordingBlock(benchmark::State& state) {
+  FeedTone(*Form1);
+  TSweepResults& results = *Form1->SweepResults;
+  results.SweepStarted();
+  for (auto _ : state) results.BlockArrived();
+  results.SweepEnded();
+}
+
 void BM_FaceDraw(benchmark::State& state) {
   Form1->PaintAmmeterPanel();
   for (auto _ : state) Form1->DrawAmmeterFace3();
@@ -85,6 +98,7 @@ void BM_PaintSparePanelAfterDrawing(benchmark::State& state) {
 BENCHMARK(BM_SmoothAndSumKernel)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SteadyIdlePass)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RecordPoint)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RecordingBlock)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FaceDraw)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PointerMove)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK_TEMPLATE(BM_Painter, &TForm1::PaintAmmeterPanel)
@@ -117,11 +131,20 @@ class RenderReporter : public RatioReporter {
  protected:
   void PrintRatios(const Medians& medians, const Median& reference) const override {
     RatioReporter::PrintRatios(medians, reference);
-    const auto point = medians.find("BM_RecordPoint");
     const auto pass = medians.find("BM_SteadyIdlePass");
-    if (point == medians.end() || pass == medians.end() || pass->second.real <= 0) return;
-    std::printf("\nrecording a point, median real time as a part of BM_SteadyIdlePass: %.1f %%\n",
-                100 * point->second.real / pass->second.real);
+    if (pass == medians.end() || pass->second.real <= 0) return;
+    const struct {
+      const char* name;
+      const char* what;
+    } parts[] = {{"BM_RecordPoint", "recording a point"},
+                 {"BM_RecordingBlock", "a block while a sweep is recorded"}};
+    std::printf("\n");
+    for (const auto& part : parts) {
+      const auto median = medians.find(part.name);
+      if (median == medians.end()) continue;
+      std::printf("%s, median real time as a part of BM_SteadyIdlePass: %.1f %%\n", part.what,
+                  100 * median->second.real / pass->second.real);
+    }
   }
 };
 

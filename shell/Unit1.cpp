@@ -289,6 +289,9 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   AudioOut1->OnFillBuffer = [this](std::uint8_t* b, std::int32_t& n) {
     return AudioOut1FillBuffer(b, n);
   };
+  AudioIn1->OnDeviceError = [this](TObject* s, const String& text) { AudioDeviceError(s, text); };
+  AudioOut1->OnDeviceError = AudioIn1->OnDeviceError;
+  AudioIn1->OnDeliveryStopped = [this](TObject* s) { AudioIn1DeliveryStopped(s); };
   TrackBar1->OnChange = [this](TObject* s) { TrackBar1Change(s); };
   TrackBar2->OnChange = [this](TObject* s) { TrackBar2Change(s); };
   Button203->OnClick = [this](TObject* s) { Button203Click(s); };
@@ -343,6 +346,12 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   AudioIn1->StartStream(AudioIn1);
   if (!AudioOut1->StartStream(AudioOut1)) AudioOut1->StartStream(AudioOut1);
   Application->OnIdle = [this](TObject* s, bool& done) { MyIdleEvent(s, done); };
+}
+
+// Shown as the framework shows any error: the streams raise this once per failure, from a
+// message of their own, and go on reopening their device by themselves meanwhile.
+void TForm1::AudioDeviceError(TObject* /*Sender*/, const String& Text) {
+  Application->ShowException(Text);
 }
 
 void TForm1::MyIdleEvent(TObject* /*Sender*/, bool& Done) {

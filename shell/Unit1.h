@@ -114,6 +114,10 @@ class TForm1 : public TForm {
   // The sound streams' handlers (MeterRoutines.cpp, GeneratorRoutines.cpp).
   bool AudioIn1BufferFilled(std::uint8_t* Buffer, std::int32_t& Size);
   bool AudioOut1FillBuffer(std::uint8_t* Buffer, std::int32_t& Size);
+  // A stream's device failed, told once per failure in the error box (Unit1.cpp); the input
+  // stopped delivering, so the meters read zero until its next block (MeterRoutines.cpp).
+  void AudioDeviceError(TObject* Sender, const String& Text);
+  void AudioIn1DeliveryStopped(TObject* Sender);
   // The sliders (GeneratorRoutines.cpp).
   void TrackBar1Change(TObject* Sender);
   void TrackBar2Change(TObject* Sender);

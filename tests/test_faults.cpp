@@ -266,4 +266,72 @@ TEST_F(Faults, ABlockThatCameWhileTheBoxWasUpIsMeasured) {
   ExpectMeters("0.33 V", "44.5 mA");
 }
 
+struct MixerFault {
+  const char* name;  // what TK7BENCH_SIM_FAULTS takes
+  const char* shown;
+};
+
+void PrintTo(const MixerFault& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class MixerFaultAtStart : public RunningForm, public ::testing::WithParamInterface<MixerFault> {
+ protected:
+  void BeforeStart() override {
+    setenv("TK7BENCH_SIM_FAULTS", GetParam().name, 1);
+    simcard::Reset();
+    simcard::SetClock(simcard::Clock::Manual);
+  }
+  void TearDown() override {
+    unsetenv("TK7BENCH_SIM_FAULTS");
+    RunningForm::TearDown();
+  }
+  static void Tick() { Form1->Timer1->OnTimer(Form1->Timer1); }
+};
+
+// Start-up stops at the mixer as designed: its text once, no input, no idle cycle, the sweep
+// timer left running. Its ticks step nothing until a sweep is started: the generator keeps
+// 50 Hz and the frequency slider keeps what the user sets; a sweep then steps as ever.
+TEST_P(MixerFaultAtStart, ShowsItsTextAndTheTimerLeavesTheGeneratorAlone) {
+  EXPECT_EQ(RecordedMessages, std::vector<String>{GetParam().shown});
+  EXPECT_FALSE(Application->OnIdle);
+  EXPECT_EQ(simcard::QueuedInput(), 0);
+  EXPECT_EQ(Form1->Voltmeter.Reading, 0);
+  EXPECT_EQ(Form1->Ammeter.Reading, 0);
+  ASSERT_TRUE(Form1->Timer1->Enabled());
+
+  Tick();
+  EXPECT_EQ(Form1->Generator.Frequency, 50);
+  EXPECT_EQ(Form1->TrackBar2->Position(), 50);
+  ASSERT_EQ(simcard::CompleteOutput(4), 4);
+  Application->ProcessMessages();
+  ExpectNextBufferPlays(50, 32700, 4 * kBufferSamples);
+
+  Form1->TrackBar2->SetPosition(500);
+  Tick();
+  EXPECT_EQ(Form1->Generator.Frequency, 500);
+  EXPECT_EQ(Form1->TrackBar2->Position(), 500);
+  EXPECT_EQ(Form1->Panel18->Caption(), "frekvence [500Hz]");
+
+  ClickMenu("automat1");
+  Form1->Button203->Click();
+  EXPECT_EQ(Form1->Generator.Frequency, 100);
+  Tick();
+  EXPECT_EQ(Form1->Generator.Frequency, 110);
+  EXPECT_EQ(Form1->TrackBar2->Position(), 110);
+  EXPECT_EQ(RecordedMessages.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MixerFaultAtStart,
+    ::testing::Values(MixerFault{"mixer-none", "No mixer device present in this system."},
+                      MixerFault{"mixer-caps",
+                                 "Function mixerGetDevCaps failed. Mixer device ID: 0"},
+                      MixerFault{"mixer-open", "Function mixerOpen failed"}),
+    [](const auto& param) {
+      std::string name = param.param.name;
+      std::erase(name, '-');
+      return name;
+    });
+
 }  // namespace

@@ -96,17 +96,33 @@ bool ByLoss(const StreamFault& c) {
   return std::string(c.name).starts_with("device-");
 }
 
-class SoundFault : public RunningForm, public ::testing::WithParamInterface<StreamFault> {
+// The form started with the case's fault in TK7BENCH_SIM_FAULTS, as a user would ask for it.
+template <class Case>
+class StartedWithFault : public RunningForm, public ::testing::WithParamInterface<Case> {
  protected:
   void BeforeStart() override {
-    if (ByLoss(GetParam())) return;
-    setenv("TK7BENCH_SIM_FAULTS", GetParam().name, 1);
+    setenv("TK7BENCH_SIM_FAULTS", this->GetParam().name, 1);
     simcard::Reset();
     simcard::SetClock(simcard::Clock::Manual);
   }
   void TearDown() override {
     unsetenv("TK7BENCH_SIM_FAULTS");
     RunningForm::TearDown();
+  }
+};
+
+// Each case named after its fault.
+template <class Case>
+std::string FaultName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name = info.param.name;
+  std::erase(name, '-');
+  return name;
+}
+
+class SoundFault : public StartedWithFault<StreamFault> {
+ protected:
+  void BeforeStart() override {
+    if (!ByLoss(GetParam())) StartedWithFault::BeforeStart();
   }
 };
 
@@ -212,11 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     false,
                     Ends::CardBack}),
-    [](const auto& param) {
-      std::string name = param.param.name;
-      std::erase(name, '-');
-      return name;
-    });
+    FaultName<StreamFault>);
 
 class Faults : public RunningForm {
  protected:
@@ -275,17 +287,8 @@ void PrintTo(const MixerFault& c, std::ostream* out) {
   *out << c.name;
 }
 
-class MixerFaultAtStart : public RunningForm, public ::testing::WithParamInterface<MixerFault> {
+class MixerFaultAtStart : public StartedWithFault<MixerFault> {
  protected:
-  void BeforeStart() override {
-    setenv("TK7BENCH_SIM_FAULTS", GetParam().name, 1);
-    simcard::Reset();
-    simcard::SetClock(simcard::Clock::Manual);
-  }
-  void TearDown() override {
-    unsetenv("TK7BENCH_SIM_FAULTS");
-    RunningForm::TearDown();
-  }
   static void Tick() { Form1->Timer1->OnTimer(Form1->Timer1); }
 };
 
@@ -328,10 +331,6 @@ INSTANTIATE_TEST_SUITE_P(
                       MixerFault{"mixer-caps",
                                  "Function mixerGetDevCaps failed. Mixer device ID: 0"},
                       MixerFault{"mixer-open", "Function mixerOpen failed"}),
-    [](const auto& param) {
-      std::string name = param.param.name;
-      std::erase(name, '-');
-      return name;
-    });
+    FaultName<MixerFault>);
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "audio/AudioIO.h"
 #include "audio/AudioMixer.h"
+#include "tk7/Calibration.h"
 #include "winmm/mmsystem.h"
 
 TForm1* Form1 = nullptr;
@@ -333,8 +334,8 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   Generator.Frequency = 50;
   TrackBar1->SetPosition(327);  // its change handler starts the output stream
   Generator.Amplitude = TrackBar1->Position() * 100;
-  Voltmeter.Calibration = 11.04;
-  Ammeter.Calibration = 0.063;
+  Voltmeter.Calibration = tk7::kDesigned.voltmeter;
+  Ammeter.Calibration = tk7::kDesigned.ammeter;
   AudioMixer1->OpenMixer();  // raises when there is no usable mixer: the rest is skipped
   waveOutSetVolume(nullptr, 0x0000FFFF);
   Timer1->SetEnabled(false);

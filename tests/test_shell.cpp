@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RunningForm.h"
+#include "tk7/Calibration.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ TEST_F(Shell, StartUpLeavesTheInstrumentsAnalogAndTheGeneratorAt100Hz) {
   EXPECT_EQ(Form1->Voltmeter.Off, 0);
   EXPECT_EQ(Form1->Source.Off, 0);
   EXPECT_EQ(Form1->Source.Suspended, 0);
-  EXPECT_DOUBLE_EQ(Form1->Voltmeter.Calibration, 11.04);
-  EXPECT_DOUBLE_EQ(Form1->Ammeter.Calibration, 0.063);
+  EXPECT_DOUBLE_EQ(Form1->Voltmeter.Calibration, tk7::kDesigned.voltmeter);
+  EXPECT_DOUBLE_EQ(Form1->Ammeter.Calibration, tk7::kDesigned.ammeter);
   EXPECT_FALSE(Form1->Timer1->Enabled());
   EXPECT_EQ(simcard::OutputVolume(), 0x0000FFFFu);  // left full, right silent
   EXPECT_TRUE(RecordedMessages.empty());

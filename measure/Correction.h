@@ -3,9 +3,16 @@
 // of the guided calibration that finds them from what a user measures on the bench.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "vcl/SysUtils.h"
+
+// The generator's frequency while a card is calibrated: low, where the meters' smoothing takes
+// almost nothing off, and where one input block (8000 frames at 44,100/s) holds a whole number of
+// periods of the squared sine (37), so that a block's RMS does not depend on where in the wave
+// the block starts. At the designed 100 Hz it moves by up to 0.34 % from block to block.
+inline constexpr std::int32_t kCalibrationFrequency = 102;
 
 struct TCorrections {
   double Voltmeter = 1;

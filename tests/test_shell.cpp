@@ -155,6 +155,7 @@ struct MenuRow {
   bool isDefault;
 };
 
+// The designed menus exactly as designed, then the tools menu.
 TEST_F(Shell, TheMenuHasItsTitlesAndItemsInOrderWithTheVoltmetersDigitalItemBold) {
   const std::vector<MenuRow> expected = {
       {"volba", "", Blanks(5) + "volba   &VOLTMETRU" + Blanks(58), true, false},
@@ -179,6 +180,10 @@ TEST_F(Shell, TheMenuHasItsTitlesAndItemsInOrderWithTheVoltmetersDigitalItemBold
       {"automat1", "mixnpult1", "automatický generátor", true, false},
       {"zobrazitvoltmetrstejnosmrnhozdroje4", "mixnpult1", "NEZOBRAZIT VOLTMETR ZDROJE", true,
        false},
+      // Beyond the design: the tools menu after the designed ones.
+      {"Nstroje1", "", "&Nástroje", true, false},
+      {"Zvukovkarta1", "Nstroje1", "Zvuková karta…", true, false},
+      {"Kalibrace1", "Nstroje1", "Kalibrace…", true, false},
   };
   ASSERT_EQ(Form1->Menu(), Form1->MainMenu1);
   std::vector<MenuRow> actual;

@@ -18,6 +18,9 @@ std::unique_ptr<std::uint8_t[]> NewBuffer(std::int32_t bytes) {
   return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[bytes]());
 }
 
+// The stream's own message: notices are waiting to be raised.
+constexpr UINT kNoticesWaiting = 0x0400 + 0x3C1;
+
 String ErrorTextOf(MMRESULT result, MMRESULT (*lookUp)(MMRESULT, char*, UINT)) {
   std::array<char, MAXERRORLENGTH> text{};
   lookUp(result, text.data(), static_cast<UINT>(text.size()));
@@ -35,9 +38,18 @@ TAudioIO::TAudioIO(TComponent* AOwner) : TComponent(AOwner) {
   RecalcFormat();
   AcquireHeaders();
   AcquireBuffers();
+  noticeWindow_ = AllocateHWnd([this](TMessage& message) {
+    if (message.Msg == kNoticesWaiting) RaiseNotices();
+  });
+  retryTimer_ = Own<TTimer>();
+  retryTimer_->SetEnabled(false);
+  retryTimer_->SetInterval(retryInterval_);
+  retryTimer_->OnTimer = [this](TObject*) { Retry(); };
 }
 
-TAudioIO::~TAudioIO() = default;
+TAudioIO::~TAudioIO() {
+  DeallocateHWnd(noticeWindow_);
+}
 
 std::int32_t TAudioIO::BufferSize() const {
   return effectiveSize_;
@@ -205,6 +217,7 @@ bool TAudioIO::OpenSteps(const TOpenCalls& calls) {
   const MMRESULT opened = calls.open(callbackWindow_->Callback());
   if (opened != MMSYSERR_NOERROR) {
     errorText_ = calls.errorText(opened);
+    DeviceFailed(TDeviceStage::Open, opened);
     return false;
   }
   deviceOpen_ = true;
@@ -215,6 +228,7 @@ bool TAudioIO::OpenSteps(const TOpenCalls& calls) {
     if (prepared != MMSYSERR_NOERROR) {
       errorText_ = calls.errorText(prepared);
       CloseDevice();
+      DeviceFailed(TDeviceStage::Open, prepared);
       return false;
     }
   }
@@ -246,5 +260,57 @@ void TAudioIO::ReleaseFinishedWindows() {
   for (TCallBackWin* window : finished) {
     if (window == callbackWindow_) callbackWindow_ = nullptr;
     DestroyOwned(window);
+  }
+}
+
+void TAudioIO::SetRetryInterval(int milliseconds) {
+  retryInterval_ = std::max(milliseconds, 0);
+  retryTimer_->SetInterval(retryInterval_);
+  if (retryInterval_ == 0) retryTimer_->SetEnabled(false);
+}
+
+void TAudioIO::SetWanted(bool wanted) {
+  wanted_ = wanted;
+  if (!wanted) retryTimer_->SetEnabled(false);
+}
+
+void TAudioIO::DeviceFailed(TDeviceStage stage, MMRESULT result) {
+  if (!wanted_) return;
+  if (retryInterval_ > 0) retryTimer_->SetEnabled(true);  // every interval from this failure on
+  if (faulted_) return;
+  faulted_ = true;
+  Notify(TNotice::Error, DeviceFaultText(IsOutput(), stage, result));
+  Notify(TNotice::Stopped);
+}
+
+void TAudioIO::DeviceWorked() {
+  if (!faulted_) return;
+  faulted_ = false;
+  Notify(TNotice::Resumed);
+}
+
+// A stream the owner started again meanwhile needs nothing; one still winding down from its
+// failure is closed first, since the device it holds is of no more use.
+void TAudioIO::Retry() {
+  if (!wanted_ || (deviceOpen_ && keepRunning_)) {
+    retryTimer_->SetEnabled(false);
+    return;
+  }
+  if (deviceOpen_) Halt();
+  if (Reopen()) retryTimer_->SetEnabled(false);
+}
+
+void TAudioIO::Notify(TNotice notice, const String& text) {
+  if (notices_.empty()) PostMessage(noticeWindow_, kNoticesWaiting, 0, 0);
+  notices_.emplace_back(notice, text);
+}
+
+void TAudioIO::RaiseNotices() {
+  std::vector<std::pair<TNotice, String>> waiting;
+  waiting.swap(notices_);
+  for (const auto& [notice, text] : waiting) {
+    if (notice == TNotice::Error && OnDeviceError) OnDeviceError(this, text);
+    if (notice == TNotice::Stopped && OnDeliveryStopped) OnDeliveryStopped(this);
+    if (notice == TNotice::Resumed && OnDeliveryResumed) OnDeliveryResumed(this);
   }
 }

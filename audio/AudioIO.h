@@ -6,13 +6,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "audio/DeviceFault.h"
 #include "vcl/Vcl.h"
 #include "winmm/mmsystem.h"
 
 // Buffer: the first byte of a sample buffer; Size: its byte count, by reference.
 using TBufferEvent = std::function<bool(std::uint8_t* Buffer, std::int32_t& Size)>;
+// Text: what failed, in words a user can act on.
+using TDeviceErrorEvent = std::function<void(TObject* Sender, const String& Text)>;
 
 class TCallBackWin;
 class TCallBackWinIn;
@@ -55,6 +59,23 @@ class TAudioIO : public TComponent {
   // No buffer is handed to the owner any more; the device closes when the last one is back.
   virtual void StopWhenDrained() = 0;
 
+  // Failures of the device. Once the owner has started the stream, and until it stops it, every
+  // failure of the device (it cannot be opened or started, a buffer is refused, it went away)
+  // begins an episode: OnDeviceError is raised once with the direction, the device's name and
+  // the sound system's reason, then OnDeliveryStopped. While the episode lasts the stream
+  // reopens the device every RetryInterval ms, asking the owner for buffers as at a start, and
+  // raises nothing more; when a buffer has gone through the device again, OnDeliveryResumed
+  // ends the episode. Each is raised from a message of the stream's own, never inside a call
+  // of the owner's or inside a device message, so a handler may show a modal box.
+  TDeviceErrorEvent OnDeviceError;
+  TNotifyEvent OnDeliveryStopped;
+  TNotifyEvent OnDeliveryResumed;
+  static constexpr int kRetryInterval = 2000;  // ms
+  int RetryInterval() const { return retryInterval_; }
+  void SetRetryInterval(int milliseconds);  // 0: never reopen
+  // Within an episode: the device failed and has not worked since.
+  bool Faulted() const { return faulted_; }
+
  protected:
   void RecalcFormat();
   bool AcquireHeaders();
@@ -79,6 +100,19 @@ class TAudioIO : public TComponent {
   virtual void CloseDevice() = 0;
   void ForEachStreamHeader(const std::function<void(WAVEHDR*)>& action);
 
+  // The owner starts or stops wanting the stream to run.
+  void SetWanted(bool wanted);
+  // A device call failed with `result`: the first failure of an episode is reported and, while
+  // the owner wants the stream, the device is reopened later.
+  void DeviceFailed(TDeviceStage stage, MMRESULT result);
+  // A buffer went through the device: an episode ends.
+  void DeviceWorked();
+  virtual bool IsOutput() const = 0;
+  // Closes at once, as StopNow does, without the owner's stop.
+  virtual void Halt() = 0;
+  // Opens and starts again with the reference of the owner's last StartStream.
+  virtual bool Reopen() = 0;
+
   WAVEHDR& Header(int slot) { return *headers_[slot]; }
   std::uint8_t* Buffer(int slot) { return buffers_[slot].get(); }
   // The size and count the open device runs with: settings written while a stream runs take
@@ -101,6 +135,11 @@ class TAudioIO : public TComponent {
 
  private:
   friend class TCallBackWin;
+  enum class TNotice { Error, Stopped, Resumed };
+  void Notify(TNotice notice, const String& text = {});
+  void RaiseNotices();
+  void Retry();
+
   // A buffer came back through `from`. Acted on only when `from` is the window of the open
   // device: a closed or replaced device's late returns must not touch the stream.
   void BufferReturned(TCallBackWin* from);
@@ -118,6 +157,13 @@ class TAudioIO : public TComponent {
   std::int32_t streamSize_ = 0;
   std::int32_t streamBuffers_ = kSlots;
   TCallBackWin* callbackWindow_ = nullptr;
+
+  bool wanted_ = false;
+  bool faulted_ = false;
+  int retryInterval_ = kRetryInterval;
+  TTimer* retryTimer_ = nullptr;
+  HWND noticeWindow_ = NullHwnd;
+  std::vector<std::pair<TNotice, String>> notices_;  // waiting for the notice message
 };
 
 class TAudioIn : public TAudioIO {
@@ -136,6 +182,9 @@ class TAudioIn : public TAudioIO {
 
  protected:
   virtual bool DeliverBlock(std::uint8_t* buffer, std::int32_t size);
+  bool IsOutput() const override { return false; }
+  void Halt() override;
+  bool Reopen() override;
   void CloseDevice() override;
   virtual bool OpenDevice(TAudioIn*& streamRef);
   bool BeginRecording();
@@ -146,6 +195,7 @@ class TAudioIn : public TAudioIO {
 
   std::int32_t returnPos_ = 0;  // slot the device hands back next
   HWAVEIN deviceHandle_ = nullptr;
+  TAudioIn** streamRef_ = nullptr;  // the owner's variable of the last StartStream
 };
 
 class TAudioOut : public TAudioIO {
@@ -165,6 +215,9 @@ class TAudioOut : public TAudioIO {
 
  protected:
   virtual bool RequestFill(int slot, std::int32_t size);
+  bool IsOutput() const override { return true; }
+  void Halt() override;
+  bool Reopen() override;
   void CloseDevice() override;
   virtual bool OpenDevice(TAudioOut*& streamRef);
   bool BeginPlayback();
@@ -178,4 +231,5 @@ class TAudioOut : public TAudioIO {
   std::int32_t primed_ = 0;     // buffers filled at open, in slot order, before the first refusal
   std::int32_t unwritten_ = 0;  // buffers filled whose write failed: they never reach the device
   HWAVEOUT deviceHandle_ = nullptr;
+  TAudioOut** streamRef_ = nullptr;  // the owner's variable of the last StartStream
 };

@@ -8,8 +8,14 @@ TAudioIn::~TAudioIn() {
 }
 
 bool TAudioIn::StartStream(TAudioIn*& streamRef) {
+  streamRef_ = &streamRef;
+  SetWanted(true);
   if (!OpenDevice(streamRef)) return false;
   return BeginRecording();
+}
+
+bool TAudioIn::Reopen() {
+  return streamRef_ != nullptr && OpenDevice(*streamRef_) && BeginRecording();
 }
 
 TCallBackWinIn* TAudioIn::CallbackWindow() const {
@@ -39,6 +45,7 @@ bool TAudioIn::BeginRecording() {
   if (started != MMSYSERR_NOERROR) {
     CloseDevice();
     errorText_ = "Error starting wave record: " + InputErrorText(started);
+    DeviceFailed(TDeviceStage::Start, started);
     return false;
   }
   running_ = true;
@@ -58,7 +65,8 @@ bool TAudioIn::QueueNext() {
   const MMRESULT added = waveInAddBuffer(deviceHandle_, &header, sizeof(WAVEHDR));
   if (added != MMSYSERR_NOERROR) {
     errorText_ = InputErrorText(added);
-    StopWhenDrained();
+    keepRunning_ = false;  // winds down as StopWhenDrained does, while the owner still wants it
+    DeviceFailed(TDeviceStage::Transfer, added);
     return false;
   }
   AdvanceRing();
@@ -79,14 +87,18 @@ bool TAudioIn::DeliverBlock(std::uint8_t* buffer, std::int32_t size) {
 
 // Buffers come back in the order they were added, which is slot order around the ring, so the
 // block delivered is the one the device just returned even after a refused block left the
-// ring position behind.
+// ring position behind. A block given back before it was full was cut short by a failure of
+// the device: it is not handed over as if it were sound, but added again, which shows whether
+// the device still works.
 void TAudioIn::HandleReturnedBuffer() {
   ++doneCount_;
   --pendingCount_;
   running_ = pendingCount_ > 0;
   const int slot = returnPos_;
   returnPos_ = (returnPos_ + 1) % StreamBuffers();
-  const bool accepted = DeliverBlock(Buffer(slot), StreamSize());
+  const bool whole = Header(slot).dwBytesRecorded >= static_cast<DWORD>(StreamSize());
+  if (whole) DeviceWorked();
+  const bool accepted = whole ? DeliverBlock(Buffer(slot), StreamSize()) : keepRunning_;
   if (!deviceOpen_) return;  // the block handler stopped the stream
   if (accepted) QueueNext();
   if (!running_) {
@@ -105,6 +117,11 @@ void TAudioIn::CloseDevice() {
 }
 
 void TAudioIn::StopNow() {
+  SetWanted(false);
+  Halt();
+}
+
+void TAudioIn::Halt() {
   if (!deviceOpen_) return;
   running_ = false;
   keepRunning_ = false;
@@ -113,5 +130,6 @@ void TAudioIn::StopNow() {
 }
 
 void TAudioIn::StopWhenDrained() {
+  SetWanted(false);
   if (deviceOpen_) keepRunning_ = false;
 }

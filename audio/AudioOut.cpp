@@ -10,8 +10,14 @@ TAudioOut::~TAudioOut() {
 }
 
 bool TAudioOut::StartStream(TAudioOut*& streamRef) {
+  streamRef_ = &streamRef;
+  SetWanted(true);
   if (!OpenDevice(streamRef)) return false;
   return BeginPlayback();
+}
+
+bool TAudioOut::Reopen() {
+  return streamRef_ != nullptr && OpenDevice(*streamRef_) && BeginPlayback();
 }
 
 TCallBackWinOut* TAudioOut::CallbackWindow() const {
@@ -82,7 +88,8 @@ bool TAudioOut::QueueNext() {
   const MMRESULT written = waveOutWrite(deviceHandle_, &header, sizeof(WAVEHDR));
   if (written != MMSYSERR_NOERROR) {
     errorText_ = OutputErrorText(written);
-    StopWhenDrained();
+    keepRunning_ = false;  // winds down as StopWhenDrained does, while the owner still wants it
+    DeviceFailed(TDeviceStage::Transfer, written);
     return false;
   }
   AdvanceRing();
@@ -111,12 +118,16 @@ void TAudioOut::RecountPending() {
 
 // The refilled buffer is written before the stream decides whether it still runs, so a buffer
 // filled in the handling of the last one back keeps the device open instead of closing it busy.
+// A device that takes the refill after giving a buffer back works: a lost one gives its buffers
+// back too, but refuses the refill.
 void TAudioOut::HandleReturnedBuffer() {
   ++doneCount_;
   RecountPending();
   const bool filled = RequestFill(ringPos_, StreamSize());
   if (!deviceOpen_) return;  // the fill handler stopped the stream
-  if (filled && !QueueNext()) {
+  if (filled && QueueNext()) {
+    DeviceWorked();
+  } else if (filled) {
     ++unwritten_;
     RecountPending();
   }
@@ -137,6 +148,11 @@ void TAudioOut::CloseDevice() {
 }
 
 void TAudioOut::StopNow() {
+  SetWanted(false);
+  Halt();
+}
+
+void TAudioOut::Halt() {
   if (!deviceOpen_) return;
   running_ = false;
   keepRunning_ = false;
@@ -145,5 +161,6 @@ void TAudioOut::StopNow() {
 }
 
 void TAudioOut::StopWhenDrained() {
+  SetWanted(false);
   if (deviceOpen_) keepRunning_ = false;
 }

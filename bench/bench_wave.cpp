@@ -2,16 +2,24 @@
 // - BM_SimInputBlock: one 8000-frame input block made by the virtual TK7 unit (the played
 //   output resampled to the input rate, through the device under test) and handed over by the
 //   device's worker, against BM_CopyInputBlock, the bare copy of such a block, as reference.
+// - BM_ReplayBlock: the card's own work for one 8000-frame block of the line input when it
+//   replays a recording (TK7BENCH_SIM_INPUT, 10 s of 44.1 kHz 16-bit stereo), against the same
+//   bare copy.
 // - BM_RealTimeStreams: the program's two streams (4 x 8192-byte output at 22050/s, 2 x
 //   32000-byte input at 44100/s) on the card's real-time clock for 20 s: input block spacing
 //   (mean and worst) against the ideal 181.4 ms, output under-runs and input overruns.
 #include <benchmark/benchmark.h>
+#include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <numbers>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +28,7 @@
 #include "audio/AudioIO.h"
 #include "vcl/Vcl.h"
 #include "winmm/SimCard.h"
+#include "winmm/SimCardState.h"
 #include "winmm/WaveStats.h"
 #include "winmm/mmsystem.h"
 
@@ -80,6 +89,44 @@ void BM_SimInputBlock(benchmark::State& state) {
   simcard::Reset();
 }
 BENCHMARK(BM_SimInputBlock);
+
+// A 441 Hz sine, left and right at different levels, written as the user's recorder would.
+std::filesystem::path WriteRecording(int seconds) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("tk7bench-bench-" + std::to_string(getpid()) + ".wav");
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  std::vector<std::int16_t> second(2 * 44100);
+  for (int frame = 0; frame < 44100; ++frame) {
+    const double phase = 2 * std::numbers::pi * 441 * frame / 44100;
+    second[2 * frame] = static_cast<std::int16_t>(std::lround(20000 * std::sin(phase)));
+    second[2 * frame + 1] = static_cast<std::int16_t>(std::lround(5000 * std::sin(phase)));
+  }
+  for (int i = 0; i < seconds; ++i) sf_writef_short(file, second.data(), 44100);
+  sf_close(file);
+  return path;
+}
+
+void BM_ReplayBlock(benchmark::State& state) {
+  const auto path = WriteRecording(10);
+  setenv("TK7BENCH_SIM_INPUT", path.c_str(), 1);
+  simcard::Reset();
+  std::vector<std::int16_t> block(2 * kBlockFrames);
+  const auto card = winmm::sim::TheCard();
+  for (auto _ : state) {
+    std::lock_guard lock(card->lock);
+    card->Generate(block.data(), kBlockFrames, 44100);
+    benchmark::DoNotOptimize(block.data());
+    benchmark::ClobberMemory();
+  }
+  unsetenv("TK7BENCH_SIM_INPUT");
+  simcard::Reset();
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_ReplayBlock);
 
 void BM_RealTimeStreams(benchmark::State& state) {
   simcard::Reset();
@@ -149,6 +196,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (copy > 0) {
       std::printf("\nBM_SimInputBlock as a multiple of BM_CopyInputBlock: %.1f\n",
                   times_["BM_SimInputBlock"] / copy);
+      std::printf("BM_ReplayBlock as a multiple of BM_CopyInputBlock: %.1f\n",
+                  times_["BM_ReplayBlock"] / copy);
     }
   }
 

@@ -76,6 +76,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
       "Nové přístroje ke zvukové kartě SB AUDIGY (REC MAX) a měřicí jednotce TK7 (200 mA, 1 V)"
       "   Varnholt");
   SetClientSize(792, 539);
+  SetMinClientSize(792, 539);
   SetColor(clBtnFace);
   SetFont(MakeFont("MS Sans Serif", 11, true, clYellow));
 

@@ -2,11 +2,13 @@
 
 #include "shell/Unit1.h"
 #include "winmm/Devices.h"
+#include "winmm/WaveBackend.h"
 
 int main(int argc, char* argv[]) {
   TCommandLine commandLine(TCommandLineUse::Program, "tk7bench",
                            "Přístroje ke zvukové kartě a měřicí jednotce TK7 (200 mA, 1 V)");
   if (!commandLine.Parse(argc, argv)) return commandLine.ExitStatus();
+  if (!winmm::AudioSettingUsable("tk7bench")) return 2;
   if (commandLine.ListDevices()) {
     std::fputs(winmm::DeviceListText(winmm::ListDevices()).c_str(), stdout);
     return 0;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -348,6 +349,137 @@ TEST_F(AlsaLoopTest, StreamsOpenOnTheChosenDevicesUnderTheProgramsName) {
   EXPECT_LT(Rms(last.data(), static_cast<int>(last.size() / 2), 0), 2.0)
       << "the tone went to the second sink, not into the loop";
   winmm::UseAudioSystem(winmm::AudioSystem::Alsa);
+}
+
+// A sound server that hangs (stopped, not gone) holds an open for its time-out: the caller waits
+// a second at most, and while that open still hangs the next one fails at once. Once the server
+// answers again, so does the open.
+TEST_F(AlsaLoopTest, OpeningOnAHungServerHoldsTheCallerASecondAtMost) {
+  const WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, kOutRate, kOutRate * 2, 2, 16, 0};
+  HWAVEOUT device = nullptr;
+  const auto seconds = [](SteadyClock::time_point since) {
+    return std::chrono::duration<double>(SteadyClock::now() - since).count();
+  };
+  ASSERT_TRUE(PausePulseLoop(true));
+  auto start = SteadyClock::now();
+  const MMRESULT first = waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, 0);
+  const double firstTook = seconds(start);
+  start = SteadyClock::now();
+  const MMRESULT second = waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, 0);
+  const double secondTook = seconds(start);
+  WAVEFAULTA fault{};
+  waveOutGetLastFaultA(&fault);
+  ASSERT_TRUE(PausePulseLoop(false));
+  EXPECT_EQ(first, MMSYSERR_NODRIVER);
+  EXPECT_LT(firstTook, 1.5);
+  EXPECT_EQ(second, MMSYSERR_NODRIVER);
+  EXPECT_LT(secondTook, 0.1);
+  EXPECT_STREQ(fault.szSystemText, "no answer from the sound system within 1 s");
+
+  start = SteadyClock::now();
+  MMRESULT again = MMSYSERR_NODRIVER;
+  while (again != MMSYSERR_NOERROR && seconds(start) < 40) {
+    again = waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, 0);
+    if (again != MMSYSERR_NOERROR) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(again, MMSYSERR_NOERROR);
+  std::printf("open on a hung server: %.2f s, then %.3f s; open again %.1f s after it answers\n",
+              firstTook, secondTook, seconds(start));
+  EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
+}
+
+// The sound server restarted mid-run: each stream says once what happened, in ALSA's words,
+// reopens the device by itself while the message loop goes on, and the loop reads the tone
+// again once the server is back. The longest the message loop was held up meanwhile is printed.
+TEST_F(AlsaLoopTest, StreamsComeBackWhenTheSoundServerIsRestarted) {
+  TForm owner(nullptr);
+  TAudioOut* out = owner.Own<TAudioOut>();
+  out->OnFillBuffer = [&out](std::uint8_t* buffer, std::int32_t& size) {
+    auto* samples = reinterpret_cast<std::int16_t*>(buffer);
+    const long long first = static_cast<long long>(out->FillCount()) * (size / 2);
+    for (int i = 0; i < size / 2; ++i) samples[i] = SineSample(first + i);
+    return true;
+  };
+  TAudioIn* in = owner.Own<TAudioIn>();
+  in->SetBufferSize(32000);
+  in->SetNumBuffers(2);
+  in->SetFrameRate(kInRate);
+  in->SetStereo(true);
+  double lastRms = 0;
+  int blocks = 0;
+  in->OnBufferFilled = [&](std::uint8_t* buffer, std::int32_t& size) {
+    lastRms = Rms(reinterpret_cast<const std::int16_t*>(buffer), size / 4, 0);
+    ++blocks;
+    return true;
+  };
+  std::vector<std::string> notices;
+  for (TAudioIO* stream : {static_cast<TAudioIO*>(out), static_cast<TAudioIO*>(in)}) {
+    const std::string direction = stream == out ? "output" : "input";
+    stream->OnDeviceError = [&notices](TObject*, const String& text) { notices.push_back(text); };
+    stream->OnDeliveryStopped = [&notices, direction](TObject*) {
+      notices.push_back(direction + " stopped");
+    };
+    stream->OnDeliveryResumed = [&notices, direction](TObject*) {
+      notices.push_back(direction + " resumed");
+    };
+  }
+  double longestPass = 0;
+  const auto runUntil = [&](const std::function<bool()>& done, std::chrono::seconds most) {
+    const auto until = SteadyClock::now() + most;
+    while (!done() && SteadyClock::now() < until) {
+      const auto before = SteadyClock::now();
+      Application->RunFor(5);
+      longestPass =
+          std::max(longestPass, std::chrono::duration<double>(SteadyClock::now() - before).count());
+    }
+    return done();
+  };
+  const auto count = [&](const std::string& what) {
+    return std::count_if(notices.begin(), notices.end(),
+                         [&](const std::string& notice) { return notice.find(what) == 0; });
+  };
+  const double live = kAmplitude / std::numbers::sqrt2;
+
+  ASSERT_TRUE(out->StartStream(out)) << out->ErrorText();
+  ASSERT_TRUE(in->StartStream(in)) << in->ErrorText();
+  runUntil([] { return false; }, std::chrono::seconds(2));
+  EXPECT_NEAR(lastRms, live, live * 0.03) << "the loop before the restart";
+
+  ASSERT_TRUE(StopPulseLoop());
+  const auto stopped = SteadyClock::now();
+  EXPECT_TRUE(runUntil([&] { return count("output stopped") + count("input stopped") == 2; },
+                       std::chrono::seconds(15)));
+  const double toldAfter = std::chrono::duration<double>(SteadyClock::now() - stopped).count();
+  runUntil([] { return false; }, std::chrono::seconds(5));  // a few retries against no server
+  ASSERT_EQ(notices.size(), 4u) << "told once each";
+  EXPECT_EQ(count("Sound output 'default' "), 1);
+  EXPECT_EQ(count("Sound input 'default' "), 1);
+  for (const std::string& notice : notices) {
+    if (notice.starts_with("Sound")) {
+      EXPECT_NE(notice.find("(ALSA: "), std::string::npos) << notice;
+      std::printf("told: %s\n", notice.c_str());
+    }
+  }
+  const double longestWithoutServer = longestPass;
+
+  std::string problem;
+  ASSERT_TRUE(StartPulseLoop(&problem)) << problem;
+  const auto restarted = SteadyClock::now();
+  EXPECT_TRUE(runUntil([&] { return count("output resumed") + count("input resumed") == 2; },
+                       std::chrono::seconds(15)));
+  const double backAfter = std::chrono::duration<double>(SteadyClock::now() - restarted).count();
+  const int blocksBack = blocks;
+  runUntil([] { return false; }, std::chrono::seconds(2));
+  EXPECT_GT(blocks, blocksBack + 5);
+  EXPECT_NEAR(lastRms, live, live * 0.03) << "the loop after the restart";
+  EXPECT_EQ(notices.size(), 6u);
+  std::printf(
+      "server stopped: told after %.1f s; restarted: both back after %.1f s; longest message "
+      "loop pass %.0f ms without the server, %.0f ms in all\n",
+      toldAfter, backAfter, longestWithoutServer * 1000, longestPass * 1000);
+  in->StopNow();
+  out->StopNow();
+  Application->ProcessMessages();
 }
 
 // Last, since it takes the server away: buffers in flight come back, the device refuses more,

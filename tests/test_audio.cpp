@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -93,11 +95,34 @@ class AudioTest : public ::testing::Test {
     Pump();
     failingHeaderAllocations = 0;
     failingBufferAllocations = 0;
+    unsetenv("TK7BENCH_SIM_FAULTS");
     simcard::Reset();
+  }
+
+  // What a stream tells its owner of its device's failures, as "output: ..." or "input: ...".
+  void WatchFailures(TAudioIO& stream, const std::string& direction) {
+    stream.OnDeviceError = [this, direction](TObject*, const String& text) {
+      notices.push_back(direction + ": " + text);
+    };
+    stream.OnDeliveryStopped = [this, direction](TObject*) {
+      notices.push_back(direction + " stopped");
+    };
+    stream.OnDeliveryResumed = [this, direction](TObject*) {
+      notices.push_back(direction + " resumed");
+    };
+  }
+
+  std::vector<std::string> NoticesOf(const std::string& direction) const {
+    std::vector<std::string> of;
+    for (const std::string& notice : notices) {
+      if (notice.starts_with(direction)) of.push_back(notice);
+    }
+    return of;
   }
 
   TAudioOut* NewOut() {
     out = owner->Own<TAudioOut>();
+    WatchFailures(*out, "output");
     out->OnStart = [this](TObject* sender) { startSenders.push_back(sender); };
     out->OnStop = [this](TObject* sender) { stopSenders.push_back(sender); };
     out->OnFillBuffer = [this](std::uint8_t* buffer, std::int32_t& size) {
@@ -108,6 +133,7 @@ class AudioTest : public ::testing::Test {
 
   TAudioIn* NewIn() {
     in = owner->Own<TAudioIn>();
+    WatchFailures(*in, "input");
     in->SetBufferSize(512);
     in->SetNumBuffers(2);
     in->SetFrameRate(44100);
@@ -151,6 +177,7 @@ class AudioTest : public ::testing::Test {
   TAudioOut* out = nullptr;
   TAudioIn* in = nullptr;
   std::vector<TObject*> startSenders, stopSenders;
+  std::vector<std::string> notices;               // failures and their ends, in the order raised
   std::vector<Offer> offered;                     // every buffer handed to the handler
   std::vector<std::vector<std::int16_t>> blocks;  // input: the samples of each block
   std::function<bool(int call)> acceptFill = [](int) { return true; };
@@ -286,6 +313,7 @@ struct OutputFailure {
   std::function<void(AudioTest&)> arrange;
   std::function<String()> text;
   bool deviceOpened;
+  const char* told;  // what the owner is told of the device, or nothing for its own refusal
 };
 
 class OutputStartFailure : public AudioTest, public ::testing::WithParamInterface<OutputFailure> {};
@@ -303,6 +331,12 @@ TEST_P(OutputStartFailure, RefusesWithItsTextAndLeavesTheDeviceClosed) {
   EXPECT_EQ(startSenders.size(), c.deviceOpened ? 1u : 0u);
   EXPECT_EQ(stopSenders.size(), c.deviceOpened ? 1u : 0u);
   EXPECT_TRUE(simcard::PlayedSamples().empty());
+  if (c.told == nullptr) {
+    EXPECT_TRUE(notices.empty());
+  } else {
+    EXPECT_EQ(notices,
+              (std::vector<std::string>{std::string("output: ") + c.told, "output stopped"}));
+  }
 
   // Nothing of the failed start is left behind: the next start plays.
   acceptFill = [](int) { return true; };
@@ -317,20 +351,28 @@ INSTANTIATE_TEST_SUITE_P(
         OutputFailure{
             "OpenFails",
             [](AudioTest&) { simcard::FailNext(simcard::Call::WaveOutOpen, MMSYSERR_ALLOCATED); },
-            [] { return OutText(MMSYSERR_ALLOCATED); }, false},
+            [] { return OutText(MMSYSERR_ALLOCATED); }, false,
+            "Sound output 'virtual sound card' could not be opened. The sound device is already "
+            "in use by another stream or program."},
         OutputFailure{
             "PrepareFails",
             [](AudioTest&) { simcard::FailNext(simcard::Call::WaveOutPrepare, MMSYSERR_NOMEM); },
-            [] { return OutText(MMSYSERR_NOMEM); }, true},
+            [] { return OutText(MMSYSERR_NOMEM); }, true,
+            "Sound output 'virtual sound card' could not be opened. There is not enough memory "
+            "for the sound device."},
         OutputFailure{"NoHandler", [](AudioTest& test) { test.out->OnFillBuffer = nullptr; },
-                      [] { return String("There must be at least one filled buffer"); }, true},
+                      [] { return String("There must be at least one filled buffer"); }, true,
+                      nullptr},
         OutputFailure{"FirstBufferRefused",
                       [](AudioTest& test) { test.acceptFill = [](int call) { return call > 0; }; },
-                      [] { return String("There must be at least one filled buffer"); }, true},
+                      [] { return String("There must be at least one filled buffer"); }, true,
+                      nullptr},
         OutputFailure{
             "FirstWriteFails",
             [](AudioTest&) { simcard::FailNext(simcard::Call::WaveOutWrite, MMSYSERR_NOMEM); },
-            [] { return OutText(MMSYSERR_NOMEM); }, true}),
+            [] { return OutText(MMSYSERR_NOMEM); }, true,
+            "Sound output 'virtual sound card' stopped working. There is not enough memory for "
+            "the sound device."}),
     CaseName<OutputFailure>);
 
 TEST_F(AudioTest, OutputWriteFailingWhilePlayingWindsDownAndCloses) {
@@ -554,7 +596,11 @@ TEST_F(AudioTest, OutputReopenedAtOnceIgnoresTheOldDevice) {
     ASSERT_TRUE(out->StartStream(out));
     Pump();
   }
-  EXPECT_LE(out->ComponentCount(), 2);
+  int windows = 0;
+  for (int i = 0; i < out->ComponentCount(); ++i) {
+    windows += dynamic_cast<TCallBackWin*>(out->Components(i)) != nullptr;
+  }
+  EXPECT_LE(windows, 2);
   ASSERT_EQ(simcard::CompleteOutput(1), 1);
   Pump();
   EXPECT_EQ(out->DoneCount(), 1);
@@ -840,6 +886,159 @@ TEST_F(AudioTest, InputLosingTheDeviceEndsTheStream) {
   EXPECT_FALSE(in->DeviceOpen());
   EXPECT_FALSE(in->Running());
   EXPECT_FALSE(in->ErrorText().empty());
+}
+
+// ---- device failures and recovery -------------------------------------------------------------
+
+// Runs the message loop, and the streams' retries with it, until `done` or a second has passed.
+bool RunUntil(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (!done() && std::chrono::steady_clock::now() < until) Application->RunFor(10);
+  return done();
+}
+
+constexpr int kQuickRetry = 20;  // ms: the retries of a test come many times a second
+
+struct DeviceFault {
+  const char* name;  // in TK7BENCH_SIM_FAULTS: every call of its kind fails for the whole run
+  bool output;
+  const char* told;
+};
+
+class DeviceFaultEpisode : public AudioTest, public ::testing::WithParamInterface<DeviceFault> {
+ protected:
+  TAudioIO& Start(const DeviceFault& c) {
+    TAudioIO* stream = c.output ? static_cast<TAudioIO*>(NewOut()) : NewIn();
+    stream->SetRetryInterval(kQuickRetry);
+    EXPECT_FALSE(c.output ? out->StartStream(out) : in->StartStream(in));
+    return *stream;
+  }
+};
+
+// One fault, one message: the owner hears of it once, after the call that failed has returned,
+// however often the stream tries again; once the device works again it says so, and the stream
+// delivers again without being started anew.
+TEST_P(DeviceFaultEpisode, IsToldOnceAndEndsWhenTheDeviceWorksAgain) {
+  const DeviceFault& c = GetParam();
+  const std::string direction = c.output ? "output" : "input";
+  setenv("TK7BENCH_SIM_FAULTS", c.name, 1);
+  simcard::Reset();
+  simcard::SetClock(simcard::Clock::Manual);
+  TAudioIO& stream = Start(c);
+  EXPECT_TRUE(notices.empty()) << "nothing is raised inside the owner's own call";
+  Pump();
+  const std::vector<std::string> told = {direction + ": " + c.told, direction + " stopped"};
+  EXPECT_EQ(notices, told);
+
+  const int offeredBefore = static_cast<int>(offered.size());
+  Application->RunFor(10 * kQuickRetry);
+  EXPECT_EQ(notices, told) << "retrying tells nothing more";
+  EXPECT_TRUE(stream.Faulted());
+  EXPECT_FALSE(stream.DeviceOpen());
+
+  unsetenv("TK7BENCH_SIM_FAULTS");
+  simcard::Reset();
+  simcard::SetClock(simcard::Clock::Manual);
+  ASSERT_TRUE(RunUntil([&] { return stream.DeviceOpen(); }));
+  if (c.output) {
+    // Asked for its buffers as at a start: the sound goes on from the owner's present state.
+    const int firstSample = rampNext - 4 * 4096;
+    ASSERT_EQ(simcard::CompleteOutput(1), 1);
+    Pump();
+    EXPECT_EQ(simcard::PlayedSamples(), Ramp(firstSample, 4096));
+    EXPECT_GE(static_cast<int>(offered.size()), offeredBefore + 5);
+  } else {
+    ASSERT_EQ(simcard::CompleteInput(1), 1);
+    Pump();
+    EXPECT_EQ(blocks.size(), 1u);
+  }
+  std::vector<std::string> ended = told;
+  ended.push_back(direction + " resumed");
+  EXPECT_EQ(notices, ended);
+  EXPECT_FALSE(stream.Faulted());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Audio, DeviceFaultEpisode,
+    ::testing::Values(
+        DeviceFault{"wave-out-open", true,
+                    "Sound output 'virtual sound card' could not be opened. The sound device is "
+                    "already in use by another stream or program."},
+        DeviceFault{"wave-out-write", true,
+                    "Sound output 'virtual sound card' stopped working. There is not enough memory "
+                    "for the sound device."},
+        DeviceFault{"wave-in-open", false,
+                    "Sound input 'virtual sound card' could not be opened. The sound device is "
+                    "already in use by another stream or program."},
+        DeviceFault{"wave-in-start", false,
+                    "Sound input 'virtual sound card' could not be started. The sound device "
+                    "reported an unspecified error."},
+        DeviceFault{"wave-in-add", false,
+                    "Sound input 'virtual sound card' stopped working. There is not enough memory "
+                    "for the sound device."}),
+    [](const auto& param) {
+      std::string name = param.param.name;
+      std::erase(name, '-');
+      return name;
+    });
+
+// The card vanishes while both streams run: each says so once, with the card's own words, the
+// blocks cut short by the loss are not handed over as sound, and when the card is back both go
+// on by themselves.
+TEST_F(AudioTest, LostDevicesAreToldOnceAndComeBackWithoutARestart) {
+  NewOut();
+  NewIn();
+  out->SetRetryInterval(kQuickRetry);
+  in->SetRetryInterval(kQuickRetry);
+  ASSERT_TRUE(out->StartStream(out));
+  ASSERT_TRUE(in->StartStream(in));
+  ASSERT_EQ(simcard::CompleteOutput(1), 1);
+  ASSERT_EQ(simcard::CompleteInput(1), 1);
+  Pump();
+  ASSERT_EQ(blocks.size(), 1u);
+
+  simcard::LoseDevices();
+  Pump();
+  const std::string lost =
+      " stopped working. The sound device was lost while in use (unplugged, or the sound server "
+      "stopped). (virtual sound card: unplugged)";
+  const auto told = [&](const std::string& direction) {
+    return std::vector<std::string>{
+        direction + ": Sound " + direction + " 'virtual sound card'" + lost,
+        direction + " stopped"};
+  };
+  EXPECT_EQ(NoticesOf("output"), told("output"));
+  EXPECT_EQ(NoticesOf("input"), told("input"));
+  EXPECT_EQ(blocks.size(), 1u) << "a block cut short by the loss is not sound";
+  Application->RunFor(10 * kQuickRetry);
+  EXPECT_EQ(notices.size(), 4u);
+  EXPECT_FALSE(out->DeviceOpen());
+  EXPECT_FALSE(in->DeviceOpen());
+
+  simcard::BringDevicesBack();
+  ASSERT_TRUE(RunUntil([&] { return out->DeviceOpen() && in->DeviceOpen(); }));
+  ASSERT_EQ(simcard::CompleteOutput(1), 1);
+  ASSERT_EQ(simcard::CompleteInput(1), 1);
+  Pump();
+  EXPECT_EQ(blocks.size(), 2u);
+  for (const std::string direction : {"output", "input"}) {
+    std::vector<std::string> ended = told(direction);
+    ended.push_back(direction + " resumed");
+    EXPECT_EQ(NoticesOf(direction), ended);
+  }
+}
+
+// The owner's stop ends the retries: a stream it no longer wants is never opened again.
+TEST_F(AudioTest, StoppingAFailedStreamEndsItsRetries) {
+  NewOut();
+  out->SetRetryInterval(kQuickRetry);
+  simcard::FailNext(simcard::Call::WaveOutOpen, MMSYSERR_ALLOCATED);
+  EXPECT_FALSE(out->StartStream(out));
+  out->StopNow();
+  Application->RunFor(10 * kQuickRetry);
+  EXPECT_FALSE(out->DeviceOpen());
+  Pump();
+  EXPECT_EQ(notices.size(), 2u);
 }
 
 }  // namespace

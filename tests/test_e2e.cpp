@@ -3,6 +3,7 @@
 // card in real time and on real ALSA audio looped back through a private PulseAudio server.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sndfile.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -101,6 +103,24 @@ TEST(VirtualCard, DefaultSweepEndsAt200HzWithStartOnTheButton) {
   EXPECT_EQ(ReadPngSize(midway.png).width, ReadPngSize(files.png).width);
 }
 
+// The card vanishes 3 s in and is back 2 s later: the program plays and measures again by itself,
+// at the amplitude set while the card was gone.
+TEST(VirtualCard, PlaysAndMeasuresAgainWhenTheCardComesBack) {
+  setenv("TK7BENCH_SIM_FAULTS", "device-lost,device-back", 1);
+  const SnapshotFiles files;
+  const ToolRun run = files.Run({"wait:4500", "set:TrackBar1=17", "wait:5000"});
+  unsetenv("TK7BENCH_SIM_FAULTS");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Json json = files.ReadJson();
+  const double sourceMv = 1700 * kSourceMvPerUnit;
+  EXPECT_EQ(Reading(json, "GeneratorAmplitude"), 1700);
+  EXPECT_NEAR(Reading(json, "VoltageReading"), sourceMv, sourceMv * 0.02);
+  // About a dozen steps of the current channel: the meter's integer smoothing reads a few
+  // percent low there.
+  EXPECT_NEAR(Reading(json, "CurrentReading"), DutCurrentMa(sourceMv, 100),
+              DutCurrentMa(sourceMv, 100) * 0.08);
+}
+
 // Every view command from the menus, one after the other while the program runs, with a picture
 // after each. Each instrument's dial area looks different in its analog, digital and hidden form.
 TEST(VirtualCard, EveryViewModeThroughTheMenusWhileRunning) {
@@ -171,17 +191,59 @@ TEST(VirtualCard, EveryViewModeThroughTheMenusWhileRunning) {
   }
 }
 
-// The executable itself starts headless on the virtual card, keeps running, and ends on request.
-TEST(Executable, RunsHeadlessUntilAskedToEnd) {
+// The executable itself starts headless on the virtual card, keeps running, and ends on request
+// as its window's close ends it: told to end while it records its output, it leaves a whole WAV
+// with every frame it played, and exits with status 0.
+TEST(Executable, EndsInOrderWhenToldToEnd) {
+  const std::string recording = SnapshotFiles("-played").Beside("played.wav");
+  setenv("TK7BENCH_SIM_OUTPUT", recording.c_str(), 1);
   pid_t pid = 0;
   char* argv[] = {const_cast<char*>(TK7_EXECUTABLE), nullptr};
-  ASSERT_EQ(posix_spawn(&pid, TK7_EXECUTABLE, nullptr, nullptr, argv, environ), 0);
+  const int spawned = posix_spawn(&pid, TK7_EXECUTABLE, nullptr, nullptr, argv, environ);
+  unsetenv("TK7BENCH_SIM_OUTPUT");
+  ASSERT_EQ(spawned, 0);
   std::this_thread::sleep_for(std::chrono::seconds(3));
   int status = 0;
   EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended on its own";
   kill(pid, SIGTERM);
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+  SF_INFO info{};
+  SNDFILE* file = sf_open(recording.c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  sf_close(file);
+  EXPECT_EQ(info.samplerate, 22050);
+  EXPECT_EQ(info.channels, 1);
+  // Every frame in the file is counted in its header, and about 3 s of sound were played.
+  const auto dataBytes = static_cast<sf_count_t>(std::filesystem::file_size(recording)) - 44;
+  EXPECT_EQ(info.frames, dataBytes / 2);
+  EXPECT_GT(info.frames, 2 * 22050);
+  std::filesystem::remove(recording);
+}
+
+// TK7BENCH_AUDIO names the sound system in any case; any other value stops the program before it
+// opens anything, naming the values it takes.
+TEST(Settings, AudioSystemIsCheckedAtStart) {
+  struct Case {
+    const char* value;
+    int exitCode;
+  };
+  for (const Case& c : {Case{"SIM", 0}, Case{"Sim", 0}, Case{"pulse", 2}, Case{"simulator", 2}}) {
+    setenv("TK7BENCH_AUDIO", c.value, 1);
+    const SnapshotFiles files(std::string("-") + c.value);
+    const ToolRun run = files.Run({"wait:300"});
+    setenv("TK7BENCH_AUDIO", "sim", 1);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.value << ": " << run.errors;
+    if (c.exitCode == 0) {
+      EXPECT_GT(Reading(files.ReadJson(), "VoltageReading"), 0) << "the virtual card measures";
+    } else {
+      EXPECT_NE(run.errors.find(std::string("TK7BENCH_AUDIO is '") + c.value +
+                                "'; it takes sim (the virtual sound card) or alsa"),
+                std::string::npos)
+          << run.errors;
+    }
+  }
 }
 
 // Real audio: the output's left channel is looped into the line input's left channel, so the

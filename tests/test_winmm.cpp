@@ -1,6 +1,6 @@
 // The wave service on the virtual sound card: header traffic and messages, result codes and
-// their texts, faults, device loss, the device volume, the virtual TK7 unit's scales and the
-// WAV input and output.
+// their texts, faults, device loss, the device volume and the virtual TK7 unit's scales. The
+// card's recordings are in test_recordings.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -19,14 +17,11 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include "TestSupport.h"
 #include "tk7/Calibration.h"
 #include "winmm/SampleFormat.h"
 #include "winmm/SimCard.h"
 #include "winmm/SimMixer.h"
-#include "winmm/WavFile.h"
 #include "winmm/WaveBackend.h"
 #include "winmm/WaveStats.h"
 #include "winmm/mixer_device.h"
@@ -474,6 +469,14 @@ TEST_F(WaveTest, LostDevicesGiveTheirBuffersBackAndRefuseMore) {
   EXPECT_EQ(waveInAddBuffer(input, &recorded.header, sizeof(WAVEHDR)), WAVERR_DEVICELOST);
   EXPECT_EQ(waveInStart(input), WAVERR_DEVICELOST);
   EXPECT_NE(ErrorText(WAVERR_DEVICELOST).find("lost"), std::string::npos);
+  // Each direction keeps the device and the card's own words for its last failure.
+  WAVEFAULTA outFault{}, inFault{};
+  ASSERT_EQ(waveOutGetLastFaultA(&outFault), MMSYSERR_NOERROR);
+  ASSERT_EQ(waveInGetLastFaultA(&inFault), MMSYSERR_NOERROR);
+  for (const WAVEFAULTA& fault : {outFault, inFault}) {
+    EXPECT_STREQ(fault.szDevice, simcard::kDeviceName);
+    EXPECT_STREQ(fault.szSystemText, "virtual sound card: unplugged");
+  }
 
   EXPECT_EQ(waveOutClose(output), MMSYSERR_NOERROR);
   EXPECT_EQ(waveInClose(input), MMSYSERR_NOERROR);
@@ -483,7 +486,47 @@ TEST_F(WaveTest, LostDevicesGiveTheirBuffersBackAndRefuseMore) {
   const WAVEFORMATEX format = Pcm16(22050, 1);
   EXPECT_EQ(waveOutOpen(&again, WAVE_MAPPER, &format, Callback(), 0, CALLBACK_WINDOW),
             MMSYSERR_NODRIVER)
-      << "the card stays gone until reset";
+      << "the card stays gone until it is back";
+  simcard::BringDevicesBack();
+  EXPECT_EQ(waveOutOpen(&again, WAVE_MAPPER, &format, Callback(), 0, CALLBACK_WINDOW),
+            MMSYSERR_NOERROR);
+  EXPECT_EQ(waveOutClose(again), MMSYSERR_NOERROR);
+}
+
+// Asked for with device-lost, the card comes back 2 s after it went: opens fail until then and
+// succeed after, with no reset.
+TEST_F(WaveTest, EnvironmentDeviceBackComesTwoSecondsAfterTheLoss) {
+  setenv("TK7BENCH_SIM_FAULTS", "device-lost,device-back", 1);
+  simcard::Reset();
+  unsetenv("TK7BENCH_SIM_FAULTS");
+  using SteadyClock = std::chrono::steady_clock;
+  const WAVEFORMATEX format = Pcm16(22050, 1);
+  const auto opened = SteadyClock::now();
+  HWAVEOUT first = OpenOutput(format);
+  Buffer& buffer = Keep(Ramp(64, 0));
+  ASSERT_EQ(waveOutPrepareHeader(first, &buffer.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+  // The loss shows in the transfers of the open device.
+  MMRESULT written = MMSYSERR_NOERROR;
+  while (written == MMSYSERR_NOERROR && SteadyClock::now() - opened < std::chrono::seconds(10)) {
+    if (!(buffer.header.dwFlags & WHDR_INQUEUE)) {
+      written = waveOutWrite(first, &buffer.header, sizeof(WAVEHDR));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(written, WAVERR_DEVICELOST);
+  const auto lost = SteadyClock::now();
+  EXPECT_GT(lost - opened, std::chrono::milliseconds(2900));
+  ASSERT_EQ(waveOutClose(first), MMSYSERR_NOERROR);
+  Forget(first);
+  HWAVEOUT again = nullptr;
+  MMRESULT reopened = MMSYSERR_NODRIVER;
+  while (reopened != MMSYSERR_NOERROR && SteadyClock::now() - lost < std::chrono::seconds(10)) {
+    reopened = waveOutOpen(&again, WAVE_MAPPER, &format, Callback(), 0, CALLBACK_WINDOW);
+    if (reopened != MMSYSERR_NOERROR) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_EQ(reopened, MMSYSERR_NOERROR);
+  EXPECT_GT(SteadyClock::now() - lost, std::chrono::milliseconds(1800));
+  EXPECT_EQ(waveOutClose(again), MMSYSERR_NOERROR);
 }
 
 TEST(WaveVolume, EachWordScalesItsChannelAndFullKeepsSamplesExact) {
@@ -633,77 +676,25 @@ TEST_F(TK7ChainTest, LevelsAndSensitivityScaleWhatTheCardPlaysAndRecords) {
 }
 
 TEST(SimDut, RejectsWhatItCannotModel) {
-  const char* bad[] = {"",        "r",      "r:",         "x:100",       "r:-5",   "r:0",
-                       "r:100,2", "rc:100", "rc:100,abc", "rl:10,0.1,3", "r:1e999"};
-  for (const char* spec : bad) EXPECT_FALSE(simcard::SetDut(spec)) << spec;
-  EXPECT_TRUE(simcard::SetDut("rl:10,0.1"));
+  // The last two are numbers, but make the network's current overflow.
+  const char* bad[] = {"",
+                       "r",
+                       "r:",
+                       "x:100",
+                       "r:-5",
+                       "r:0",
+                       "r:100,2",
+                       "rc:100",
+                       "rc:100,abc",
+                       "rl:10,0.1,3",
+                       "r:1e999",
+                       "r:1e-308",
+                       "rl:1e-308,1e-308"};
+  for (const char* dut : bad) EXPECT_FALSE(simcard::SetDut(dut)) << dut;
+  for (const char* dut : {"rl:10,0.1", "r:1e-3", "rc:1e-3,1"}) {
+    EXPECT_TRUE(simcard::SetDut(dut)) << dut;
+  }
   simcard::Reset();
-}
-
-class WavFileTest : public WaveTest {
- protected:
-  std::filesystem::path Temp(const char* name) {
-    return std::filesystem::temp_directory_path() /
-           (std::string("tk7bench-") + std::to_string(getpid()) + "-" + name);
-  }
-};
-
-TEST_F(WavFileTest, OutputIsRecordedAsQueuedBeforeTheVolume) {
-  const auto path = Temp("played.wav");
-  setenv("TK7BENCH_SIM_OUTPUT", path.c_str(), 1);
-  waveOutSetVolume(nullptr, 0x0000FFFF);
-  HWAVEOUT device = OpenOutput(Pcm16(22050, 1));
-  Buffer& first = Keep(Ramp(3000, -1500));
-  Buffer& second = Keep(Ramp(700, 20000));
-  Write(device, first);
-  Write(device, second);
-  ASSERT_EQ(simcard::CompleteOutput(2), 2);
-  ASSERT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
-  Forget(device);
-  unsetenv("TK7BENCH_SIM_OUTPUT");
-
-  std::ifstream file(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
-  ASSERT_EQ(bytes.size(), 44u + 2 * 3700);
-  auto le32 = [&](int at) {
-    std::uint32_t v;
-    std::memcpy(&v, bytes.data() + at, 4);
-    return v;
-  };
-  EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");
-  EXPECT_EQ(le32(4), bytes.size() - 8);
-  EXPECT_EQ(le32(24), 22050u);
-  EXPECT_EQ(le32(40), 2u * 3700);
-  std::vector<std::int16_t> samples(3700);
-  std::memcpy(samples.data(), bytes.data() + 44, 2 * 3700);
-  std::vector<std::int16_t> expected = first.samples;
-  expected.insert(expected.end(), second.samples.begin(), second.samples.end());
-  EXPECT_EQ(samples, expected);
-  std::filesystem::remove(path);
-}
-
-TEST_F(WavFileTest, InputReplaysAMonoFileOnBothChannelsLooped) {
-  const auto path = Temp("line.wav");
-  const std::vector<std::int16_t> content = Ramp(5000, -2500);
-  {
-    winmm::WavWriter writer;
-    ASSERT_TRUE(writer.Open(path.string(), 1, 44100));
-    writer.Append(content.data(), content.size());
-  }
-  setenv("TK7BENCH_SIM_INPUT", path.c_str(), 1);
-  simcard::Reset();
-  unsetenv("TK7BENCH_SIM_INPUT");
-  simcard::SetClock(simcard::Clock::Manual);
-  HWAVEIN device = OpenInput();
-  Buffer& block = Keep(std::vector<std::int16_t>(16000));
-  Add(device, block);
-  ASSERT_EQ(waveInStart(device), MMSYSERR_NOERROR);
-  ASSERT_EQ(simcard::CompleteInput(1), 1);
-  for (std::size_t frame = 0; frame < 8000; ++frame) {
-    ASSERT_EQ(block.samples[2 * frame], content[frame % content.size()]) << frame;
-    ASSERT_EQ(block.samples[2 * frame + 1], content[frame % content.size()]) << frame;
-  }
-  std::filesystem::remove(path);
 }
 
 // The real-time clock paces the output like a card: four 4096-frame buffers at 22050 frames/s

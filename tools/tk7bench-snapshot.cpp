@@ -18,6 +18,7 @@
 #include "SnapshotReport.h"
 #include "SnapshotScript.h"
 #include "shell/Unit1.h"
+#include "winmm/WaveBackend.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ int Run(const SnapshotOptions& options, const TCommandLine& commandLine, char* p
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (!winmm::AudioSettingUsable("tk7bench-snapshot")) return 2;
   // Headless unless the caller asks for a particular window system.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   TCommandLine commandLine(TCommandLineUse::Tool, "tk7bench-snapshot", kSnapshotDescription);

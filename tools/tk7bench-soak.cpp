@@ -24,6 +24,7 @@
 #include "UserTolerance.h"
 #include "audio/AudioIO.h"
 #include "shell/Unit1.h"
+#include "winmm/WaveBackend.h"
 #include "winmm/WaveStats.h"
 
 namespace {
@@ -153,6 +154,7 @@ int Soak(int seconds, const TCommandLine& commandLine, char* program) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (!winmm::AudioSettingUsable("tk7bench-soak")) return 2;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   TCommandLine commandLine(TCommandLineUse::Tool, "tk7bench-soak",
                            "Runs the bench as a restless user would and reports whether the sound "

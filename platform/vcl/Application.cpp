@@ -14,6 +14,7 @@
 #include "vcl/Bridge.h"
 #include "vcl/Forms.h"
 #include "vcl/Settings.h"
+#include "vcl/TerminationSignals.h"
 
 TApplication* Application = nullptr;
 
@@ -63,10 +64,13 @@ String CurrentExceptionText() {
 }  // namespace
 
 struct TApplication::Loop {
+  explicit Loop(std::function<void()> terminationRequest)
+      : terminationSignals(std::move(terminationRequest)) {}
   MessagePump pump;
   QEventLoop* running = nullptr;  // the innermost loop run by Run or RunFor
   int runningLevel = 0;           // Qt's loop level inside it
   bool inIdle = false;
+  vcl::TerminationSignals terminationSignals;
 };
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
@@ -75,7 +79,14 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
   if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   qt_ = std::make_unique<QApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  loop_ = std::make_unique<Loop>();
+  // Told to end, the program closes its main window, so it ends as that window's close ends it.
+  loop_ = std::make_unique<Loop>([this] {
+    if (mainForm_) {
+      mainForm_->Close();
+    } else {
+      Terminate();
+    }
+  });
   ::Application = this;
 
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();

@@ -31,14 +31,16 @@ class FormWindow : public QWidget {
       bar_->setParent(this);
       bar_->show();
     }
+    ApplyMinimumSize();
     Arrange();
   }
 
   // Height of the menu bar at the window's present width; 0 without one.
-  int MenuHeight() const {
-    if (!bar_) return 0;
-    const int forWidth = bar_->heightForWidth(width());
-    return forWidth > 0 ? forWidth : bar_->sizeHint().height();
+  int MenuHeight() const { return MenuHeightAt(width()); }
+
+  void SetMinimumClientSize(QSize size) {
+    minimumClient_ = size;
+    ApplyMinimumSize();
   }
 
   void Arrange() {
@@ -59,9 +61,24 @@ class FormWindow : public QWidget {
   }
 
  private:
+  int MenuHeightAt(int width) const {
+    if (!bar_) return 0;
+    const int forWidth = bar_->heightForWidth(width);
+    return forWidth > 0 ? forWidth : bar_->sizeHint().height();
+  }
+
+  // The menu bar wraps into more rows as the window narrows, so the smallest window is the
+  // smallest client area below the menu bar as tall as it is at the narrowest.
+  void ApplyMinimumSize() {
+    if (minimumClient_.isEmpty()) return;
+    setMinimumSize(minimumClient_.width(),
+                   minimumClient_.height() + MenuHeightAt(minimumClient_.width()));
+  }
+
   TForm* form_;
   QWidget* client_;
   QPointer<QMenuBar> bar_;
+  QSize minimumClient_;
 };
 
 FormWindow* WindowOf(const TForm* form) {
@@ -95,6 +112,17 @@ TForm::~TForm() {
 void TForm::SetBounds(int left, int top, int width, int height) {
   TControl::SetBounds(left, top, width, height);
   if (Widget()) WindowOf(this)->Arrange();
+}
+
+// A window that asks for a place of its own is put there as it is, so a window manager would
+// put its title bar above the screen's top edge at 0, 0; only the size is passed on, and the
+// window manager places the window when it first shows it.
+void TForm::ApplyBounds() {
+  Widget()->resize(Width(), Height());
+}
+
+void TForm::SetMinClientSize(int width, int height) {
+  WindowOf(this)->SetMinimumClientSize(QSize(width, height));
 }
 
 int TForm::ClientWidth() const {

@@ -30,6 +30,8 @@ class TForm : public TWinControl {
   int ClientWidth() const;
   int ClientHeight() const;
   void SetClientSize(int width, int height);
+  // The user cannot make the client area smaller than this.
+  void SetMinClientSize(int width, int height);
   TMainMenu* Menu() const { return menu_; }
   void SetMenu(TMainMenu* menu);
 
@@ -56,7 +58,8 @@ class TForm : public TWinControl {
   bool SaveScreenshot(const String& pngPath);
   TScreenshot Screenshot();
 
-  // Left, top, width and height of a form are those of the whole window.
+  // Width and height of a form are those of the whole window. Its place on the screen is the
+  // window manager's: a left and top given here are kept but not passed on.
   void SetBounds(int left, int top, int width, int height) override;
   QWidget* ClientWidget() const override { return client_; }
 
@@ -64,6 +67,7 @@ class TForm : public TWinControl {
   void ApplyText() override;
   void ApplyColor() override;
   void ApplyFont() override;
+  void ApplyBounds() override;
 
  private:
   TMainMenu* menu_ = nullptr;

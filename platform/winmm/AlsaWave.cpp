@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "winmm/BoundedOpen.h"
 #include "winmm/Devices.h"
 #include "winmm/SampleFormat.h"
 #include "winmm/WaveBackend.h"
@@ -43,6 +44,14 @@ MMRESULT OpenResult(int error) {
   return error == -EBUSY ? MMSYSERR_ALLOCATED : MMSYSERR_NODRIVER;
 }
 
+std::string AlsaSays(int error) {
+  return std::string("ALSA: ") + snd_strerror(error);
+}
+
+// ALSA prints its own diagnostics on standard error; every failure that matters reaches the user
+// through the wave service's fault report instead, and a device reopened every few seconds must
+// not fill the terminal.
+void Quiet(const char*, int, const char*, int, const char*, ...) {}
 // ALSA's pulse plugin names every stream after its client, "ALSA plug-in [tk7bench]", and
 // connects a new client inside snd_pcm_open. The client takes the properties in
 // PULSE_PROP_OVERRIDE over its own, so during each open that variable names the stream; the
@@ -86,7 +95,7 @@ class Pcm {
   }
 
   MMRESULT Open(const std::string& device, snd_pcm_stream_t stream, snd_pcm_format_t format,
-                unsigned channels, unsigned rate, bool output) {
+                unsigned channels, unsigned rate, bool output, std::string* reason) {
     wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wake_ < 0) return MMSYSERR_NOMEM;
     const int opened = [&] {
@@ -95,6 +104,7 @@ class Pcm {
     }();
     if (opened < 0) {
       pcm_ = nullptr;
+      *reason = AlsaSays(opened);
       return OpenResult(opened);
     }
     return Configure(format, channels, rate, output) ? MMSYSERR_NOERROR : WAVERR_BADFORMAT;
@@ -121,19 +131,22 @@ class Pcm {
     [[maybe_unused]] const auto written = write(wake_, &one, sizeof one);
   }
 
-  // Handles a failed transfer: under-runs and overruns are counted and recovered from; false
-  // when the device cannot go on.
-  bool Recover(snd_pcm_sframes_t error, bool output) {
+  // Handles a failed transfer: under-runs and overruns are counted and recovered from. When the
+  // device cannot go on: lost, with ALSA's words for why.
+  Transfer Recover(snd_pcm_sframes_t error, bool output) {
     if (error == -EAGAIN) {
       Wait();
-      return !Stalled();
+      if (Stalled()) return {0, true, "ALSA: the device moved no sound for 3 s"};
+      return {};
     }
     if (error == -EPIPE) {
       output ? wavestats::CountOutputUnderrun() : wavestats::CountInputOverrun();
     }
-    if (snd_pcm_recover(pcm_, static_cast<int>(error), 1) < 0) return false;
+    if (snd_pcm_recover(pcm_, static_cast<int>(error), 1) < 0) {
+      return {0, true, AlsaSays(static_cast<int>(error))};
+    }
     if (!output) snd_pcm_start(pcm_);
-    return true;
+    return {};
   }
 
   void Progressed() { lastProgress_ = SteadyClock::now(); }
@@ -191,9 +204,9 @@ class AlsaOutputPort final : public OutputPort {
  public:
   explicit AlsaOutputPort(const WAVEFORMATEX& format) : format_(format) {}
 
-  MMRESULT Open(const std::string& device) {
+  MMRESULT Open(const std::string& device, std::string* reason) {
     return pcm_.Open(device, SND_PCM_STREAM_PLAYBACK, SND_PCM_FORMAT_S16_LE, 2,
-                     format_.nSamplesPerSec, true);
+                     format_.nSamplesPerSec, true, reason);
   }
 
   Transfer Play(const std::uint8_t* data, int frames) override {
@@ -203,9 +216,9 @@ class AlsaOutputPort final : public OutputPort {
         snd_pcm_writei(pcm_.Handle(), stereo_.data(), static_cast<snd_pcm_uframes_t>(frames));
     if (written >= 0) {
       pcm_.Progressed();
-      return {static_cast<int>(written), false};
+      return {static_cast<int>(written), false, {}};
     }
-    return {0, !pcm_.Recover(written, true)};
+    return pcm_.Recover(written, true);
   }
 
   void Pause(bool paused) override {
@@ -239,11 +252,11 @@ class AlsaInputPort final : public InputPort {
  public:
   explicit AlsaInputPort(const WAVEFORMATEX& format) : format_(format) {}
 
-  MMRESULT Open(const std::string& device) {
+  MMRESULT Open(const std::string& device, std::string* reason) {
     const snd_pcm_format_t sampleFormat =
         format_.wBitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
     return pcm_.Open(device, SND_PCM_STREAM_CAPTURE, sampleFormat, format_.nChannels,
-                     format_.nSamplesPerSec, false);
+                     format_.nSamplesPerSec, false, reason);
   }
 
   Transfer Record(std::uint8_t* data, int frames) override {
@@ -255,9 +268,9 @@ class AlsaInputPort final : public InputPort {
         snd_pcm_readi(pcm_.Handle(), data, static_cast<snd_pcm_uframes_t>(frames));
     if (read > 0) {
       pcm_.Progressed();
-      return {static_cast<int>(read), false};
+      return {static_cast<int>(read), false, {}};
     }
-    return {0, !pcm_.Recover(read == 0 ? -EAGAIN : read, false)};
+    return pcm_.Recover(read == 0 ? -EAGAIN : read, false);
   }
 
   MMRESULT Start() override {
@@ -281,22 +294,35 @@ class AlsaInputPort final : public InputPort {
 
 class AlsaBackend final : public Backend {
  public:
-  MMRESULT OpenOutput(const WAVEFORMATEX& format, std::unique_ptr<OutputPort>* port) override {
-    return OpenPort<AlsaOutputPort>(ChosenDevices().output, format, port);
+  AlsaBackend() { snd_lib_error_set_handler(Quiet); }
+
+  MMRESULT OpenOutput(const WAVEFORMATEX& format, std::unique_ptr<OutputPort>* port,
+                      std::string* reason) override {
+    return outputs_.Open(Opener<AlsaOutputPort, OutputPort>(ChosenDevices().output, format), port,
+                         reason);
   }
-  MMRESULT OpenInput(const WAVEFORMATEX& format, std::unique_ptr<InputPort>* port) override {
-    return OpenPort<AlsaInputPort>(ChosenDevices().input, format, port);
+  MMRESULT OpenInput(const WAVEFORMATEX& format, std::unique_ptr<InputPort>* port,
+                     std::string* reason) override {
+    return inputs_.Open(Opener<AlsaInputPort, InputPort>(ChosenDevices().input, format), port,
+                        reason);
   }
+  std::string OutputName() const override { return ChosenDevices().output; }
+  std::string InputName() const override { return ChosenDevices().input; }
 
  private:
   template <class Port, class Base>
-  static MMRESULT OpenPort(const std::string& device, const WAVEFORMATEX& format,
-                           std::unique_ptr<Base>* port) {
-    auto opened = std::make_unique<Port>(format);
-    const MMRESULT result = opened->Open(device);
-    if (result == MMSYSERR_NOERROR) *port = std::move(opened);
-    return result;
+  static typename BoundedOpen<Base>::Opener Opener(const std::string& device,
+                                                   const WAVEFORMATEX& format) {
+    return [device, format](std::unique_ptr<Base>* port, std::string* reason) {
+      auto opened = std::make_unique<Port>(format);
+      const MMRESULT result = opened->Open(device, reason);
+      if (result == MMSYSERR_NOERROR) *port = std::move(opened);
+      return result;
+    };
   }
+
+  BoundedOpen<OutputPort> outputs_;
+  BoundedOpen<InputPort> inputs_;
 };
 
 }  // namespace

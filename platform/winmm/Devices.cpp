@@ -7,6 +7,7 @@
 #include "vcl/Settings.h"
 #include "vcl/SettingsKeys.h"
 #include "winmm/AlsaDevices.h"
+#include "winmm/WaveBackend.h"
 
 namespace winmm {
 
@@ -29,8 +30,7 @@ std::string DeviceListText(const std::vector<DeviceInfo>& devices) {
 }
 
 bool EnvironmentAsksForVirtualCard() {
-  const char* audio = std::getenv("TK7BENCH_AUDIO");
-  return audio != nullptr && std::strcmp(audio, "sim") == 0;
+  return AudioSystemNamed() == AudioSystem::Sim;
 }
 
 DeviceChoice StartingDevices(const TCommandLine& commandLine, const TSettings& settings) {

@@ -1,5 +1,7 @@
 #include "winmm/SampleFormat.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace winmm {
@@ -21,6 +23,11 @@ std::int16_t SampleAt(const std::uint8_t* data, const WAVEFORMATEX& format, int 
   std::int16_t sample;
   std::memcpy(&sample, data + 2 * index, sizeof sample);
   return sample;
+}
+
+std::int16_t SaturateToInt16(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<std::int16_t>(std::lrint(std::clamp(value, -32768.0, 32767.0)));
 }
 
 std::int16_t ApplyVolume(std::int16_t sample, std::uint16_t volume) {

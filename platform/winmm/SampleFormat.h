@@ -16,6 +16,10 @@ bool IsPlayableFormat(const WAVEFORMATEX& format);
 // Sample `index` (frame * channels + channel) on the 16-bit scale.
 std::int16_t SampleAt(const std::uint8_t* data, const WAVEFORMATEX& format, int index);
 
+// The nearest 16-bit sample to `value` (on the 16-bit scale), ties to even: beyond the range the
+// nearest end, and 0 for what is not a number.
+std::int16_t SaturateToInt16(double value);
+
 // One channel's share of a device volume: 0xFFFF keeps the sample, 0 silences it.
 std::int16_t ApplyVolume(std::int16_t sample, std::uint16_t volume);
 

@@ -65,8 +65,15 @@ void LoseDevices() {
     std::lock_guard lock(card->lock);
     card->Lose();
   }
-  if (const auto output = winmm::OutputDevices().Latest()) output->MarkLost();
-  if (const auto input = winmm::InputDevices().Latest()) input->MarkLost();
+  if (const auto output = winmm::OutputDevices().Latest())
+    output->MarkLost(winmm::sim::kLostReason);
+  if (const auto input = winmm::InputDevices().Latest()) input->MarkLost(winmm::sim::kLostReason);
+}
+
+void BringDevicesBack() {
+  const auto card = TheCard();
+  std::lock_guard lock(card->lock);
+  card->ComeBack();
 }
 
 bool SetDut(const std::string& spec) {

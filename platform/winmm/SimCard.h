@@ -9,6 +9,9 @@
 
 namespace simcard {
 
+// The name the wave service gives the card's devices.
+inline constexpr const char* kDeviceName = "virtual sound card";
+
 // Real time: the card's clock runs by itself. Manual: buffers complete only when a test says
 // so, which makes every test deterministic. Set before devices are opened.
 enum class Clock { RealTime, Manual };
@@ -43,8 +46,10 @@ enum class Call {
 void FailNext(Call call, MMRESULT code, int after = 0);
 // Every open device disappears: queued buffers come back (their messages posted when this
 // returns), later transfer calls fail with WAVERR_DEVICELOST and opens with MMSYSERR_NODRIVER,
-// until Reset.
+// until BringDevicesBack or Reset.
 void LoseDevices();
+// The card is there again: opens succeed. Devices lost before stay lost; they must be reopened.
+void BringDevicesBack();
 
 // Line input: by default the virtual TK7 unit measuring a device under test (see README).
 // SetDut chooses the device under test ("r:100", "rc:100,10e-6", "rl:10,0.1") and puts the unit

@@ -1,5 +1,7 @@
 #include "winmm/SimCardState.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,11 +28,17 @@ const double kRightPerMilliamp = std::numbers::sqrt2 / tk7::AmmeterMilliamps(1);
 // long run on the virtual card does not grow without end.
 constexpr std::size_t kMaxPlayed = std::size_t{1} << 23;
 
-// A loss asked for by TK7BENCH_SIM_FAULTS comes this long after the first device opened.
+// A loss asked for by TK7BENCH_SIM_FAULTS comes this long after the first device opened, and
+// the card comes back (when asked for too) this long after the loss.
 constexpr auto kLossDelay = std::chrono::seconds(3);
+constexpr auto kBackDelay = std::chrono::seconds(2);
 
-std::int16_t Clip16(double value) {
-  return static_cast<std::int16_t>(std::clamp(std::nearbyint(value), -32768.0, 32767.0));
+// Whether both paths name one existing file, whatever the names.
+bool SameFile(const char* first, const char* second) {
+  struct stat a {
+  }, b{};
+  return first != nullptr && second != nullptr && stat(first, &a) == 0 && stat(second, &b) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // TK7BENCH_SIM_GAIN=IN_LEFT,IN_RIGHT,OUT: three positive numbers; the designed card without it.
@@ -64,12 +72,16 @@ void Card::LoadEnvironment() {
   clock = simcard::Clock::RealTime;
   epoch = Clock::now();
   lost = false;
-  lossAt.reset();
+  lossScheduled_ = false;
+  lossDue_.reset();
+  backDue_.reset();
   outputCredit = 0;
   outputNext = 0;
   outputFlowing = false;
   line.Restart(line.Rate());
   played.clear();
+  recording.Close();
+  recordingRefused_ = false;
   inputCredit = 0;
   inputNext = 0;
   replay_.clear();
@@ -85,15 +97,8 @@ void Card::LoadEnvironment() {
   }
   if (const char* path = std::getenv("TK7BENCH_SIM_INPUT")) {
     std::string error;
-    if (auto wav = ReadWav16(path, &error)) {
-      if (wav->channels == 1) {
-        std::vector<std::int16_t> stereo;
-        stereo.reserve(wav->samples.size() * 2);
-        for (const std::int16_t sample : wav->samples) stereo.insert(stereo.end(), 2, sample);
-        wav->samples = std::move(stereo);
-      }
-      replay_ = std::move(wav->samples);
-    } else {
+    lineRecording_ = RecordingReader::Open(path, &error);
+    if (!lineRecording_) {
       std::fprintf(stderr, "tk7bench: TK7BENCH_SIM_INPUT: %s; the virtual unit measures\n",
                    error.c_str());
     }
@@ -104,6 +109,7 @@ bool Card::SetDut(const std::string& spec) {
   const auto parsed = ParseDut(spec);
   if (!parsed) return false;
   dut_ = *parsed;
+  lineRecording_.reset();
   replay_.clear();
   filter_.reset();
   return true;
@@ -111,18 +117,39 @@ bool Card::SetDut(const std::string& spec) {
 
 void Card::SetInputSamples(std::vector<std::int16_t> interleavedStereo) {
   interleavedStereo.resize(interleavedStereo.size() & ~std::size_t{1});
+  lineRecording_.reset();
   replay_ = std::move(interleavedStereo);
   replayPos_ = 0;
 }
 
 bool Card::CheckLost() {
-  if (!lost && lossAt && Clock::now() >= *lossAt) lost = true;
+  const Clock::time_point now = Clock::now();
+  if (lossDue_ && now >= *lossDue_) {
+    lost = true;
+    lossDue_.reset();
+  }
+  if (backDue_ && now >= *backDue_) {
+    lost = false;
+    backDue_.reset();
+  }
   return lost;
 }
 
 void Card::Lose() {
   lost = true;
   changed.notify_all();
+}
+
+void Card::ComeBack() {
+  lost = false;
+}
+
+// Once per run: the first open starts the clock of the loss the environment asks for.
+void Card::ScheduleLoss() {
+  if (lossScheduled_ || !simcard::DeviceLossRequested()) return;
+  lossScheduled_ = true;
+  lossDue_ = Clock::now() + kLossDelay;
+  if (simcard::DeviceBackRequested()) backDue_ = *lossDue_ + kBackDelay;
 }
 
 long long Card::Now(int rate) const {
@@ -134,26 +161,40 @@ MMRESULT Card::OpenOutput(const WAVEFORMATEX& format) {
   if (outputOpen) return MMSYSERR_ALLOCATED;
   outputOpen = true;
   outputFlowing = false;
-  if (!lossAt && simcard::DeviceLossRequested()) lossAt = Clock::now() + kLossDelay;
+  ScheduleLoss();
   if (line.Rate() != static_cast<int>(format.nSamplesPerSec)) {
     line.Restart(static_cast<int>(format.nSamplesPerSec));
     outputNext = 0;
   }
-  if (const char* path = std::getenv("TK7BENCH_SIM_OUTPUT")) {
-    const int channels = format.nChannels;
-    const int rate = static_cast<int>(format.nSamplesPerSec);
-    if ((!recording.IsOpen() || !recording.Matches(channels, rate)) &&
-        !recording.Open(path, channels, rate)) {
-      std::fprintf(stderr, "tk7bench: TK7BENCH_SIM_OUTPUT: cannot write %s\n", path);
-    }
-  }
+  StartRecording(format);
   return MMSYSERR_NOERROR;
+}
+
+// The recording goes on through a device that is closed and opened again, as after a fault; a
+// path that names the file TK7BENCH_SIM_INPUT replays (by any name) is never written over.
+void Card::StartRecording(const WAVEFORMATEX& format) {
+  const char* path = std::getenv("TK7BENCH_SIM_OUTPUT");
+  const int channels = format.nChannels;
+  const int rate = static_cast<int>(format.nSamplesPerSec);
+  if (path == nullptr || recordingRefused_ || recording.Failed() ||
+      (recording.IsOpen() && recording.Matches(channels, rate))) {
+    return;
+  }
+  std::string error;
+  if (SameFile(path, std::getenv("TK7BENCH_SIM_INPUT"))) {
+    error = std::string(path) + " is the recording TK7BENCH_SIM_INPUT replays; not recording";
+  } else {
+    recording.Open(path, channels, rate, &error);
+  }
+  if (!error.empty()) {
+    std::fprintf(stderr, "tk7bench: TK7BENCH_SIM_OUTPUT: %s\n", error.c_str());
+    recordingRefused_ = true;
+  }
 }
 
 void Card::CloseOutput() {
   outputOpen = false;
   outputCredit = 0;
-  recording.Finish();
 }
 
 void Card::Play(const std::uint8_t* data, const WAVEFORMATEX& format, int frames, DWORD volume) {
@@ -179,7 +220,7 @@ MMRESULT Card::OpenInput(const WAVEFORMATEX& format) {
   if (CheckLost()) return MMSYSERR_NODRIVER;
   if (inputOpen) return MMSYSERR_ALLOCATED;
   inputOpen = true;
-  if (!lossAt && simcard::DeviceLossRequested()) lossAt = Clock::now() + kLossDelay;
+  ScheduleLoss();
   StartFilter(static_cast<int>(format.nSamplesPerSec));
   return MMSYSERR_NOERROR;
 }
@@ -201,10 +242,16 @@ void Card::Generate(std::int16_t* stereo, int frames, int rate) {
   const LevelGains levels = MixerLevelGains();
   const double leftGain = levels.inputLeft * sensitivity_.inputLeft;
   const double rightGain = levels.inputRight * sensitivity_.inputRight;
-  if (!replay_.empty()) {
+  if (lineRecording_) {
+    lineRecording_->Read(stereo, frames, rate);
     for (int frame = 0; frame < frames; ++frame) {
-      stereo[2 * frame] = Clip16(replay_[replayPos_] * leftGain);
-      stereo[2 * frame + 1] = Clip16(replay_[replayPos_ + 1] * rightGain);
+      stereo[2 * frame] = SaturateToInt16(stereo[2 * frame] * leftGain);
+      stereo[2 * frame + 1] = SaturateToInt16(stereo[2 * frame + 1] * rightGain);
+    }
+  } else if (!replay_.empty()) {
+    for (int frame = 0; frame < frames; ++frame) {
+      stereo[2 * frame] = SaturateToInt16(replay_[replayPos_] * leftGain);
+      stereo[2 * frame + 1] = SaturateToInt16(replay_[replayPos_ + 1] * rightGain);
       replayPos_ = (replayPos_ + 2) % replay_.size();
     }
   } else {
@@ -212,8 +259,8 @@ void Card::Generate(std::int16_t* stereo, int frames, int rate) {
     for (int frame = 0; frame < frames; ++frame) {
       const double millivolts = line.ValueAt(inputNext + frame, rate) * kMillivoltsPerOutputUnit;
       const double milliamps = filter_->Step(millivolts / 1000) * 1000;
-      stereo[2 * frame] = Clip16(millivolts * kLeftPerMillivolt * leftGain);
-      stereo[2 * frame + 1] = Clip16(milliamps * kRightPerMilliamp * rightGain);
+      stereo[2 * frame] = SaturateToInt16(millivolts * kLeftPerMillivolt * leftGain);
+      stereo[2 * frame + 1] = SaturateToInt16(milliamps * kRightPerMilliamp * rightGain);
     }
   }
   inputNext += frames;

@@ -12,16 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "winmm/RecordingReader.h"
+#include "winmm/RecordingWriter.h"
 #include "winmm/SimCard.h"
 #include "winmm/SimDut.h"
 #include "winmm/SimLine.h"
-#include "winmm/WavFile.h"
 #include "winmm/mmsystem.h"
 
 namespace winmm::sim {
 
 using Clock = std::chrono::steady_clock;
 
+// What the card says when its devices are lost.
+inline constexpr const char* kLostReason = "virtual sound card: unplugged";
 // How much more sensitive this card is than the designed one (TK7BENCH_SIM_GAIN): each input
 // channel's samples and the output's volts are multiplied by these.
 struct Sensitivity {
@@ -44,10 +47,11 @@ class Card {
   bool SetDut(const std::string& spec);
   void SetInputSamples(std::vector<std::int16_t> interleavedStereo);
 
-  // Whether the card is gone; a loss asked for by the environment happens here when its time
-  // has come.
+  // Whether the card is gone; a loss (and a return) asked for by the environment happens here
+  // when its time has come.
   bool CheckLost();
   void Lose();
+  void ComeBack();
   // Frames at `rate` since the card's clock started (real time).
   long long Now(int rate) const;
 
@@ -63,7 +67,6 @@ class Card {
   simcard::Clock clock = simcard::Clock::RealTime;
   Clock::time_point epoch;
   bool lost = false;
-  std::optional<Clock::time_point> lossAt;
 
   bool outputOpen = false;
   long long outputCredit = 0;  // manual clock: frames a test has let play
@@ -71,20 +74,29 @@ class Card {
   bool outputFlowing = false;  // playing without a break: running dry now is an under-run
   SimLine line;
   std::vector<std::int16_t> played;
-  WavWriter recording;
+  RecordingWriter recording;
 
   bool inputOpen = false;
   long long inputCredit = 0;
   long long inputNext = 0;  // input frame number of the next frame recorded
 
  private:
+  void ScheduleLoss();
+  void StartRecording(const WAVEFORMATEX& format);
   void StartFilter(int rate);
+
+  // The loss and return the environment asks for, once a run, while they are still to come.
+  bool lossScheduled_ = false;
+  std::optional<Clock::time_point> lossDue_;
+  std::optional<Clock::time_point> backDue_;
 
   Sensitivity sensitivity_;
   Admittance dut_{};
   std::optional<DutFilter> filter_;
   int filterRate_ = 0;
-  std::vector<std::int16_t> replay_;  // when not empty: interleaved stereo, looped
+  bool recordingRefused_ = false;  // TK7BENCH_SIM_OUTPUT could not be had: said once a run
+  std::unique_ptr<RecordingReader> lineRecording_;  // TK7BENCH_SIM_INPUT, when it replays
+  std::vector<std::int16_t> replay_;  // when not empty: a test's interleaved stereo, looped
   std::size_t replayPos_ = 0;
 };
 

@@ -48,6 +48,18 @@ std::optional<std::vector<double>> ParseNumbers(std::string_view text) {
   }
 }
 
+// The slowest and fastest rates a device of the card runs at, and room for the largest voltage
+// the unit can see and its scales (volts to mA to sample steps).
+constexpr double kRates[] = {1000, 192000};
+constexpr double kHeadroom = 1e6;
+
+bool FiniteResponse(const Admittance& y) {
+  for (const double rate : kRates) {
+    if (!std::isfinite(DutFilter(y, rate).GainBound() * kHeadroom)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<Admittance> ParseDut(const std::string& spec) {
@@ -59,7 +71,9 @@ std::optional<Admittance> ParseDut(const std::string& spec) {
   for (const DutKind& kind : kKinds) {
     if (kind.name != name) continue;
     if (numbers->size() != (kind.twoParameters ? 2u : 1u)) return std::nullopt;
-    return kind.admittance((*numbers)[0], kind.twoParameters ? (*numbers)[1] : 0.0);
+    const Admittance y = kind.admittance((*numbers)[0], kind.twoParameters ? (*numbers)[1] : 0.0);
+    if (!FiniteResponse(y)) return std::nullopt;
+    return y;
   }
   return std::nullopt;
 }
@@ -76,6 +90,11 @@ DutFilter::DutFilter(const Admittance& y, double sampleRate) {
   n0_ = (y.b0 + y.b1 * k) / d0;
   n1_ = (y.b0 - y.b1 * k) / d0;
   d1_ = (y.a0 - y.a1 * k) / d0;
+}
+
+double DutFilter::GainBound() const {
+  const double feedback = std::abs(d1_);
+  return (std::abs(n0_) + std::abs(n1_)) / (feedback < 1 ? 1 - feedback : 0.5);
 }
 
 double DutFilter::Step(double volts) {

@@ -17,6 +17,8 @@ struct Admittance {
   double b0, b1, a0, a1;
 };
 
+// Nothing when the text is not understood, or when the network's response would not be a
+// finite number at some rate the card runs at.
 std::optional<Admittance> ParseDut(const std::string& spec);
 
 // |Y| at a frequency: the current's RMS per volt RMS of a steady sine.
@@ -28,6 +30,9 @@ class DutFilter {
  public:
   DutFilter(const Admittance& y, double sampleRate);
   double Step(double volts);
+  // How many times its largest input its output may reach: (|n0| + |n1|) / (1 - |d1|), where
+  // the pure resistor's |d1| of 1 still gives its output as the sum of two inputs.
+  double GainBound() const;
 
  private:
   double n0_, n1_, d1_;  // normalised so the output's own coefficient is 1

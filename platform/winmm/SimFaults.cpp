@@ -28,6 +28,7 @@ constexpr EnvFault kEnvFaults[] = {
     {"mixer-open", Call::MixerOpen, MMSYSERR_ALLOCATED},
 };
 constexpr std::string_view kDeviceLost = "device-lost";
+constexpr std::string_view kDeviceBack = "device-back";
 
 struct Store {
   std::mutex lock;
@@ -39,6 +40,7 @@ struct Store {
   std::map<Call, OneShot> oneShot;
   std::map<Call, MMRESULT> persistent;
   bool deviceLoss = false;
+  bool deviceBack = false;
 };
 
 Store& TheStore() {
@@ -49,6 +51,7 @@ Store& TheStore() {
 void LoadEnv(Store& store) {
   store.persistent.clear();
   store.deviceLoss = false;
+  store.deviceBack = false;
   store.loaded = true;
   const char* env = std::getenv("TK7BENCH_SIM_FAULTS");
   if (env == nullptr) return;
@@ -58,8 +61,8 @@ void LoadEnv(Store& store) {
     const std::string_view name = list.substr(0, comma);
     list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
     if (name.empty()) continue;
-    if (name == kDeviceLost) {
-      store.deviceLoss = true;
+    if (name == kDeviceLost || name == kDeviceBack) {
+      (name == kDeviceLost ? store.deviceLoss : store.deviceBack) = true;
       continue;
     }
     bool known = false;
@@ -114,6 +117,12 @@ bool DeviceLossRequested() {
   Store& store = TheStore();
   std::lock_guard guard(store.lock);
   return LoadedStore().deviceLoss;
+}
+
+bool DeviceBackRequested() {
+  Store& store = TheStore();
+  std::lock_guard guard(store.lock);
+  return LoadedStore().deviceBack;
 }
 
 void ResetFaults() {

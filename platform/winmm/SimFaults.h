@@ -12,8 +12,10 @@ namespace simcard {
 // persistent one stays.
 bool TakeFault(Call call, MMRESULT* code);
 
-// TK7BENCH_SIM_FAULTS asked for the devices to be lost a few seconds into the run.
+// TK7BENCH_SIM_FAULTS asked for the devices to be lost a few seconds into the run, and to come
+// back a little later.
 bool DeviceLossRequested();
+bool DeviceBackRequested();
 
 // Forgets one-shot faults and reads TK7BENCH_SIM_FAULTS again (unknown names: a warning on
 // stderr). Part of simcard::Reset().

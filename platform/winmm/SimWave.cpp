@@ -19,8 +19,10 @@ using sim::Card;
 constexpr double kOutputLeadSeconds = 0.1;
 // Real time: input older than this is dropped, as a sound card overwrites what nobody read.
 constexpr double kInputBacklogSeconds = 0.5;
-// Real time: the input hands over at least this much at a time.
+// Real time: the input hands over, and the output takes, at least this much at a time, as a
+// sound card moves whole periods; frame by frame its worker would wake for every frame.
 constexpr int kInputStepFrames = 512;
+constexpr int kOutputStepFrames = 512;
 // The longest a port waits before giving its worker a chance to look at its flags.
 constexpr auto kLongestWait = std::chrono::milliseconds(100);
 
@@ -82,9 +84,9 @@ class SimOutputPort final : public SimPort<OutputPort> {
                           ? TakeCredit(lock, frames, &Card::outputCredit)
                           : TakeRoom(lock, frames);
     woken_ = false;
-    if (card.CheckLost()) return {0, true};
+    if (card.CheckLost()) return {0, true, sim::kLostReason};
     if (taken > 0) card.Play(data, format_, taken, DeviceVolume());
-    return {taken, false};
+    return {taken, false, {}};
   }
 
   void Pause(bool paused) override {
@@ -113,12 +115,13 @@ class SimOutputPort final : public SimPort<OutputPort> {
       if (card.outputFlowing) wavestats::CountOutputUnderrun();
       card.outputNext = now;
     }
-    if (card.outputNext - now >= lead) {
-      const long long wait = card.outputNext - now - lead + 1;
-      WaitOnCard(card, lock, woken_, FramesTime(wait, rate_), [] { return false; });
+    const long long room = lead - (card.outputNext - now);
+    const long long wanted = std::min(frames, kOutputStepFrames);
+    if (room < wanted) {
+      WaitOnCard(card, lock, woken_, FramesTime(wanted - room, rate_), [] { return false; });
       return 0;
     }
-    return static_cast<int>(std::min<long long>(frames, lead - (card.outputNext - now)));
+    return static_cast<int>(std::min<long long>(frames, room));
   }
 };
 
@@ -143,7 +146,7 @@ class SimInputPort final : public SimPort<InputPort> {
       taken = manual ? TakeCredit(lock, frames, &Card::inputCredit) : TakeArrived(lock, frames);
     }
     woken_ = false;
-    if (card.CheckLost()) return {0, true};
+    if (card.CheckLost()) return {0, true, sim::kLostReason};
     if (taken > 0) {
       stereo_.resize(static_cast<std::size_t>(taken) * 2);
       card.Generate(stereo_.data(), taken, rate_);
@@ -152,7 +155,7 @@ class SimInputPort final : public SimPort<InputPort> {
       }
       if (data != nullptr) StoreSamples16(stereo_.data(), format_, taken, data);
     }
-    return {taken, false};
+    return {taken, false, {}};
   }
 
   MMRESULT Start() override {
@@ -191,7 +194,8 @@ class SimInputPort final : public SimPort<InputPort> {
 
 class SimBackend final : public Backend {
  public:
-  MMRESULT OpenOutput(const WAVEFORMATEX& format, std::unique_ptr<OutputPort>* port) override {
+  MMRESULT OpenOutput(const WAVEFORMATEX& format, std::unique_ptr<OutputPort>* port,
+                      std::string* /*reason*/) override {
     auto card = sim::TheCard();
     std::lock_guard lock(card->lock);
     const MMRESULT result = card->OpenOutput(format);
@@ -199,7 +203,8 @@ class SimBackend final : public Backend {
     return result;
   }
 
-  MMRESULT OpenInput(const WAVEFORMATEX& format, std::unique_ptr<InputPort>* port) override {
+  MMRESULT OpenInput(const WAVEFORMATEX& format, std::unique_ptr<InputPort>* port,
+                     std::string* /*reason*/) override {
     auto card = sim::TheCard();
     std::lock_guard lock(card->lock);
     const MMRESULT result = card->OpenInput(format);
@@ -210,6 +215,9 @@ class SimBackend final : public Backend {
   bool Refuses(simcard::Call call, MMRESULT* code) override {
     return simcard::TakeFault(call, code);
   }
+
+  std::string OutputName() const override { return simcard::kDeviceName; }
+  std::string InputName() const override { return simcard::kDeviceName; }
 };
 
 }  // namespace

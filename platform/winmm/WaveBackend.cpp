@@ -1,7 +1,12 @@
 #include "winmm/WaveBackend.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "winmm/Devices.h"
 
@@ -56,6 +61,25 @@ void ChooseDevices(DeviceChoice devices) {
 
 AudioSystem ChosenAudioSystem() {
   return IsVirtual(ChosenDevices()) ? AudioSystem::Sim : AudioSystem::Alsa;
+}
+
+std::optional<AudioSystem> AudioSystemNamed() {
+  const char* value = std::getenv("TK7BENCH_AUDIO");
+  std::string name = value == nullptr || *value == '\0' ? "alsa" : value;
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (name == "sim") return AudioSystem::Sim;
+  if (name == "alsa") return AudioSystem::Alsa;
+  return std::nullopt;
+}
+
+bool AudioSettingUsable(const char* program) {
+  if (AudioSystemNamed()) return true;
+  std::fprintf(stderr,
+               "%s: TK7BENCH_AUDIO is '%s'; it takes sim (the virtual sound card) or alsa (the "
+               "sound card), in any case\n",
+               program, std::getenv("TK7BENCH_AUDIO"));
+  return false;
 }
 
 void UseAudioSystem(AudioSystem system) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "winmm/SimCard.h"
 #include "winmm/mmsystem.h"
@@ -13,10 +15,11 @@
 namespace winmm {
 
 // What one transfer achieved: frames moved (possibly 0 after a short wait), or the device is
-// gone for good.
+// gone for good, with the sound system's own words for why.
 struct Transfer {
   int frames = 0;
   bool lost = false;
+  std::string reason;  // e.g. "ALSA: No such device"
 };
 
 // Only the device's worker calls Play, and the device's other calls happen while the worker is
@@ -50,17 +53,29 @@ class InputPort {
 class Backend {
  public:
   virtual ~Backend() = default;
-  virtual MMRESULT OpenOutput(const WAVEFORMATEX& format, std::unique_ptr<OutputPort>* port) = 0;
-  virtual MMRESULT OpenInput(const WAVEFORMATEX& format, std::unique_ptr<InputPort>* port) = 0;
+  // On failure *reason may hold the sound system's own words for it.
+  virtual MMRESULT OpenOutput(const WAVEFORMATEX& format, std::unique_ptr<OutputPort>* port,
+                              std::string* reason) = 0;
+  virtual MMRESULT OpenInput(const WAVEFORMATEX& format, std::unique_ptr<InputPort>* port,
+                             std::string* reason) = 0;
+  // The devices that the preferred devices stand for, by the names their user knows them by.
+  virtual std::string OutputName() const = 0;
+  virtual std::string InputName() const = 0;
   // True when this call is to fail with *code: only the virtual card is ever told to fail.
   virtual bool Refuses(simcard::Call /*call*/, MMRESULT* /*code*/) { return false; }
 };
 
 enum class AudioSystem { Alsa, Sim };
 
-// The system of the chosen devices (winmm/Devices.h); at first TK7BENCH_AUDIO's: "sim" for the
-// virtual card, anything else (or nothing) for ALSA.
+// The system of the chosen devices (winmm/Devices.h); at first TK7BENCH_AUDIO's.
 AudioSystem ChosenAudioSystem();
+// TK7BENCH_AUDIO: "sim" for the virtual card, "alsa" (or unset, or empty) for ALSA, in any case;
+// nothing when it names neither.
+std::optional<AudioSystem> AudioSystemNamed();
+// Whether TK7BENCH_AUDIO names a sound system (or is not set); when it does not, says on
+// standard error, as `program`, which values it takes. A program that gets false ends with
+// status 2 before it opens anything.
+bool AudioSettingUsable(const char* program);
 // For tests and tools that must talk to one particular system: its default devices.
 void UseAudioSystem(AudioSystem system);
 Backend& ActiveBackend();

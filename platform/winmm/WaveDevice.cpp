@@ -37,9 +37,10 @@ void SetDeviceVolume(DWORD value) {
   volume.store(value);
 }
 
-WaveDevice::WaveDevice(Direction direction, const WAVEFORMATEX& format, DWORD_PTR callback,
-                       DWORD flags)
+WaveDevice::WaveDevice(Direction direction, std::string name, const WAVEFORMATEX& format,
+                       DWORD_PTR callback, DWORD flags)
     : direction_(direction),
+      name_(std::move(name)),
       format_(format),
       callback_(callback),
       notify_((flags & CALLBACK_WINDOW) != 0) {}
@@ -106,12 +107,18 @@ void WaveDevice::StopWorker(bool announce) {
   worker_.join();
 }
 
-void WaveDevice::MarkLost() {
+void WaveDevice::MarkLost(const std::string& reason) {
   std::unique_lock lock(mutex_);
+  if (!lost_) lossReason_ = reason;
   lost_ = true;
   ForgetTransfer();
   ParkWorker(lock);
   ReturnQueued();
+}
+
+std::string WaveDevice::LossReason() {
+  std::lock_guard lock(mutex_);
+  return lossReason_;
 }
 
 long long WaveDevice::FramesOfNext(int count, int* headers, std::uint64_t* completed) {
@@ -208,6 +215,7 @@ void WaveDevice::Run() {
     changed_.notify_all();
     if (moved.lost) {
       lost_ = true;
+      lossReason_ = moved.reason;
       ReturnQueued();
       continue;
     }
@@ -218,9 +226,10 @@ void WaveDevice::Run() {
   if (announceClose_) Post(MessagesOf(direction_).close, nullptr);
 }
 
-OutputDevice::OutputDevice(const WAVEFORMATEX& format, DWORD_PTR callback, DWORD flags,
-                           std::unique_ptr<OutputPort> port)
-    : WaveDevice(Direction::Output, format, callback, flags), port_(std::move(port)) {}
+OutputDevice::OutputDevice(std::string name, const WAVEFORMATEX& format, DWORD_PTR callback,
+                           DWORD flags, std::unique_ptr<OutputPort> port)
+    : WaveDevice(Direction::Output, std::move(name), format, callback, flags),
+      port_(std::move(port)) {}
 
 OutputDevice::~OutputDevice() {
   Shutdown();
@@ -259,9 +268,10 @@ Transfer OutputDevice::Move(std::uint8_t* data, int frames) {
   return port_->Play(data, frames);
 }
 
-InputDevice::InputDevice(const WAVEFORMATEX& format, DWORD_PTR callback, DWORD flags,
-                         std::unique_ptr<InputPort> port)
-    : WaveDevice(Direction::Input, format, callback, flags), port_(std::move(port)) {}
+InputDevice::InputDevice(std::string name, const WAVEFORMATEX& format, DWORD_PTR callback,
+                         DWORD flags, std::unique_ptr<InputPort> port)
+    : WaveDevice(Direction::Input, std::move(name), format, callback, flags),
+      port_(std::move(port)) {}
 
 InputDevice::~InputDevice() {
   Shutdown();

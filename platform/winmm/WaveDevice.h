@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -44,7 +45,11 @@ class WaveDevice {
   void Shutdown();
 
   // The device is gone: every queued header comes back, later transfers fail.
-  void MarkLost();
+  void MarkLost(const std::string& reason);
+  // The sound system's words for the loss; empty while the device is not lost.
+  std::string LossReason();
+  // The device's name as its user knows it.
+  const std::string& Name() const { return name_; }
 
   // For the virtual card's manual clock: the frames still to move for the next `count` queued
   // headers (*headers: how many there are; *completed: headers completed so far), and a
@@ -56,7 +61,8 @@ class WaveDevice {
   bool Flowing();
 
  protected:
-  WaveDevice(Direction direction, const WAVEFORMATEX& format, DWORD_PTR callback, DWORD flags);
+  WaveDevice(Direction direction, std::string name, const WAVEFORMATEX& format, DWORD_PTR callback,
+             DWORD flags);
 
   // With the device unlocked: moves up to `frames` frames between `data` and the port.
   virtual Transfer Move(std::uint8_t* data, int frames) = 0;
@@ -76,6 +82,7 @@ class WaveDevice {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool lost_ = false;
+  std::string lossReason_;
 
  private:
   void Run();
@@ -84,6 +91,7 @@ class WaveDevice {
   void StopWorker(bool announce);
 
   const Direction direction_;
+  const std::string name_;
   const WAVEFORMATEX format_;
   const DWORD_PTR callback_;
   const bool notify_;
@@ -103,7 +111,7 @@ class WaveDevice {
 
 class OutputDevice final : public WaveDevice {
  public:
-  OutputDevice(const WAVEFORMATEX& format, DWORD_PTR callback, DWORD flags,
+  OutputDevice(std::string name, const WAVEFORMATEX& format, DWORD_PTR callback, DWORD flags,
                std::unique_ptr<OutputPort> port);
   ~OutputDevice() override;
   MMRESULT Pause();
@@ -122,7 +130,7 @@ class OutputDevice final : public WaveDevice {
 
 class InputDevice final : public WaveDevice {
  public:
-  InputDevice(const WAVEFORMATEX& format, DWORD_PTR callback, DWORD flags,
+  InputDevice(std::string name, const WAVEFORMATEX& format, DWORD_PTR callback, DWORD flags,
               std::unique_ptr<InputPort> port);
   ~InputDevice() override;
   MMRESULT StartRecording();

@@ -104,5 +104,15 @@ MMRESULT waveInReset(HWAVEIN hwi);
 MMRESULT waveInClose(HWAVEIN hwi);
 MMRESULT waveInGetErrorTextA(MMRESULT mmrError, char* pszText, UINT cchText);
 
+// An extension of this service, for messages a user can act on: the device and the sound
+// system's own words behind the last wave call of one direction that failed. szSystemText is
+// empty when the system said nothing beyond the result code; both are empty before any failure.
+struct WAVEFAULTA {
+  char szDevice[64];                  // e.g. "default"
+  char szSystemText[MAXERRORLENGTH];  // e.g. "ALSA: Connection refused"
+};
+MMRESULT waveOutGetLastFaultA(WAVEFAULTA* pwf);
+MMRESULT waveInGetLastFaultA(WAVEFAULTA* pwf);
+
 // The mixer functions are part of the same service.
 #include "winmm/mixer.h"

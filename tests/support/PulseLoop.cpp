@@ -1,9 +1,12 @@
 #include "PulseLoop.h"
 
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <system_error>
@@ -89,6 +92,13 @@ bool StartPulseLoop(std::string* problem, PulseSinks sinks) {
 bool StopPulseLoop() {
   std::string ignored;
   return RunScript("stop", &ignored);
+}
+
+// The script keeps the server's process number in its folder.
+bool PausePulseLoop(bool paused) {
+  std::ifstream pidFile(std::filesystem::path(serverFolder.Path()) / "pid");
+  pid_t pid = 0;
+  return pidFile >> pid && pid > 0 && kill(pid, paused ? SIGSTOP : SIGCONT) == 0;
 }
 
 std::string CommandOutput(const std::string& command) {

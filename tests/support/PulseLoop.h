@@ -15,6 +15,9 @@ enum class PulseSinks {
 bool StartPulseLoop(std::string* problem, PulseSinks sinks = PulseSinks::Loop);
 // Stops the server; false when the script failed to.
 bool StopPulseLoop();
+// Stops the server's process where it is (SIGSTOP), so it hangs without going away, or lets it
+// go on (SIGCONT); false when there is no server of ours to signal.
+bool PausePulseLoop(bool paused);
 
 // What a command (pactl, amixer) printed on stdout.
 std::string CommandOutput(const std::string& command);

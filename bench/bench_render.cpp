@@ -1,12 +1,14 @@
 // What drawing the instruments costs: a face, a pointer move, each panel painter, and one steady
 // idle pass (readings unchanged, so no face and no pointer is drawn) next to the bare
-// smoothing-and-sum kernel of one meter, measured in the same run. At the end the medians are
-// printed as multiples of the kernel's.
+// smoothing-and-sum kernel of one meter, measured in the same run; and what recording a sweep's
+// point from an input block adds, against the idle pass. At the end the medians are printed as
+// multiples of the kernel's, and the point's as a part of the idle pass.
 #include <benchmark/benchmark.h>
 
 #include "FormMain.h"
 #include "KernelReference.h"
 #include "RatioReporter.h"
+#include "measure/RunRecorder.h"
 #include "shell/Unit1.h"
 
 namespace {
@@ -29,6 +31,22 @@ void BM_SteadyIdlePass(benchmark::State& state) {
     Form1->PaintSparePanel();
     benchmark::ClobberMemory();
   }
+}
+
+// A sweep step's point from the block the idle pass measures: the recorder told of a new step,
+// then handed the block, which it measures and keeps.
+void BM_RecordPoint(benchmark::State& state) {
+  FeedTone(*Form1);
+  const std::span<const std::int32_t> block(Form1->Capture.Buffer.data(), kInputBytes / 2);
+  RunRecorder recorder;
+  recorder.Start("bench", 0);
+  std::int64_t recorded = 0;
+  for (auto _ : state) {
+    recorder.Step(1000, 1.9, 0);
+    recorded += recorder.Block(block, 1, 1.9, 10);
+    if (recorder.Run().points.size() == 1000) recorder.Start("bench", 0);  // a long sweep
+  }
+  if (recorded != state.iterations()) state.SkipWithError("a block was refused");
 }
 
 void BM_FaceDraw(benchmark::State& state) {
@@ -66,6 +84,7 @@ void BM_PaintSparePanelAfterDrawing(benchmark::State& state) {
 
 BENCHMARK(BM_SmoothAndSumKernel)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SteadyIdlePass)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RecordPoint)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FaceDraw)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PointerMove)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK_TEMPLATE(BM_Painter, &TForm1::PaintAmmeterPanel)
@@ -90,9 +109,25 @@ BENCHMARK_TEMPLATE(BM_Painter, &TForm1::PaintBottomStrip)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
+// The kernel's ratios, and then the point's share of an idle pass, whose goal is under 5 %.
+class RenderReporter : public RatioReporter {
+ public:
+  using RatioReporter::RatioReporter;
+
+ protected:
+  void PrintRatios(const Medians& medians, const Median& reference) const override {
+    RatioReporter::PrintRatios(medians, reference);
+    const auto point = medians.find("BM_RecordPoint");
+    const auto pass = medians.find("BM_SteadyIdlePass");
+    if (point == medians.end() || pass == medians.end() || pass->second.real <= 0) return;
+    std::printf("\nrecording a point, median real time as a part of BM_SteadyIdlePass: %.1f %%\n",
+                100 * point->second.real / pass->second.real);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  RatioReporter reporter(kReference);
+  RenderReporter reporter(kReference);
   return RunOnForm(argc, argv, reporter);
 }

@@ -10,8 +10,6 @@
 // The time runs from just before the child is started to its report, on the system's monotonic
 // clock; resident memory is the child's at the moment of its report.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -26,10 +24,9 @@
 #include <map>
 #include <string>
 
+#include "ChildProcess.h"
 #include "RatioReporter.h"
 #include "shell/Unit1.h"
-
-extern char** environ;
 
 namespace {
 
@@ -114,33 +111,13 @@ struct ChildReport {
 
 // Starts this program as a child of the given kind and waits for its report.
 bool RunChild(const char* kind, ChildReport& report) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  std::string self = "/proc/self/exe";
-  std::string flag = std::string("--child=") + kind;
-  char* argv[] = {self.data(), flag.data(), nullptr};
-  pid_t pid = 0;
   const Clock::time_point start = Clock::now();
-  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  if (spawned != 0) {
-    close(pipeFds[0]);
-    return false;
-  }
-  char text[128] = {};
-  const ssize_t got = read(pipeFds[0], text, sizeof text - 1);
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  std::string text;
+  const bool exited = RunSelfAsChild(kind, text);
   long long reportedNs = 0;
-  if (got <= 0 || std::sscanf(text, "%lld %ld", &reportedNs, &report.residentKb) != 2) return false;
+  if (std::sscanf(text.c_str(), "%lld %ld", &reportedNs, &report.residentKb) != 2) return false;
   report.seconds = (std::chrono::nanoseconds(reportedNs) - start.time_since_epoch()).count() / 1e9;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return exited;
 }
 
 void StartUp(benchmark::State& state, const char* kind) {

@@ -1,9 +1,10 @@
 # cmake -DFOLDER=dir -DMAY_INCLUDE="prefix|prefix..." -DSTAMP=file -P CheckIncludes.cmake
 #
-# Fails, naming each offending line, when a file of FOLDER includes a header in quotes that
-# starts with none of the prefixes, or a header in angle brackets that is not the standard
-# library's (one lower-case word, such as <cstdint>: no Qt, ALSA or other library above the
-# platform). Touches STAMP when every include is allowed.
+# Fails, naming each offending line, when a file of FOLDER includes a header that starts with
+# none of the prefixes, unless it is the standard library's: one lower-case word in angle
+# brackets, such as <cstdint> (so no Qt, ALSA or other library above the platform; a system
+# header such as <unistd.h> only where a layer names it). Touches STAMP when every include is
+# allowed.
 string(REPLACE "|" ";" allowed "${MAY_INCLUDE}")
 file(GLOB files ${FOLDER}/*.h ${FOLDER}/*.cpp)
 set(faults "")
@@ -11,7 +12,9 @@ foreach(file IN LISTS files)
   file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include")
   foreach(line IN LISTS lines)
     set(ok FALSE)
-    if(line MATCHES "\"([^\"]+)\"")
+    if(line MATCHES "<([a-z_]+)>")
+      set(ok TRUE)
+    elseif(line MATCHES "[\"<]([^\">]+)[\">]")
       set(header ${CMAKE_MATCH_1})
       foreach(prefix IN LISTS allowed)
         string(FIND "${header}" "${prefix}" at)
@@ -19,8 +22,6 @@ foreach(file IN LISTS files)
           set(ok TRUE)
         endif()
       endforeach()
-    elseif(line MATCHES "<([a-z_]+)>")
-      set(ok TRUE)
     endif()
     if(NOT ok)
       string(APPEND faults "\n  ${file}: ${line}")

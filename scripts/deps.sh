@@ -1,14 +1,36 @@
 #!/usr/bin/env bash
-# Installs the Debian packages tk7bench needs to build, run and test, when any is missing.
+# Installs the Debian packages tk7bench needs, when any is missing.
+#
+#   deps.sh run    what building and running the program needs: compiler, CMake, Ninja, Qt 6,
+#                  ALSA with its plugins and utilities, and the fonts of the instruments. Never a
+#                  sound server: the program uses the desktop's own through ALSA.
+#   deps.sh test   that, and what the tests, benchmarks and package checks need, including the
+#                  PulseAudio server that the real-audio tests start privately. Installing it on
+#                  a desktop that runs PipeWire replaces PipeWire's ALSA plugin: meant for a test
+#                  machine.
 set -euo pipefail
 
-PACKAGES=(
-  cmake g++ ninja-build pkg-config ccache dpkg-dev
-  qt6-base-dev libasound2-dev libsndfile1-dev libsamplerate0-dev libgtest-dev libgmock-dev libbenchmark-dev
+RUN_PACKAGES=(
+  cmake g++ ninja-build pkg-config
+  qt6-base-dev libasound2-dev libasound2-plugins alsa-utils libsndfile1-dev libsamplerate0-dev
+  qt6-charts-dev qt6-svg-dev libqt6opengl6-dev  # the results chart (Qt Charts' CMake files need OpenGL's)
   fonts-liberation fonts-liberation2 fonts-roboto
-  xvfb xauth
-  pulseaudio pulseaudio-utils libasound2-plugins alsa-utils
 )
+TEST_PACKAGES=(
+  ccache dpkg-dev libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth openbox x11-utils
+  pulseaudio pulseaudio-utils
+  lintian appstream
+)
+
+case "${1:-}" in
+  run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
+  test) PACKAGES=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

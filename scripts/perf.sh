@@ -15,8 +15,8 @@
 # failed; a measurement that cannot run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-bash scripts/build.sh
+bash scripts/deps.sh test
+bash scripts/build.sh -DTK7_BUILD_TESTS=ON -DTK7_BUILD_BENCH=ON -DTK7_WERROR=ON
 build="${TK7_BUILD_DIR:-build}"
 case "${1:-}" in
   "") seconds="${TK7_SOAK_SECONDS:-600}" ;;

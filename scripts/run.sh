@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
-# The run command: installs what is missing, builds, and starts the bench. Without a sound card
-# it runs on the virtual card; without a display it writes a screenshot instead of a window.
-# Arguments go to the program (tk7bench --help lists them).
+# The run command: installs what is missing, builds the program and its tools, and starts the
+# bench. Without sound it runs on the virtual card; without a display it writes a screenshot
+# instead of a window. Arguments go to the program (tk7bench --help lists them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-bash scripts/build.sh
+bash scripts/deps.sh run
+TK7_TARGETS="tk7bench tk7bench-snapshot" bash scripts/build.sh
 BUILD_DIR=${TK7_BUILD_DIR:-build}
 
+# Sound works when ALSA's default device opens for playback, whatever is behind it: a card,
+# PulseAudio or PipeWire. Opening it and playing nothing tells.
 has_sound() {
-  ls /dev/snd/pcmC* >/dev/null 2>&1 && return 0
-  command -v pactl >/dev/null && timeout 3 pactl info >/dev/null 2>&1
+  timeout 5 aplay -q -D default -t raw -f S16_LE -r 22050 -c 2 /dev/null >/dev/null 2>&1
 }
 if [ -z "${TK7BENCH_AUDIO:-}" ] && ! has_sound; then
-  echo "tk7bench: no sound card or sound server found; using the virtual sound card (TK7BENCH_AUDIO=sim)."
+  echo "tk7bench: ALSA's default device does not open for playback; using the virtual sound card (TK7BENCH_AUDIO=sim)."
   export TK7BENCH_AUDIO=sim
 fi
 

@@ -12,11 +12,12 @@ export QT_QPA_PLATFORM=offscreen TK7BENCH_AUDIO=sim
 # GCC's undefined-behaviour set leaves out float-to-integer conversions that overflow (a NaN
 # sample made 16-bit, say), so they are asked for by name.
 TK7_BUILD_DIR=build-asan TK7_BUILD_TYPE=Debug \
-  bash scripts/build.sh -DTK7_SANITIZE=address,undefined,float-cast-overflow -DTK7_BUILD_BENCH=OFF
+  bash scripts/build.sh -DTK7_SANITIZE=address,undefined,float-cast-overflow -DTK7_BUILD_TESTS=ON \
+    -DTK7_WERROR=ON
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --output-on-failure -j1 -LE realtime -E install_layout)
 
 TK7_BUILD_DIR=build-tsan TK7_BUILD_TYPE=Debug \
-  bash scripts/build.sh -DTK7_SANITIZE=thread -DTK7_BUILD_BENCH=OFF
+  bash scripts/build.sh -DTK7_SANITIZE=thread -DTK7_BUILD_TESTS=ON -DTK7_WERROR=ON
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --output-on-failure -j1 -LE realtime -R '^test_(vcl|winmm|audio|mixer)$')

@@ -4,6 +4,10 @@
 
 #include "audio/AudioIO.h"
 #include "audio/AudioMixer.h"
+#include "shell/FormParts.h"
+#include "shell/GeneratorReadouts.h"
+#include "tk7/Calibration.h"
+#include "winmm/Devices.h"
 #include "winmm/mmsystem.h"
 
 TForm1* Form1 = nullptr;
@@ -12,15 +16,6 @@ namespace {
 
 String Blanks(int count) {
   return String(static_cast<std::size_t>(count), ' ');
-}
-
-TFont MakeFont(const char* name, int height, bool bold, TColor color) {
-  TFont font;
-  font.SetName(name);
-  font.SetHeight(height);
-  font.SetBold(bold);
-  font.SetColor(color);
-  return font;
 }
 
 // The black unit badges over the dials and their two kinds of inner panels share one look.
@@ -75,33 +70,13 @@ void LookOfSweepEdit(TEdit* edit, TColor background, TColor textColor) {
 
 }  // namespace
 
-template <class T>
-static T* Place(TForm1* form, TWinControl* parent, const char* name, int left, int top, int width,
-                int height, const String& text = {}) {
-  T* control = form->Own<T>();
-  control->SetName(name);
-  control->SetParent(parent);
-  control->SetBounds(left, top, width, height);
-  control->SetText(text);
-  return control;
-}
-
-static TMenuItem* AddItem(TForm1* form, TMenuItem* menu, const char* name, const String& caption,
-                          TNotifyEvent onClick = {}) {
-  TMenuItem* item = form->Own<TMenuItem>();
-  item->SetName(name);
-  item->SetCaption(caption);
-  item->OnClick = std::move(onClick);
-  menu->Add(item);
-  return item;
-}
-
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   SetName("Form1");
   SetCaption(
       "Nové přístroje ke zvukové kartě SB AUDIGY (REC MAX) a měřicí jednotce TK7 (200 mA, 1 V)"
       "   Varnholt");
   SetClientSize(792, 539);
+  SetMinClientSize(792, 539);
   SetColor(clBtnFace);
   SetFont(MakeFont("MS Sans Serif", 11, true, clYellow));
 
@@ -220,6 +195,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   Button203->SetDefault(true);
   Button204 = Place<TButton>(this, Panel215, "Button204", 752, 5, 35, 21, "zrušit");
   Button204->SetDefault(true);
+  BuildNotices();
 
   AudioIn1 = Own<TAudioIn>();
   AudioIn1->SetName("AudioIn1");
@@ -278,11 +254,15 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   zobrazitvoltmetrstejnosmrnhozdroje4 =
       AddItem(this, mixnpult1, "zobrazitvoltmetrstejnosmrnhozdroje4", "NEZOBRAZIT VOLTMETR ZDROJE",
               [this](TObject* s) { zobrazitvoltmetrstejnosmrnhozdroje4Click(s); });
+  BuildToolsMenu();
   SetMenu(MainMenu1);
 
   // Handlers are bound after the controls took their designed values, so loading the form
-  // raises no change events.
-  OnCreate = [this](TObject* s) { FormCreate(s); };
+  // raises no change events. Once started, the levels the calibrations need are checked.
+  OnCreate = [this](TObject* s) {
+    FormCreate(s);
+    CheckLevels();
+  };
   AudioIn1->OnBufferFilled = [this](std::uint8_t* b, std::int32_t& n) {
     return AudioIn1BufferFilled(b, n);
   };
@@ -297,11 +277,30 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   Button203->OnClick = [this](TObject* s) { Button203Click(s); };
   Button204->OnClick = [this](TObject* s) { Button204Click(s); };
   Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+  WatchLevels();
+
+  // The program's settings: what the file has to say is shown in the window, and the corrections
+  // of the devices in use apply from the start and follow every change of them.
+  TSettings& settings = Application->Settings();
+  settings.SetOnNotice([this](TObject*, const String& text) { ShowSettingsNotice(text); });
+  settings.AddChangeListener(this, [this](TObject*, const String& key) {
+    const winmm::DeviceChoice devices = winmm::ChosenDevices();
+    if (key.starts_with(SettingsKey::Calibration::DeviceGroup(devices.input)) ||
+        key.starts_with(SettingsKey::Calibration::DeviceGroup(devices.output))) {
+      LoadCorrections();
+      ShowSourceVoltage(*this);
+    }
+  });
+  LoadCorrections();
 }
 
 TForm1::~TForm1() {
-  // The idle hook calls into this form; it must not outlive it.
-  if (Application != nullptr) Application->OnIdle = nullptr;
+  // The idle hook and the settings call into this form; they must not outlive it.
+  if (Application != nullptr) {
+    Application->OnIdle = nullptr;
+    Application->Settings().SetOnNotice(nullptr);
+    Application->Settings().RemoveChangeListeners(this);
+  }
   if (Form1 == this) Form1 = nullptr;
 }
 
@@ -336,8 +335,8 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   Generator.Frequency = 50;
   TrackBar1->SetPosition(327);  // its change handler starts the output stream
   Generator.Amplitude = TrackBar1->Position() * 100;
-  Voltmeter.Calibration = 11.04;
-  Ammeter.Calibration = 0.063;
+  Voltmeter.Calibration = tk7::kDesigned.voltmeter;
+  Ammeter.Calibration = tk7::kDesigned.ammeter;
   AudioMixer1->OpenMixer();  // raises when there is no usable mixer: the rest is skipped
   waveOutSetVolume(nullptr, 0x0000FFFF);
   Timer1->SetEnabled(false);

@@ -1,6 +1,6 @@
 # Installs the build into a fresh folder and checks that a desktop user gets what they need:
-# the programs, a desktop entry named in Czech and English, its icon and the README with its
-# picture.
+# the programs, a desktop entry named in Czech and English with one main category, its icon, the
+# AppStream metadata, the manual pages, and the README with its picture, licence and changelog.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -8,9 +8,12 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 
-foreach(path bin/tk7bench bin/tk7bench-snapshot share/applications/tk7bench.desktop
-             share/icons/hicolor/scalable/apps/tk7bench.svg share/doc/tk7bench/README.md
-             share/doc/tk7bench/docs/tk7bench.png)
+foreach(path bin/tk7bench bin/tk7bench-snapshot bin/tk7bench-soak
+             share/applications/tk7bench.desktop share/icons/hicolor/scalable/apps/tk7bench.svg
+             share/metainfo/org.tk7bench.tk7bench.metainfo.xml share/man/man1/tk7bench.1.gz
+             share/man/man1/tk7bench-snapshot.1.gz share/man/man1/tk7bench-soak.1.gz
+             share/doc/tk7bench/README.md share/doc/tk7bench/docs/tk7bench.png
+             share/doc/tk7bench/copyright share/doc/tk7bench/changelog.Debian.gz)
   if(NOT EXISTS "${PREFIX}/${path}")
     message(FATAL_ERROR "not installed: ${path}")
   endif()
@@ -23,4 +26,17 @@ foreach(line "Exec=tk7bench" "Icon=tk7bench" "Name=" "Name[cs]=")
     message(FATAL_ERROR "desktop entry lacks ${line}")
   endif()
 endforeach()
+# Menus file an application under its one main category.
+string(REGEX MATCH "\nCategories=([^\n]*)" line "${entry}")
+set(categories "${CMAKE_MATCH_1}")
+set(main 0)
+foreach(category AudioVideo Audio Video Development Education Game Graphics Network Office
+                 Science Settings System Utility)
+  if(categories MATCHES "(^|;)${category};")
+    math(EXPR main "${main} + 1")
+  endif()
+endforeach()
+if(NOT main EQUAL 1)
+  message(FATAL_ERROR "desktop entry has ${main} main categories: ${categories}")
+endif()
 file(REMOVE_RECURSE "${PREFIX}")

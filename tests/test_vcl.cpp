@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
+#include <sys/resource.h>
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFont>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -18,9 +21,12 @@
 #include <atomic>
 #include <chrono>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -283,6 +289,55 @@ TEST_F(Vcl, IdleHookRunsBackToBackUntilItIsDoneThenOnlyAfterMessages) {
   Application->ProcessMessages();
   EXPECT_EQ(passes, 0) << "ProcessMessages handles messages only";
   EXPECT_EQ(probe->received.size(), 6u);
+}
+
+double ThreadProcessorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// With Done true the loop sleeps in the window system's wait: no wake-ups of its own, no
+// processor time, until something arrives; a message posted from a device's thread ends the wait
+// at once rather than at some later tick.
+TEST_F(Vcl, ALoopThatIsDoneSleepsUntilAMessageWakesItAtOnceInRealTime) {
+  CreateTestForm();
+  int passes = 0;
+  Application->OnIdle = [&](TObject*, bool& done) {
+    ++passes;
+    done = true;
+  };
+  int wakeUps = 0;
+  QObject counting;  // disconnects when the test ends
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                   &counting, [&] { ++wakeUps; });
+  const double processorBefore = ThreadProcessorSeconds();
+  Application->RunFor(500);
+  EXPECT_LE(ThreadProcessorSeconds() - processorBefore, 0.025) << "at most 5 % of the time";
+  EXPECT_LE(wakeUps, 3) << "the deadline of RunFor is the only timer";
+  EXPECT_LE(passes, 2);
+
+  using Clock = std::chrono::steady_clock;
+  std::atomic<Clock::rep> posted{0};
+  Clock::time_point handled;
+  const HWND window = AllocateHWnd([&](TMessage&) {
+    handled = Clock::now();
+    Application->Terminate();
+  });
+  std::thread device([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    posted = Clock::now().time_since_epoch().count();
+    PostMessage(window, 1, 0, 0);
+  });
+  const Clock::time_point start = Clock::now();
+  Application->RunFor(3000);
+  device.join();
+  DeallocateHWnd(window);
+  ASSERT_NE(posted.load(), 0);
+  const Clock::time_point postedAt{Clock::duration(posted.load())};
+  EXPECT_LT(handled - postedAt, std::chrono::milliseconds(250)) << "handled when posted";
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
 }
 
 TEST_F(Vcl, RunEndsWhenTheMainFormClosesAndRunForLeavesTheApplicationUsable) {
@@ -627,17 +682,63 @@ TEST(Font, WindowsFacesArePinnedToInstalledFacesWhateverTheirCase) {
     const char* face;
     const char* installed;
   } const cases[] = {
-      {"Arial", "Liberation Sans"},
-      {"Arial narrow", "Liberation Sans Narrow"},
-      {"ARIAL NARROW", "Liberation Sans Narrow"},
-      {"MS Sans Serif", "Liberation Sans"},
-      {"Small Fonts", "Liberation Sans"},
-      {"Arial Black", "Roboto"},
+      {"Arial", "Liberation Sans"},         {"Arial narrow", "Roboto Condensed"},
+      {"ARIAL NARROW", "Roboto Condensed"}, {"MS Sans Serif", "Liberation Sans"},
+      {"Small Fonts", "Liberation Sans"},   {"Arial Black", "Roboto"},
   };
   for (const Case& c : cases) {
     TFont font;
     font.SetName(c.face);
     EXPECT_EQ(InstalledFace(font), c.installed) << c.face;
+  }
+}
+
+// The dark pixels 8-connected to (x, y), as (column, row) pairs.
+std::set<std::pair<int, int>> DarkBlobAt(const TCanvas& canvas, int x, int y) {
+  auto dark = [&](int px, int py) {
+    const TColor c = canvas.Pixel(px, py);
+    return c != clInvalid && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
+  };
+  std::set<std::pair<int, int>> blob;
+  std::vector<std::pair<int, int>> todo{{x, y}};
+  while (!todo.empty()) {
+    const auto [px, py] = todo.back();
+    todo.pop_back();
+    if (!dark(px, py) || !blob.insert({px, py}).second) continue;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) todo.push_back({px + dx, py + dy});
+  }
+  return blob;
+}
+
+// A decimal numeral on a scale face is its two digits with a "." drawn over the gap between them,
+// in the narrow face at 60 points. The point must stay a mark of its own, not a bump on a digit:
+// these are the numerals whose point the faces place 31 or 33 pixels right of the digits.
+TEST(Font, TheNarrowFacesDecimalPointIsASeparateMark) {
+  struct Case {
+    const char* digits;
+    int pointOffset;
+  } const cases[] = {{"01", 33}, {"04", 31}, {"06", 31}, {"07", 33}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.digits);
+    TCanvas point(120, 100, {}), numeral(120, 100, {});
+    for (TCanvas* canvas : {&point, &numeral}) {
+      canvas->Font().SetName("Arial narrow");
+      canvas->Font().SetSize(60);
+      canvas->Font().SetColor(clBlack);
+      canvas->Brush().SetStyle(TBrushStyle::bsClear);
+      canvas->TextOut(10 + c.pointOffset, 0, ".");
+    }
+    numeral.TextOut(10, 0, c.digits);
+
+    std::set<std::pair<int, int>> ink;
+    for (int y = 0; y < point.Height(); ++y)
+      for (int x = 0; x < point.Width(); ++x)
+        if (point.Pixel(x, y) == clBlack) ink.insert({x, y});
+    ASSERT_FALSE(ink.empty());
+    const auto [x, y] = *ink.begin();
+    // The point's own ink is one blob; anything more is a digit it touches.
+    EXPECT_EQ(DarkBlobAt(numeral, x, y).size(), ink.size()) << "the point joins a digit";
   }
 }
 
@@ -722,6 +823,62 @@ TEST_F(Vcl, AStrokeCoversTheDocumentedPixels) {
   }
 }
 
+// The runs of `colour` along one row of device pixels.
+struct DeviceRun {
+  int start, width;
+};
+std::vector<DeviceRun> RunsOf(const QImage& image, int row, QRgb colour) {
+  std::vector<DeviceRun> runs;
+  for (int x = 0; x < image.width(); ++x) {
+    if (image.pixel(x, row) != colour) continue;
+    if (runs.empty() || runs.back().start + runs.back().width != x) runs.push_back(DeviceRun{x, 0});
+    ++runs.back().width;
+  }
+  return runs;
+}
+
+// On a scaling screen the bitmap has more pixels than the coordinates: a stroke keeps its place
+// and covers its width times the scale, the same wherever it stands, so a scale's ticks do not
+// alternate in width; strokes side by side, as in the shaded bands, leave no gap.
+TEST_F(Vcl, AtAScreensScaleStrokesOfOneWidthAreEquallyWideAndLeaveNoGaps) {
+  struct Case {
+    double ratio;
+    int minor, major;  // device widths of 5- and 8-pixel ticks
+  } const cases[] = {{1.5, 8, 12}, {2, 10, 16}, {1.25, 7, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ratio);
+    TCanvas canvas(800, 40, {}, c.ratio);
+    ASSERT_EQ(canvas.Image().width(), static_cast<int>(std::ceil(800 * c.ratio)));
+    // A thirds scale: ticks every 23 pixels, every fifth one wider.
+    for (int i = 0; i < 31; ++i) {
+      canvas.Pen().SetWidth(i % 5 == 0 ? 8 : 5);
+      canvas.MoveTo(50 + 23 * i, 2);
+      canvas.LineTo(50 + 23 * i, 20);
+    }
+    const std::vector<DeviceRun> runs =
+        RunsOf(canvas.Image(), static_cast<int>(10 * c.ratio), qRgb(0, 0, 0));
+    ASSERT_EQ(runs.size(), 31u);
+    for (int i = 0; i < 31; ++i) {
+      const int width = i % 5 == 0 ? 8 : 5;
+      EXPECT_EQ(runs[i].width, i % 5 == 0 ? c.major : c.minor) << "tick " << i;
+      const double left = (50 + 23 * i - width / 2) * c.ratio;  // its left edge, exactly
+      EXPECT_LE(std::abs(runs[i].start - left), 0.5) << "tick " << i << " keeps its place";
+    }
+
+    // A band of 3-pixel strokes 2 pixels apart, in alternating colours.
+    for (int x = 0; x <= 800; x += 2) {
+      canvas.Pen().SetWidth(3);
+      canvas.Pen().SetColor(x % 4 == 0 ? clRed : clBlue);
+      canvas.MoveTo(x, 25);
+      canvas.LineTo(x, 38);
+    }
+    const QImage& image = canvas.Image();
+    const int row = static_cast<int>(30 * c.ratio);
+    for (int x = 0; x < image.width(); ++x)
+      ASSERT_NE(image.pixel(x, row), qRgb(255, 255, 255)) << "a gap at device column " << x;
+  }
+}
+
 TEST_F(Vcl, DrawingOutsideTheBitmapIsClipped) {
   TCanvas canvas(8, 6, {});
   canvas.Pen().SetColor(clRed);
@@ -762,7 +919,9 @@ TEST_F(Vcl, TextStartsAtItsCellsTopLeftAndTheBrushDecidesTheBackground) {
   EXPECT_GT(top, 10) << "a digit's top lies below the cell's internal leading";
   EXPECT_LT(top, 30);
   EXPECT_GT(bottom - top, 45) << "an 80-pixel font draws tall digits";
-  EXPECT_LT(bottom, 10 + 80);
+  // The narrow face's stand-ins have taller cells than the designed face; the digit still stands
+  // on the designed baseline, 74 pixels below the cell's top at this size.
+  EXPECT_EQ(bottom, 10 + 73);
 
   canvas.Brush().SetStyle(TBrushStyle::bsSolid);
   canvas.Brush().SetColor(clLime);
@@ -772,6 +931,35 @@ TEST_F(Vcl, TextStartsAtItsCellsTopLeftAndTheBrushDecidesTheBackground) {
 }
 
 // ---------------------------------------------------------------- what the window shows
+
+// A window that names its own place gets it as it is, and a window manager then puts the title
+// bar above the screen's top edge; a form passes on only its size. Made smaller by the user, it
+// stops at its minimum client area, below a menu bar as tall as the narrowest window wraps it.
+TEST_F(Vcl, AFormLeavesItsPlaceToTheWindowManagerAndKeepsItsMinimumClientArea) {
+  TTestForm* form = CreateTestForm();
+  auto* menu = form->Own<TMainMenu>();
+  for (const char* caption : {"&first menu title", "&second menu title", "&third menu title"}) {
+    auto* title = form->Own<TMenuItem>();
+    title->SetCaption(caption);
+    menu->Items()->Add(title);
+  }
+  form->SetMenu(menu);
+  form->SetBounds(30, 40, 500, 300);
+  form->SetClientSize(400, 200);
+  form->SetMinClientSize(400, 200);
+  QWidget* window = form->Widget();
+  EXPECT_FALSE(window->testAttribute(Qt::WA_Moved)) << "the window asked for a place";
+  EXPECT_EQ(window->width(), 400);
+  EXPECT_EQ(form->ClientHeight(), 200);
+
+  window->resize(100, 50);  // as far as the user can drag it
+  EXPECT_EQ(window->width(), 400);
+  EXPECT_EQ(form->ClientWidth(), 400);
+  EXPECT_EQ(form->ClientHeight(), 200);
+  form->Show();
+  Application->ProcessMessages();
+  EXPECT_FALSE(window->testAttribute(Qt::WA_Moved));
+}
 
 TEST_F(Vcl, PicturesLieBelowWindowedControlsAndShowTheirBitmapAfterEachChange) {
   TTestForm* form = CreateTestForm();
@@ -884,6 +1072,82 @@ TEST_F(Vcl, ScreenshotsAreWrittenAsPng) {
   EXPECT_EQ(written.height(), 48);
   std::remove(path.c_str());
   EXPECT_FALSE(form->SaveScreenshot("/nonexistent-folder/vcl-window.png"));
+}
+
+// ---------------------------------------------------------------- dialogs, labels, settings
+
+// A dialog holds the user's input until it closes, but the program's loop and idle cycle go on:
+// showing it returns at once, and its result comes with OnClose however it was closed.
+TEST_F(Vcl, ADialogReturnsAtOnceAndTellsHowItClosed) {
+  TTestForm* main = CreateTestForm();
+  auto* dialog = main->Own<TTestForm>();
+  Application->ShowMainForm();
+  std::vector<TModalResult> closed;
+  dialog->OnClose = [&](TObject* sender) {
+    EXPECT_EQ(sender, dialog);
+    EXPECT_FALSE(dialog->Visible());
+    closed.push_back(dialog->ModalResult());
+  };
+  int passes = 0;
+  Application->OnIdle = [&](TObject*, bool& done) {
+    ++passes;
+    done = false;
+  };
+
+  dialog->ShowAsDialog();
+  EXPECT_TRUE(dialog->Visible());
+  EXPECT_EQ(dialog->ModalResult(), TModalResult::mrNone);
+  EXPECT_EQ(dialog->Widget()->windowModality(), Qt::ApplicationModal);
+  EXPECT_TRUE(dialog->Widget()->windowFlags().testFlag(Qt::Dialog));
+  EXPECT_EQ(AllForms(), (std::vector<TForm*>{main, dialog}));
+  Application->RunFor(50);
+  EXPECT_GT(passes, 10) << "the idle cycle goes on under the dialog";
+  EXPECT_TRUE(closed.empty());
+
+  dialog->SetModalResult(TModalResult::mrOk);
+  EXPECT_EQ(closed, std::vector<TModalResult>{TModalResult::mrOk});
+  EXPECT_FALSE(Application->Terminated()) << "only the main form ends the loop";
+
+  dialog->ShowAsDialog();
+  EXPECT_EQ(dialog->ModalResult(), TModalResult::mrNone);
+  dialog->Widget()->close();  // the window's own close button
+  EXPECT_EQ(closed, (std::vector<TModalResult>{TModalResult::mrOk, TModalResult::mrCancel}));
+
+  main->DestroyOwned(dialog);
+  EXPECT_EQ(AllForms(), std::vector<TForm*>{main});
+}
+
+TEST_F(Vcl, LabelsBreakLongTextIntoLinesAndGrowToHoldThem) {
+  TTestForm* form = CreateTestForm();
+  auto* label = form->Own<TLabel>();
+  label->SetParent(form);
+  label->SetBounds(0, 0, 120, 14);
+  const String words = "Soubor nastavení je poškozený; byl uložen stranou a platí výchozí.";
+  label->SetCaption(words);
+  EXPECT_EQ(static_cast<QLabel*>(label->Widget())->text().toStdString(), words);
+  EXPECT_EQ(label->Height(), 14) << "a label keeps its size unless told otherwise";
+
+  label->SetWordWrap(true);
+  label->SetAutoSize(true);
+  const int wrapped = label->Height();
+  EXPECT_GE(wrapped, 3 * 11) << "several lines at 120 pixels";
+  label->SetCaption("krátký");
+  EXPECT_LT(label->Height(), wrapped);
+  label->SetCaption(words);
+  label->SetWidth(600);
+  EXPECT_LT(label->Height(), wrapped) << "one line at 600 pixels";
+}
+
+// The application owns the settings file for the run; a test may put its own in place.
+TEST(ApplicationSettings, OneFileForTheWholeRunUnlessReplaced) {
+  TSettings& settings = Application->Settings();
+  EXPECT_EQ(&Application->Settings(), &settings);
+  EXPECT_EQ(settings.Path(), TSettings::DefaultPath());
+  const String own = ::testing::TempDir() + "vcl-settings.conf";
+  Application->UseSettings(std::make_unique<TSettings>(own));
+  EXPECT_EQ(Application->Settings().Path(), own);
+  Application->UseSettings(nullptr);
+  EXPECT_EQ(Application->Settings().Path(), TSettings::DefaultPath()) << "made afresh when needed";
 }
 
 }  // namespace

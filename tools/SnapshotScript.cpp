@@ -9,9 +9,11 @@ const char* const kSnapshotDescription =
     "Runs the bench headless for a scripted while and writes the window as PNG.\n"
     "ACTION is one of\n"
     "  wait:MS           let the program run for MS milliseconds\n"
-    "  click:NAME        click the menu item or button named NAME\n"
-    "  set:NAME=VALUE    move track bar NAME to VALUE, or type VALUE into edit NAME\n"
-    "  png:FILE          write the window as it is now to FILE\n"
+    "  click:NAME        click the menu item or button named NAME, in any window\n"
+    "  set:NAME=VALUE    move track bar NAME to VALUE, or type VALUE into edit or\n"
+    "                    drop-down NAME\n"
+    "  png:FILE          write the main window as it is now to FILE\n"
+    "  grab:FORM=FILE    write the window named FORM (a dialog) as it is now to FILE\n"
     "Actions run in order; the program then runs another 300 ms before the picture is taken.";
 
 const TCommandLineOption kSnapshotOptions[3] = {
@@ -32,9 +34,11 @@ int ParseInt(const std::string& text, const std::string& action) {
   return value;
 }
 
-// Clicks and sets act on a component; waits and pictures do not.
+// Clicks and sets act on a component, a grab on a window; waits and pictures of the main window
+// name nothing.
 bool NamesComponent(SnapshotAction::Kind kind) {
-  return kind == SnapshotAction::Kind::Click || kind == SnapshotAction::Kind::Set;
+  return kind == SnapshotAction::Kind::Click || kind == SnapshotAction::Kind::Set ||
+         kind == SnapshotAction::Kind::Grab;
 }
 
 SnapshotAction ParseAction(const std::string& text) {
@@ -59,6 +63,14 @@ SnapshotAction ParseAction(const std::string& text) {
     action.kind = SnapshotAction::Kind::Png;
     action.value = rest;
     if (rest.empty()) throw ScriptError("'" + text + "': no file name");
+  } else if (verb == "grab") {
+    const auto equals = rest.find('=');
+    if (equals == std::string::npos || equals + 1 == rest.size()) {
+      throw ScriptError("'" + text + "': expected grab:FORM=FILE");
+    }
+    action.kind = SnapshotAction::Kind::Grab;
+    action.name = rest.substr(0, equals);
+    action.value = rest.substr(equals + 1);
   } else {
     throw ScriptError("unknown action '" + text + "'");
   }
@@ -91,12 +103,43 @@ bool Settable(TComponent* c) {
   return dynamic_cast<TTrackBar*>(c) || dynamic_cast<TEdit*>(c) || dynamic_cast<TComboBox*>(c);
 }
 
-TComponent* Find(const TForm1& form, const SnapshotAction& action) {
-  TComponent* found = form.FindComponent(action.name);
+// The component of that name in any window of the program, the main window's first.
+TComponent* Lookup(const std::string& name) {
+  for (TForm* form : AllForms()) {
+    if (form->Name() == name) return form;
+    if (TComponent* found = form->FindComponent(name)) return found;
+  }
+  return nullptr;
+}
+
+TComponent* Find(const SnapshotAction& action) {
+  TComponent* found = Lookup(action.name);
   if (found == nullptr) {
     throw ScriptError("'" + action.text + "': no component named '" + action.name + "'");
   }
   return found;
+}
+
+bool Fits(const SnapshotAction& action, TComponent* target) {
+  switch (action.kind) {
+    case SnapshotAction::Kind::Click:
+      return Clickable(target);
+    case SnapshotAction::Kind::Set:
+      return Settable(target);
+    case SnapshotAction::Kind::Grab:
+      return dynamic_cast<TForm*>(target) != nullptr;
+    default:
+      return true;
+  }
+}
+
+void RequireFit(const SnapshotAction& action, TComponent* target) {
+  if (Fits(action, target)) return;
+  const char* verb = action.kind == SnapshotAction::Kind::Click ? "clicked"
+                     : action.kind == SnapshotAction::Kind::Set ? "set"
+                                                                : "grabbed as a window";
+  throw ScriptError("'" + action.text + "': " + action.name + " is a " + target->ClassName() +
+                    ", which cannot be " + verb);
 }
 
 void RequireShowing(bool showing, const SnapshotAction& action) {
@@ -141,17 +184,10 @@ SnapshotOptions MakeSnapshotOptions(const std::vector<std::string>& actions,
   return options;
 }
 
-void CheckActions(const TForm1& form, const std::vector<SnapshotAction>& actions) {
+void CheckActions(const std::vector<SnapshotAction>& actions) {
   for (const SnapshotAction& action : actions) {
     if (!NamesComponent(action.kind)) continue;
-    TComponent* target = Find(form, action);
-    const bool fits =
-        action.kind == SnapshotAction::Kind::Click ? Clickable(target) : Settable(target);
-    if (!fits) {
-      throw ScriptError("'" + action.text + "': " + action.name + " is a " + target->ClassName() +
-                        ", which cannot be " +
-                        (action.kind == SnapshotAction::Kind::Click ? "clicked" : "set"));
-    }
+    if (TComponent* target = Lookup(action.name)) RequireFit(action, target);
   }
 }
 
@@ -167,7 +203,16 @@ void PerformAction(TForm1& form, const SnapshotAction& action, SnapshotRecord& r
     record.pictures.push_back({action.value, record.idlePasses});
     return;
   }
-  TComponent* target = Find(form, action);
+  TComponent* target = Find(action);
+  RequireFit(action, target);
+  if (action.kind == SnapshotAction::Kind::Grab) {
+    auto* window = static_cast<TForm*>(target);
+    RequireShowing(window->Visible(), action);
+    if (!window->SaveScreenshot(action.value)) {
+      throw ScriptError("'" + action.text + "': cannot write " + action.value);
+    }
+    return;
+  }
   try {
     if (action.kind == SnapshotAction::Kind::Click) {
       Click(target, action);

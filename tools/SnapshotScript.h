@@ -17,10 +17,10 @@ class ScriptError : public std::runtime_error {
 };
 
 struct SnapshotAction {
-  enum class Kind { Wait, Click, Set, Png };
+  enum class Kind { Wait, Click, Set, Png, Grab };
   Kind kind;
-  std::string name;   // component name (Click, Set)
-  std::string value;  // Set: the text to put in; Png: the file to write
+  std::string name;   // component name (Click, Set), form name (Grab)
+  std::string value;  // Set: the text to put in; Png, Grab: the file to write
   int milliseconds = 0;
   std::string text;  // the action as written, for messages
 };
@@ -41,10 +41,13 @@ extern const TCommandLineOption kSnapshotOptions[3];
 SnapshotOptions MakeSnapshotOptions(const std::vector<std::string>& actions,
                                     const std::string& pngPath, const std::string& jsonPath);
 
-// Checks that every action names a component that the action applies to, before anything runs.
-void CheckActions(const TForm1& form, const std::vector<SnapshotAction>& actions);
+// Checks, before anything runs, that every action naming a component of a window already made
+// names one that the action applies to. Components of a window that an earlier action opens (a
+// dialog) are looked up when their action runs.
+void CheckActions(const std::vector<SnapshotAction>& actions);
 
 // Performs one action as a user would: waiting lets the program's own loop run, a click goes
-// through the control's click, a set moves a track bar or replaces an edit's text; a png writes
-// the window as it is now and notes it in the record.
+// through the control's click, a set moves a track bar or replaces an edit's or a drop-down's
+// text; a png writes the main window as it is now and notes it in the record, a grab writes
+// another window (a dialog). Components are found by name in every window of the program.
 void PerformAction(TForm1& form, const SnapshotAction& action, SnapshotRecord& record);

@@ -29,6 +29,9 @@ inline TColor FromQRgb(QRgb rgb) {
 
 // The installed face that stands in for a font's face, its pixel height and weight.
 QFont ToQFont(const TFont& font);
+// Pixels from the top of a text cell to the baseline: the Windows face's, where the stand-in's
+// differs so much that text would not sit where it is placed.
+int CellAscent(const TFont& font);
 // The classic system font of menus: MS Sans Serif, 11 pixels, regular.
 QFont MenuFont();
 

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -24,6 +25,17 @@ struct Span {
 Span Covered(int first, int last, int width) {
   const long long low = std::min(first, last), high = std::max(first, last);
   return Span{low - width / 2, high - width / 2 + width - 1};
+}
+
+// The device pixels of `pixels` at `ratio` device pixels per pixel: the start is rounded and the
+// length rounded up, so equal spans stay equal and adjacent spans never part.
+Span OnDevice(Span pixels, double ratio) {
+  if (ratio == 1) return pixels;
+  const auto from =
+      static_cast<long long>(std::floor(static_cast<double>(pixels.from) * ratio + 0.5));
+  const auto length = static_cast<long long>(
+      std::ceil(static_cast<double>(pixels.to - pixels.from + 1) * ratio - 1e-9));
+  return Span{from, from + length - 1};
 }
 
 constexpr qreal kTieBreak = 1.0 / 256;
@@ -76,7 +88,8 @@ void TrimCoveredEnds(Fill& earlier, const Fill& later) {
 
 struct TCanvas::Impl {
   QImage image;
-  int width = 0, height = 0;
+  int width = 0, height = 0;  // in pixels of the drawing calls
+  double ratio = 1;           // device pixels per pixel
   int penX = 0, penY = 0;
   std::function<void()> changed;
   bool changeReported = false;  // since the bitmap was last handed out for showing
@@ -115,11 +128,12 @@ struct TCanvas::Impl {
     if (release) pixels = nullptr;
   }
 
-  void FillRect(Span columns, Span rows, QRgb rgb) {
+  void FillRect(Span logicalColumns, Span logicalRows, QRgb rgb) {
+    const Span columns = OnDevice(logicalColumns, ratio), rows = OnDevice(logicalRows, ratio);
     const long long left = std::max(columns.from, 0LL);
-    const long long right = std::min(columns.to, static_cast<long long>(width) - 1);
+    const long long right = std::min(columns.to, static_cast<long long>(image.width()) - 1);
     const long long top = std::max(rows.from, 0LL);
-    const long long bottom = std::min(rows.to, static_cast<long long>(height) - 1);
+    const long long bottom = std::min(rows.to, static_cast<long long>(image.height()) - 1);
     if (left > right || top > bottom) return;
     const Fill next{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
                     static_cast<int>(bottom), rgb};
@@ -131,10 +145,14 @@ struct TCanvas::Impl {
   }
 };
 
-TCanvas::TCanvas(int width, int height, std::function<void()> changed)
+TCanvas::TCanvas(int width, int height, std::function<void()> changed, double devicePixelRatio)
     : impl_(std::make_unique<Impl>()) {
+  impl_->ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
   if (width > 0 && height > 0) {
-    impl_->image = QImage(width, height, QImage::Format_RGB32);
+    const double ratio = impl_->ratio;
+    impl_->image = QImage(static_cast<int>(std::ceil(width * ratio)),
+                          static_cast<int>(std::ceil(height * ratio)), QImage::Format_RGB32);
+    impl_->image.setDevicePixelRatio(ratio);
     impl_->image.fill(Qt::white);
     impl_->width = width;
     impl_->height = height;
@@ -196,7 +214,7 @@ void TCanvas::TextOut(int x, int y, const String& text) {
     }
     painter.setFont(font);
     painter.setPen(vcl::ToQColor(font_.Color()));
-    painter.drawText(x, y + metrics.ascent(), qtext);
+    painter.drawText(x, y + vcl::CellAscent(font_), qtext);
   }
   impl_->penX = x + advance;
   impl_->penY = y;
@@ -214,10 +232,16 @@ int TCanvas::Height() const {
   return impl_->height;
 }
 
+double TCanvas::DevicePixelRatio() const {
+  return impl_->ratio;
+}
+
 TColor TCanvas::Pixel(int x, int y) const {
-  if (!impl_->image.valid(x, y)) return clInvalid;
+  if (x < 0 || y < 0 || x >= impl_->width || y >= impl_->height) return clInvalid;
   impl_->Flush(false);
-  return vcl::FromQRgb(impl_->image.pixel(x, y));
+  const double ratio = impl_->ratio;
+  return vcl::FromQRgb(
+      impl_->image.pixel(static_cast<int>((x + 0.5) * ratio), static_cast<int>((y + 0.5) * ratio)));
 }
 
 const QImage& TCanvas::Image() const {

@@ -71,9 +71,13 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   PlaceWidget();
 }
 
+void TControl::ApplyBounds() {
+  widget_->setGeometry(left_, top_, width_, height_);
+}
+
 void TControl::PlaceWidget() {
   if (!widget_) return;
-  widget_->setGeometry(left_, top_, width_, height_);
+  ApplyBounds();
   // A control without a parent must not pop up as a window of its own; forms place themselves.
   if (widget_->parentWidget()) widget_->setVisible(visible_);
 }

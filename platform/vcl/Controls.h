@@ -67,6 +67,8 @@ class TControl : public TComponent {
   virtual void ApplyFont();
   // Records a text the user typed, which the widget already shows.
   void StoreText(const String& text) { text_ = text; }
+  // Puts the widget at the control's bounds.
+  virtual void ApplyBounds();
 
  private:
   friend class TWinControl;

@@ -1,5 +1,6 @@
 // Fonts: points to pixels at 96 dpi, and the faces that stand in for the program's Windows faces.
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -22,16 +23,30 @@ struct Substitute {
   const char* face;  // lower case
   std::array<const char*, 3> candidates;
   QFont::Weight weight;  // the face's own weight; Bold may only make it heavier
+  // The Windows face's ascent in 2048ths of the pixel height, where text drawn at a cell's
+  // top-left must sit where the design puts it whatever the stand-in's own line spacing; 0 takes
+  // the stand-in's.
+  int cellAscent = 0;
 };
 
 // Each Windows face is pinned to installed faces in order of preference, so the choice does not
 // depend on the system's generic fallback.
+//
+// The narrow face draws the scale numerals, where a decimal numeral is two digits with a "." drawn
+// 31 to 33 pixels right of them. Roboto Condensed keeps that point clear of the digits on 0.1,
+// 0.4, 0.6 and 0.7 at 80 pixels and has a footless "1"; the faces metric-compatible with the
+// designed one merge it into the second digit of most numerals (the foot of Liberation Sans
+// Narrow's "1", the low strokes of Nimbus Sans Narrow's "2", "3", "6" and "7"), so they only stand
+// in when Roboto Condensed is missing. The stand-ins' ascents are up to 12 pixels taller than the
+// designed face's at that size, which would sink the numerals onto the ticks, so the narrow face
+// keeps the designed cell.
 constexpr std::array<Substitute, 5> kSubstitutes{{
     {"ms sans serif", {"Liberation Sans", "DejaVu Sans", "Sans Serif"}, QFont::Normal},
     {"arial", {"Liberation Sans", "DejaVu Sans", "Sans Serif"}, QFont::Normal},
     {"arial narrow",
-     {"Liberation Sans Narrow", "DejaVu Sans Condensed", "Liberation Sans"},
-     QFont::Normal},
+     {"Roboto Condensed", "Nimbus Sans Narrow", "Liberation Sans Narrow"},
+     QFont::Normal,
+     1888},
     {"arial black", {"Roboto", "DejaVu Sans", "Liberation Sans"}, QFont::Black},
     {"small fonts", {"Liberation Sans", "DejaVu Sans", "Sans Serif"}, QFont::Normal},
 }};
@@ -42,11 +57,17 @@ String Lower(String text) {
   return text;
 }
 
-QString FirstInstalled(const std::array<const char*, 3>& candidates,
-                       const QStringList& installed) {
-  for (const char* family : candidates) {
-    if (installed.contains(QString::fromLatin1(family), Qt::CaseInsensitive)) {
-      return QString::fromLatin1(family);
+// A family that more than one foundry supplies is listed once for each, as "Name [foundry]"; the
+// first one listed is taken, named so that the font matcher picks that very one.
+QString FirstInstalled(const std::array<const char*, 3>& candidates, const QStringList& installed) {
+  for (const char* candidate : candidates) {
+    const QString family = QString::fromLatin1(candidate);
+    for (const QString& entry : installed) {
+      if (entry.compare(family, Qt::CaseInsensitive) == 0 ||
+          (entry.startsWith(family + QStringLiteral(" ["), Qt::CaseInsensitive) &&
+           entry.endsWith(QLatin1Char(']')))) {
+        return entry;
+      }
     }
   }
   return QString::fromLatin1(candidates.back());
@@ -67,6 +88,14 @@ const QString& InstalledFamily(std::size_t index) {
   return families[index];
 }
 
+// The entry of the font's Windows face (looked up case-insensitively); null for any other face.
+const Substitute* SubstituteOf(const TFont& font) {
+  const String face = Lower(font.Name());
+  const auto found = std::find_if(kSubstitutes.begin(), kSubstitutes.end(),
+                                  [&](const Substitute& s) { return face == s.face; });
+  return found == kSubstitutes.end() ? nullptr : &*found;
+}
+
 }  // namespace
 
 String InstalledFace(const TFont& font) {
@@ -84,13 +113,11 @@ void TFont::SetSize(int points) {
 namespace vcl {
 
 QFont ToQFont(const TFont& font) {
-  const String face = Lower(font.Name());
-  const auto substitute = std::find_if(kSubstitutes.begin(), kSubstitutes.end(),
-                                       [&](const Substitute& s) { return face == s.face; });
+  const Substitute* substitute = SubstituteOf(font);
   QFont result;
   QFont::Weight weight = font.Bold() ? QFont::Bold : QFont::Normal;
-  if (substitute != kSubstitutes.end()) {
-    result.setFamily(InstalledFamily(static_cast<std::size_t>(substitute - kSubstitutes.begin())));
+  if (substitute) {
+    result.setFamily(InstalledFamily(static_cast<std::size_t>(substitute - kSubstitutes.data())));
     weight = std::max(weight, substitute->weight);
   } else {
     result.setFamily(ToQString(font.Name()));
@@ -100,6 +127,14 @@ QFont ToQFont(const TFont& font) {
   result.setStyleStrategy(QFont::PreferDefault);
   result.setHintingPreference(QFont::PreferFullHinting);
   return result;
+}
+
+int CellAscent(const TFont& font) {
+  const Substitute* substitute = SubstituteOf(font);
+  if (substitute && substitute->cellAscent > 0) {
+    return ScaleRounded(std::max(1, font.Height()), substitute->cellAscent, 2048);
+  }
+  return QFontMetrics(ToQFont(font)).ascent();
 }
 
 QFont MenuFont() {

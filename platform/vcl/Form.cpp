@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
+#include <algorithm>
 
 #include "vcl/Bridge.h"
 #include "vcl/Forms.h"
@@ -29,14 +31,16 @@ class FormWindow : public QWidget {
       bar_->setParent(this);
       bar_->show();
     }
+    ApplyMinimumSize();
     Arrange();
   }
 
   // Height of the menu bar at the window's present width; 0 without one.
-  int MenuHeight() const {
-    if (!bar_) return 0;
-    const int forWidth = bar_->heightForWidth(width());
-    return forWidth > 0 ? forWidth : bar_->sizeHint().height();
+  int MenuHeight() const { return MenuHeightAt(width()); }
+
+  void SetMinimumClientSize(QSize size) {
+    minimumClient_ = size;
+    ApplyMinimumSize();
   }
 
   void Arrange() {
@@ -53,26 +57,53 @@ class FormWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override {
     event->accept();
     if (Application && Application->MainForm() == form_) Application->Terminate();
+    form_->DoClose();
   }
 
  private:
+  int MenuHeightAt(int width) const {
+    if (!bar_) return 0;
+    const int forWidth = bar_->heightForWidth(width);
+    return forWidth > 0 ? forWidth : bar_->sizeHint().height();
+  }
+
+  // The menu bar wraps into more rows as the window narrows, so the smallest window is the
+  // smallest client area below the menu bar as tall as it is at the narrowest.
+  void ApplyMinimumSize() {
+    if (minimumClient_.isEmpty()) return;
+    setMinimumSize(minimumClient_.width(),
+                   minimumClient_.height() + MenuHeightAt(minimumClient_.width()));
+  }
+
   TForm* form_;
   QWidget* client_;
   QPointer<QMenuBar> bar_;
+  QSize minimumClient_;
 };
 
 FormWindow* WindowOf(const TForm* form) {
   return static_cast<FormWindow*>(form->Widget());
 }
 
+std::vector<TForm*>& Registry() {
+  static std::vector<TForm*> forms;
+  return forms;
+}
+
 }  // namespace
+
+std::vector<TForm*> AllForms() {
+  return Registry();
+}
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner), client_(new QWidget) {
   AttachWidget(new FormWindow(this, client_));
   TControl::SetVisible(false);  // forms appear when shown, the main form when the loop runs
+  Registry().push_back(this);
 }
 
 TForm::~TForm() {
+  std::erase(Registry(), this);
   // The program's components go first, while the window they live in is still whole.
   DestroyComponents();
   if (Widget()) WindowOf(this)->ReleaseMenuBar();
@@ -81,6 +112,17 @@ TForm::~TForm() {
 void TForm::SetBounds(int left, int top, int width, int height) {
   TControl::SetBounds(left, top, width, height);
   if (Widget()) WindowOf(this)->Arrange();
+}
+
+// A window that asks for a place of its own is put there as it is, so a window manager would
+// put its title bar above the screen's top edge at 0, 0; only the size is passed on, and the
+// window manager places the window when it first shows it.
+void TForm::ApplyBounds() {
+  Widget()->resize(Width(), Height());
+}
+
+void TForm::SetMinClientSize(int width, int height) {
+  WindowOf(this)->SetMinimumClientSize(QSize(width, height));
 }
 
 int TForm::ClientWidth() const {
@@ -114,6 +156,39 @@ void TForm::Repaint() {
 
 void TForm::Close() {
   Widget()->close();
+}
+
+// The dialog's window belongs to no other widget (its form destroys it), so the window system
+// learns only that it stands for the main window: above it, and centred on it when first shown.
+void TForm::ShowAsDialog() {
+  QWidget* window = Widget();
+  const TForm* main = Application ? Application->MainForm() : nullptr;
+  if (!window->windowFlags().testFlag(Qt::Dialog)) {
+    window->setWindowFlags(Qt::Dialog);
+    if (main && main != this) {
+      const QRect over = main->Widget()->geometry();
+      window->move(over.center() - QPoint(window->width() / 2, window->height() / 2));
+    }
+  }
+  window->setWindowModality(Qt::ApplicationModal);
+  modalResult_ = TModalResult::mrNone;
+  Show();
+  if (main && main != this && window->windowHandle() && main->Widget()->windowHandle()) {
+    window->windowHandle()->setTransientParent(main->Widget()->windowHandle());
+  }
+  window->raise();
+  window->activateWindow();
+}
+
+void TForm::SetModalResult(TModalResult result) {
+  modalResult_ = result;
+  if (result != TModalResult::mrNone) Close();
+}
+
+void TForm::DoClose() {
+  if (modalResult_ == TModalResult::mrNone) modalResult_ = TModalResult::mrCancel;
+  TControl::SetVisible(false);
+  if (OnClose) vcl::Guarded(this, [this] { OnClose(this); });
 }
 
 namespace {

@@ -114,9 +114,15 @@ String InstalledFace(const TFont& font);
 // rows min(y1, y2) - w/2 .. max(y1, y2) - w/2 + w - 1: width 3 from (10, 5) to (10, 12) covers
 // columns 9..11, rows 4..13; width 1 covers exactly column x, rows y1..y2. Other lines are a band
 // of the pen's width along the line with square ends reaching Width/2 beyond each end point.
+//
+// On a screen that scales (a device-pixel ratio r above 1) the bitmap holds r device pixels per
+// pixel of the coordinates above, and everything is drawn at that resolution, text included. A
+// vertical or horizontal line then starts at its first pixel's edge times r, rounded, and covers
+// its length in pixels times r, rounded up, so lines of one width are equally wide wherever they
+// stand and side-by-side lines leave no gap. At r = 1 this is exactly the rule above.
 class TCanvas {
  public:
-  TCanvas(int width, int height, std::function<void()> changed);
+  TCanvas(int width, int height, std::function<void()> changed, double devicePixelRatio = 1);
   ~TCanvas();
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;
@@ -129,14 +135,16 @@ class TCanvas {
   void LineTo(int x, int y);  // draws with Pen from the pen position, then moves there
   void TextOut(int x, int y, const String& text);  // Font, Brush (clear: no background)
 
-  int Width() const;
+  int Width() const;  // in the coordinates of the drawing calls
   int Height() const;
+  double DevicePixelRatio() const;
   // Changes with every line and text drawn, also one clipped away entirely. Stamps come from one
   // counter shared by all canvases, so equal stamps of a canvas mean nothing was drawn on it in
   // between, and the difference of two stamps counts the drawing calls made between them.
   std::uint64_t ChangeStamp() const;
-  TColor Pixel(int x, int y) const;  // for tests and tools; clInvalid outside the bitmap
-  const QImage& Image() const;       // for the framework and tools
+  // For tests and tools: the colour at the centre of pixel (x, y); clInvalid outside the bitmap.
+  TColor Pixel(int x, int y) const;
+  const QImage& Image() const;  // in device pixels, for the framework and tools
 
   // The general line routine, which LineTo skips for vertical and horizontal lines; public so
   // that the two can be compared.

@@ -1,4 +1,4 @@
-// Pictures show their canvas's bitmap at their top-left corner, unscaled.
+// Pictures show their canvas's bitmap at their top-left corner, one bitmap pixel to a device pixel.
 #include <QPainter>
 #include <QWidget>
 
@@ -34,7 +34,9 @@ TCanvas* TImage::Canvas() {
   if (!canvas_) {
     // The canvas reports a change once until the picture is painted again, so thousands of
     // strokes schedule one repaint.
-    canvas_ = std::make_unique<TCanvas>(Width(), Height(), [this] { Widget()->update(); });
+    // At the screen's scale, so that numerals and ticks are as sharp as the menus' text.
+    canvas_ = std::make_unique<TCanvas>(
+        Width(), Height(), [this] { Widget()->update(); }, Widget()->devicePixelRatioF());
     canvasView_ = canvas_.get();
   }
   return canvas_.get();

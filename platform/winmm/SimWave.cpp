@@ -19,8 +19,10 @@ using sim::Card;
 constexpr double kOutputLeadSeconds = 0.1;
 // Real time: input older than this is dropped, as a sound card overwrites what nobody read.
 constexpr double kInputBacklogSeconds = 0.5;
-// Real time: the input hands over at least this much at a time.
+// Real time: the input hands over, and the output takes, at least this much at a time, as a
+// sound card moves whole periods; frame by frame its worker would wake for every frame.
 constexpr int kInputStepFrames = 512;
+constexpr int kOutputStepFrames = 512;
 // The longest a port waits before giving its worker a chance to look at its flags.
 constexpr auto kLongestWait = std::chrono::milliseconds(100);
 
@@ -113,12 +115,13 @@ class SimOutputPort final : public SimPort<OutputPort> {
       if (card.outputFlowing) wavestats::CountOutputUnderrun();
       card.outputNext = now;
     }
-    if (card.outputNext - now >= lead) {
-      const long long wait = card.outputNext - now - lead + 1;
-      WaitOnCard(card, lock, woken_, FramesTime(wait, rate_), [] { return false; });
+    const long long room = lead - (card.outputNext - now);
+    const long long wanted = std::min(frames, kOutputStepFrames);
+    if (room < wanted) {
+      WaitOnCard(card, lock, woken_, FramesTime(wanted - room, rate_), [] { return false; });
       return 0;
     }
-    return static_cast<int>(std::min<long long>(frames, lead - (card.outputNext - now)));
+    return static_cast<int>(std::min<long long>(frames, room));
   }
 };
 

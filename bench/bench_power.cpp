@@ -1,0 +1,148 @@
+// How much of a processor the running bench takes: the whole program on the virtual card in real
+// time for 10 s, measured as the process's processor time (every thread, from getrusage) over the
+// wall-clock time, once with the designed measuring cycle and once with an idle hook that leaves
+// Done true, so the loop sleeps until the next message, device notice or timer tick.
+//
+// Each runs in a child of its own ("--child=designed", "--child=waiting"), brought up as its
+// executable brings it up and settled for a second before the clock starts. The waiting child
+// wraps the form's own idle hook and sets Done true after it; that stands in for the power-saving
+// setting of the form until the form has one. Each child also reports its idle passes and the
+// voltmeter's digital text at the end, which shows that the waiting cycle still measures.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "tools/DrivenProgram.h"
+
+namespace {
+
+constexpr int kSettleMs = 1000;
+constexpr int kMeasuredMs = 10000;
+
+// Processor time of the whole process (RUSAGE_SELF) or of the calling thread (RUSAGE_THREAD).
+double ProcessorSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Prints "<processor s> <user-interface thread's processor s> <wall s> <idle passes> <voltmeter
+// text>".
+int MeasureChild(char* program, bool waitForMessages) {
+  std::vector<std::string> errorBoxes;
+  std::int64_t idlePasses = 0;
+  // The child takes no options of the program: the devices are the environment's card.
+  TCommandLine commandLine(TCommandLineUse::Tool, "bench_power", "");
+  int argc = 1;
+  char* argv[] = {program, nullptr};
+  if (!commandLine.Parse(argc, argv)) return commandLine.ExitStatus();
+  DrivenProgram driven(program, commandLine, errorBoxes, idlePasses);
+  if (waitForMessages && Application->OnIdle) {
+    auto programIdle = Application->OnIdle;
+    Application->OnIdle = [programIdle](TObject* sender, bool& done) {
+      programIdle(sender, done);
+      done = true;
+    };
+  }
+  Application->RunFor(kSettleMs);
+  const std::int64_t passesBefore = idlePasses;
+  const double processorBefore = ProcessorSeconds(RUSAGE_SELF);
+  const double uiBefore = ProcessorSeconds(RUSAGE_THREAD);
+  const auto wallBefore = std::chrono::steady_clock::now();
+  Application->RunFor(kMeasuredMs);
+  const double processor = ProcessorSeconds(RUSAGE_SELF) - processorBefore;
+  const double ui = ProcessorSeconds(RUSAGE_THREAD) - uiBefore;
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallBefore;
+  std::printf("%.4f %.4f %.4f %lld %s\n", processor, ui, wall.count(),
+              static_cast<long long>(idlePasses - passesBefore), Form1->Panel2->Caption().c_str());
+  return errorBoxes.empty() ? 0 : 1;
+}
+
+void Measure(benchmark::State& state, const char* kind) {
+  double processor = 0, ui = 0, wall = 0, passes = 0;
+  for (auto _ : state) {
+    std::string report;
+    long long childPasses = 0;
+    double childProcessor = 0, childUi = 0, childWall = 0;
+    char reading[64] = {};
+    if (!RunSelfAsChild(kind, report) ||
+        std::sscanf(report.c_str(), "%lf %lf %lf %lld %63[^\n]", &childProcessor, &childUi,
+                    &childWall, &childPasses, reading) < 4) {
+      state.SkipWithError("the child did not run the program to the end");
+      return;
+    }
+    state.SetIterationTime(childWall);
+    processor += childProcessor;
+    ui += childUi;
+    wall += childWall;
+    passes += static_cast<double>(childPasses);
+    state.SetLabel(std::string("voltmeter reads ") + reading);
+  }
+  state.counters["cpu_percent"] = 100 * processor / wall;
+  // The program's own thread, without the sound devices' workers and the virtual card.
+  state.counters["ui_thread_percent"] = 100 * ui / wall;
+  state.counters["idle_passes_per_s"] = passes / wall;
+}
+
+void BM_DesignedCycle(benchmark::State& state) {
+  Measure(state, "designed");
+}
+void BM_IdleWaitsForMessages(benchmark::State& state) {
+  Measure(state, "waiting");
+}
+
+BENCHMARK(BM_DesignedCycle)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleWaitsForMessages)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// The processor share of the waiting cycle against the designed one, and against the goal.
+class PowerReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const auto share = run.counters.find("cpu_percent");
+      if (share != run.counters.end()) percent_[run.run_name.function_name] = share->second.value;
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto designed = percent_.find("BM_DesignedCycle");
+    const auto waiting = percent_.find("BM_IdleWaitsForMessages");
+    if (designed == percent_.end() || waiting == percent_.end()) return;
+    std::printf(
+        "\nprocessor share: designed cycle %.1f %%, waiting for messages %.1f %% (goal <= 5 %%)",
+        designed->second, waiting->second);
+    if (designed->second > 0)
+      std::printf(", %.3f of the designed", waiting->second / designed->second);
+    std::printf("\n");
+  }
+
+ private:
+  std::map<std::string, double> percent_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("TK7BENCH_AUDIO", "sim", 0);
+  if (argc == 2 && std::strcmp(argv[1], "--child=designed") == 0)
+    return MeasureChild(argv[0], false);
+  if (argc == 2 && std::strcmp(argv[1], "--child=waiting") == 0) return MeasureChild(argv[0], true);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  PowerReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,171 @@
+// A chart of x-y line series: one bottom axis and any number of value axes on either side, each
+// linear or logarithmic, ranged from the visible data unless given a range; markers with a
+// label; a read-out of the data point under the mouse; pictures as PNG or SVG.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "vcl/Controls.h"
+
+class TChart;
+
+struct TChartPoint {
+  double X, Y;
+};
+
+enum class TAxisSide { asBottom, asLeft, asRight };
+enum class TLineStyle { lsSolid, lsDash, lsDot, lsDashDot };
+
+class TChartAxis {
+ public:
+  TChartAxis(TChart* chart, TAxisSide side, bool logarithmic);
+  ~TChartAxis();
+  TChartAxis(const TChartAxis&) = delete;
+  TChartAxis& operator=(const TChartAxis&) = delete;
+
+  TAxisSide Side() const { return side_; }
+  bool Logarithmic() const { return logarithmic_; }
+  String Title() const;
+  void SetTitle(const String& title);
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+  // printf-style, for a double: "%.0f".
+  void SetLabelFormat(const String& format);
+  // Labelled ticks of a linear axis with a fixed range, both ends included.
+  void SetTickCount(int count);
+  // Grid lines across the plot at the labelled ticks (shown unless hidden), and lighter ones at
+  // `count` minor ticks between them (none unless asked for; 8 on a logarithmic axis marks 2 to
+  // 9 of every decade).
+  void SetGridVisible(bool visible);
+  void SetMinorTickCount(int count);
+  // A fixed range, or (automatic, the default) the range of the visible series' data on this
+  // axis, widened to whole decades on a logarithmic axis and to round numbers on a linear one.
+  void SetRange(double minimum, double maximum);
+  void SetAutomatic();
+  bool Automatic() const { return automatic_; }
+  double Minimum() const;
+  double Maximum() const;
+
+  struct Impl;  // framework use only
+  Impl& Qt() const { return *impl_; }
+
+ private:
+  friend class TChart;
+  void FitTo(const std::vector<double>& values);
+
+  TChart* chart_;
+  TAxisSide side_;
+  bool logarithmic_;
+  bool visible_ = true;
+  bool automatic_ = true;
+  std::unique_ptr<Impl> impl_;
+};
+
+class TChartSeries {
+ public:
+  TChartSeries(TChart* chart, TChartAxis* vertical);
+  ~TChartSeries();
+  TChartSeries(const TChartSeries&) = delete;
+  TChartSeries& operator=(const TChartSeries&) = delete;
+
+  TChartAxis* VertAxis() const { return vertical_; }
+  // Replaces the data in one step, which is what a redraw of many points wants.
+  void SetPoints(std::vector<TChartPoint> points);
+  void AddXY(double x, double y);
+  void Clear();
+  int Count() const { return static_cast<int>(points_.size()); }
+  const TChartPoint& Point(int index) const { return points_.at(index); }
+  const std::vector<TChartPoint>& Points() const { return points_; }
+
+  String Title() const;
+  void SetTitle(const String& title);
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+  void SetLineStyle(TLineStyle style);
+  void SetLineWidth(int pixels);
+  void SetPointsShown(bool shown);  // a dot on every data point
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+
+  struct Impl;  // framework use only
+  Impl& Qt() const { return *impl_; }
+
+ private:
+  friend class TChart;
+  void ApplyPen();
+  void SendPoints();  // those a logarithmic axis can show (positive), in order
+
+  TChart* chart_;
+  TChartAxis* vertical_;
+  std::vector<TChartPoint> points_;
+  std::vector<int> shown_;  // index into points_ of each point the chart draws
+  TColor color_ = clBlack;
+  TLineStyle style_ = TLineStyle::lsSolid;
+  int width_ = 2;
+  bool visible_ = true;
+  std::unique_ptr<Impl> impl_;
+};
+
+class TChart : public TWinControl {
+ public:
+  explicit TChart(TComponent* AOwner);
+  ~TChart() override;
+
+  // The bottom axis exists from the start, linear; AddAxis(asBottom, ...) replaces it.
+  TChartAxis* BottomAxis() const { return bottom_.get(); }
+  TChartAxis* AddAxis(TAxisSide side, const String& title, bool logarithmic);
+  TChartSeries* AddSeries(TChartAxis* vertical, const String& title, TColor color);
+  void DeleteSeries(TChartSeries* series);
+  void ClearSeries();
+  int SeriesCount() const { return static_cast<int>(series_.size()); }
+  TChartSeries* Series(int index) const { return series_.at(index).get(); }
+
+  // A dot at (x, y) on the bottom axis and `vertical`, with `label` beside it.
+  void AddMarker(TChartAxis* vertical, double x, double y, const String& label, TColor color);
+  void ClearMarkers();
+  int MarkerCount() const { return static_cast<int>(markers_.size()); }
+
+  String Title() const;
+  void SetTitle(const String& title);
+  void SetLegendVisible(bool visible);
+
+  // Where a value lands in the chart's own pixels (top-left of the control is 0, 0).
+  TChartPoint PixelOf(const TChartAxis* vertical, double x, double y) const;
+
+  // Called when the mouse comes within a few pixels of a data point of a visible series (the
+  // nearest one), and with a null series when it leaves them.
+  std::function<void(TChartSeries* series, int index)> OnHover;
+  // As the user's mouse moving to (x, y) in the chart's pixels.
+  void MouseMove(int x, int y);
+
+  // The chart as it is drawn now, at its size, written in one step; empty when done, otherwise
+  // "PATH: reason".
+  std::optional<String> SaveToPng(const String& path) const;
+  std::optional<String> SaveToSvg(const String& path) const;
+
+  struct Impl;  // framework use only
+  Impl& Qt() const { return *impl_; }
+
+ protected:
+  void ApplyColor() override;  // the chart's background, a plain fill
+
+ private:
+  friend class TChartAxis;
+  friend class TChartSeries;
+  void FitAxis(TChartAxis* axis);
+  void DataChanged(TChartAxis* vertical);
+  void LayOut() const;
+  TChartPoint Map(const TChartAxis* vertical, double x, double y) const;
+
+  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<TChartAxis> bottom_;
+  std::vector<std::unique_ptr<TChartAxis>> axes_;
+  std::vector<std::unique_ptr<TChartSeries>> series_;
+  struct Marker;
+  std::vector<std::unique_ptr<Marker>> markers_;
+  TChartSeries* hovered_ = nullptr;
+  int hoveredIndex_ = -1;
+};

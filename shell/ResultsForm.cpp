@@ -1,0 +1,345 @@
+#include "shell/ResultsForm.h"
+
+#include "files/ResultsCsv.h"
+#include "shell/ResultsText.h"
+#include "vcl/Clipboard.h"
+
+namespace {
+
+// What each check box shows: the axis it is read on, the line that draws it, whether it is
+// shown when the window opens, and its value at a point (empty where the point has none).
+struct PlottedQuantity {
+  const char* caption;
+  const char* axisTitle;
+  TAxisSide side;
+  bool logarithmic;
+  TLineStyle style;
+  bool shownAtStart;
+  std::optional<double> (*value)(const ResultPoint& point);
+};
+
+constexpr std::array<PlottedQuantity, TResultsForm::kQuantities> kPlottedQuantitys{{
+    {"|Z|", "|Z| [Ω]", TAxisSide::asLeft, true, TLineStyle::lsSolid, true,
+     [](const ResultPoint& p) { return p.impedanceOhm; }},
+    {"fáze", "fáze [°]", TAxisSide::asRight, false, TLineStyle::lsDash, true,
+     [](const ResultPoint& p) { return p.phaseDeg; }},
+    {"U", "U [V]", TAxisSide::asLeft, false, TLineStyle::lsDot, false,
+     [](const ResultPoint& p) { return std::optional<double>(p.voltageV); }},
+    {"I", "I [mA]", TAxisSide::asRight, false, TLineStyle::lsDashDot, false,
+     [](const ResultPoint& p) { return std::optional<double>(p.currentMa); }},
+}};
+
+// One colour per run, in the order runs are added, told apart on white and from each other.
+constexpr TColor kRunColors[] = {RGB(31, 119, 180),  RGB(214, 39, 40),   RGB(44, 160, 44),
+                                 RGB(255, 127, 14),  RGB(148, 103, 189), RGB(140, 86, 75),
+                                 RGB(227, 119, 194), RGB(23, 190, 207)};
+
+// A run of more points is drawn as lines only: dots would merge into a thick band.
+constexpr std::size_t kMostDotsShown = 60;
+
+// The layout: the plot and its texts on the left, the runs, the actions and the table right.
+constexpr int kMargin = 8;
+constexpr int kChartWidth = 720, kChartHeight = 520;
+constexpr int kSideLeft = kMargin + kChartWidth + kMargin;
+constexpr int kSideWidth = 436;
+constexpr int kButtonWidth = 142, kButtonHeight = 26;
+constexpr int kTextHeight = 22;
+constexpr int kClientWidth = kSideLeft + kSideWidth + kMargin;
+constexpr int kClientHeight = 690;
+
+}  // namespace
+
+TResultsForm::TResultsForm(TComponent* AOwner) : TForm(AOwner) {
+  SetCaption("Výsledky měření");
+  SetClientSize(kClientWidth, kClientHeight);
+  BuildControls();
+  ShowRunList();
+  ShowSelected();
+}
+
+void TResultsForm::BuildControls() {
+  Chart1 = Own<TChart>();
+  Chart1->SetParent(this);
+  Chart1->SetBounds(kMargin, kMargin, kChartWidth, kChartHeight);
+  Chart1->AddAxis(TAxisSide::asBottom, "f [Hz]", true)->SetMinorTickCount(8);
+  Chart1->OnHover = [this](TChartSeries* series, int index) { Chart1Hover(series, index); };
+
+  int boxLeft = kMargin;
+  const int boxTop = kMargin + kChartHeight + 6;
+  for (int q = 0; q < kQuantities; ++q) {
+    const PlottedQuantity& plotted = kPlottedQuantitys[q];
+    axes_[q] = Chart1->AddAxis(plotted.side, plotted.axisTitle, plotted.logarithmic);
+    axes_[q]->SetVisible(plotted.shownAtStart);
+    axes_[q]->SetGridVisible(plotted.side == TAxisSide::asLeft);  // one grid across the plot
+    TCheckBox* box = Own<TCheckBox>();
+    box->SetParent(this);
+    box->SetBounds(boxLeft, boxTop, 70, 20);
+    box->SetCaption(plotted.caption);
+    box->SetChecked(plotted.shownAtStart);
+    box->OnClick = [this](TObject* sender) { QuantityBoxClick(sender); };
+    QuantityBoxes[q] = box;
+    boxLeft += 76;
+  }
+  axes_[qPhase]->SetRange(-90, 90);
+  axes_[qPhase]->SetTickCount(7);
+  axes_[qPhase]->SetLabelFormat("%.0f");
+
+  TPanel** texts[] = {&ReadoutPanel, &MarkerPanel, &FitPanel};
+  int textTop = boxTop + 26;
+  for (TPanel** text : texts) {
+    *text = Own<TPanel>();
+    (*text)->SetParent(this);
+    (*text)->SetBounds(kMargin, textTop, kChartWidth, kTextHeight);
+    (*text)->SetBevelOuter(TBevelCut::bvNone);
+    (*text)->SetAlignment(TAlignment::taLeftJustify);
+    (*text)->SetCaption("");
+    textTop += kTextHeight + 4;
+  }
+
+  RunGrid = Own<TStringGrid>();
+  RunGrid->SetParent(this);
+  RunGrid->SetBounds(kSideLeft, kMargin, kSideWidth, 130);
+  RunGrid->SetColCount(4);
+  const char* runTitles[] = {"běh", "bodů", "od [Hz]", "do [Hz]"};
+  for (int col = 0; col < 4; ++col) RunGrid->SetCells(col, 0, runTitles[col]);
+  RunGrid->SetColWidth(0, 160);
+  for (int col = 1; col < 4; ++col) RunGrid->SetColWidth(col, 80);
+  RunGrid->OnSelectCell = [this](TObject* sender) { RunGridSelectCell(sender); };
+
+  const int buttonsTop = kMargin + 130 + 8;
+  const int secondRow = buttonsTop + kButtonHeight + 6;
+  ExportCsvButton = AddButton("Export CSV", 0, buttonsTop, &TResultsForm::ExportCsvButtonClick);
+  ExportPngButton = AddButton("Export PNG", 1, buttonsTop, &TResultsForm::ExportPngButtonClick);
+  ExportSvgButton = AddButton("Export SVG", 2, buttonsTop, &TResultsForm::ExportSvgButtonClick);
+  CopyButton = AddButton("Kopírovat tabulku", 0, secondRow, &TResultsForm::CopyButtonClick);
+  DeleteRunButton = AddButton("Smazat běh", 1, secondRow, &TResultsForm::DeleteRunButtonClick);
+  ClearButton = AddButton("Smazat vše", 2, secondRow, &TResultsForm::ClearButtonClick);
+
+  PointGrid = Own<TStringGrid>();
+  PointGrid->SetParent(this);
+  const int gridTop = secondRow + kButtonHeight + 8;
+  PointGrid->SetBounds(kSideLeft, gridTop, kSideWidth, kClientHeight - gridTop - kMargin);
+  const auto header = PointTableHeader();
+  PointGrid->SetColCount(static_cast<int>(header.size()));
+  for (std::size_t col = 0; col < header.size(); ++col) {
+    PointGrid->SetCells(static_cast<int>(col), 0, header[col]);
+    PointGrid->SetColWidth(static_cast<int>(col), 58);
+  }
+
+  SaveDialog1 = Own<TSaveDialog>();
+}
+
+TButton* TResultsForm::AddButton(const char* caption, int column, int top,
+                                 void (TResultsForm::*click)(TObject*)) {
+  TButton* button = Own<TButton>();
+  button->SetParent(this);
+  button->SetBounds(kSideLeft + column * (kButtonWidth + 5), top, kButtonWidth, kButtonHeight);
+  button->SetCaption(caption);
+  button->OnClick = [this, click](TObject* sender) { (this->*click)(sender); };
+  return button;
+}
+
+// ------------------------------------------------------------------------- runs
+
+void TResultsForm::AddRun(SweepRun run) {
+  ++runsAdded_;
+  if (run.name.empty()) run.name = "Běh " + IntToStr(runsAdded_);
+  ShownRun shown;
+  shown.summary = Summarize(run);
+  shown.run = std::move(run);
+  shown.color = kRunColors[(runsAdded_ - 1) % std::size(kRunColors)];
+  DrawRun(shown);
+  runs_.push_back(std::move(shown));
+  selected_ = RunCount() - 1;
+  ShowRunList();
+  ShowSelected();
+}
+
+void TResultsForm::DrawRun(ShownRun& shown) {
+  for (int q = 0; q < kQuantities; ++q) {
+    std::vector<TChartPoint> points;
+    for (std::size_t i = 0; i < shown.run.points.size(); ++i) {
+      const ResultPoint& point = shown.run.points[i];
+      if (const auto value = kPlottedQuantitys[q].value(point)) {
+        points.push_back({point.frequencyHz, *value});
+        shown.pointOf[q].push_back(static_cast<int>(i));
+      }
+    }
+    TChartSeries* series = Chart1->AddSeries(
+        axes_[q], shown.run.name + " " + kPlottedQuantitys[q].caption, shown.color);
+    series->SetLineStyle(kPlottedQuantitys[q].style);
+    series->SetPointsShown(shown.run.points.size() <= kMostDotsShown);
+    series->SetVisible(QuantityBoxes[q]->Checked());
+    series->SetPoints(std::move(points));
+    shown.series[q] = series;
+  }
+}
+
+void TResultsForm::SelectRun(int index) {
+  if (index < -1 || index >= RunCount() || index == selected_) return;
+  selected_ = index;
+  RunGrid->SetRow(index + 1);
+  ShowSelected();
+}
+
+void TResultsForm::DeleteRun(int index) {
+  if (index < 0 || index >= RunCount()) return;
+  for (TChartSeries* series : runs_[static_cast<std::size_t>(index)].series)
+    Chart1->DeleteSeries(series);
+  runs_.erase(runs_.begin() + index);
+  if (selected_ >= RunCount()) selected_ = RunCount() - 1;
+  ReadoutPanel->SetCaption("");
+  ShowRunList();
+  ShowSelected();
+}
+
+void TResultsForm::ClearRuns() {
+  Chart1->ClearSeries();
+  runs_.clear();
+  selected_ = -1;
+  ReadoutPanel->SetCaption("");
+  ShowRunList();
+  ShowSelected();
+}
+
+void TResultsForm::ShowRunList() {
+  std::vector<std::vector<String>> rows;
+  for (const ShownRun& shown : runs_) {
+    const auto& points = shown.run.points;
+    rows.push_back({shown.run.name, IntToStr(static_cast<std::int64_t>(points.size())),
+                    points.empty() ? "" : FormatHertz(points.front().frequencyHz),
+                    points.empty() ? "" : FormatHertz(points.back().frequencyHz)});
+  }
+  RunGrid->SetRows(std::move(rows));
+  for (int i = 0; i < RunCount(); ++i) RunGrid->SetRowColor(i + 1, runs_[i].color);
+  RunGrid->SetRow(selected_ + 1);
+}
+
+// The selected run's markers, texts and table.
+void TResultsForm::ShowSelected() {
+  Chart1->ClearMarkers();
+  std::vector<std::vector<String>> rows;
+  if (selected_ < 0) {
+    MarkerPanel->SetCaption("");
+    FitPanel->SetCaption(RunCount() == 0 ? "Zatím žádné měření." : "");
+  } else {
+    const ShownRun& shown = runs_[static_cast<std::size_t>(selected_)];
+    const RunSummary& summary = shown.summary;
+    TChartAxis* impedance = axes_[qImpedance];
+    if (summary.resonance) {
+      Chart1->AddMarker(impedance, summary.resonance->frequencyHz, summary.resonance->impedanceOhm,
+                        "rezonance " + FormatHertz(summary.resonance->frequencyHz) + " Hz",
+                        shown.color);
+    } else if (summary.minimum && summary.maximum) {
+      Chart1->AddMarker(impedance, summary.minimum->frequencyHz, summary.minimum->impedanceOhm,
+                        "min " + FormatHertz(summary.minimum->frequencyHz) + " Hz", shown.color);
+      Chart1->AddMarker(impedance, summary.maximum->frequencyHz, summary.maximum->impedanceOhm,
+                        "max " + FormatHertz(summary.maximum->frequencyHz) + " Hz", shown.color);
+    }
+    MarkerPanel->SetCaption(shown.run.name + ": " + MarkerText(summary));
+    FitPanel->SetCaption(FitText(summary.fit));
+    for (const ResultPoint& point : shown.run.points) rows.push_back(PointTableRow(point));
+  }
+  PointGrid->SetRows(std::move(rows));
+  EnableActions();
+}
+
+void TResultsForm::EnableActions() {
+  const bool selected = selected_ >= 0;
+  for (TButton* button : {ExportCsvButton, CopyButton, DeleteRunButton})
+    button->SetEnabled(selected);
+  for (TButton* button : {ExportPngButton, ExportSvgButton, ClearButton})
+    button->SetEnabled(RunCount() > 0);
+}
+
+// ------------------------------------------------------------------------- actions
+
+std::optional<String> TResultsForm::ExportCsv(int run, const String& path) const {
+  if (run < 0 || run >= RunCount()) return "Není vybrán žádný běh.";
+  if (const auto error = WriteResultsCsv(path, Run(run)))
+    return "CSV se nepodařilo uložit: " + *error;
+  return std::nullopt;
+}
+
+std::optional<String> TResultsForm::ExportPng(const String& path) const {
+  if (const auto error = Chart1->SaveToPng(path)) return "Obrázek se nepodařilo uložit: " + *error;
+  return std::nullopt;
+}
+
+std::optional<String> TResultsForm::ExportSvg(const String& path) const {
+  if (const auto error = Chart1->SaveToSvg(path)) return "Obrázek se nepodařilo uložit: " + *error;
+  return std::nullopt;
+}
+
+String TResultsForm::TableText() const {
+  std::vector<std::vector<String>> rows;
+  for (int row = 0; row < PointGrid->RowCount(); ++row) {
+    std::vector<String>& cells = rows.emplace_back();
+    for (int col = 0; col < PointGrid->ColCount(); ++col)
+      cells.push_back(PointGrid->Cells(col, row));
+  }
+  return TabSeparated(rows);
+}
+
+void TResultsForm::SaveThroughDialog(
+    const char* title, const char* filter, const char* extension,
+    const std::function<std::optional<String>(const String&)>& save) {
+  SaveDialog1->Title = title;
+  SaveDialog1->Filter = filter;
+  SaveDialog1->DefaultExt = extension;
+  SaveDialog1->FileName = "";
+  if (!SaveDialog1->Execute()) return;
+  if (const auto error = save(SaveDialog1->FileName)) Application->ShowException(*error);
+}
+
+void TResultsForm::ExportCsvButtonClick(TObject*) {
+  SaveThroughDialog("Export CSV", "CSV (*.csv)|*.csv", "csv",
+                    [this](const String& path) { return ExportCsv(selected_, path); });
+}
+
+void TResultsForm::ExportPngButtonClick(TObject*) {
+  SaveThroughDialog("Export PNG", "PNG (*.png)|*.png", "png",
+                    [this](const String& path) { return ExportPng(path); });
+}
+
+void TResultsForm::ExportSvgButtonClick(TObject*) {
+  SaveThroughDialog("Export SVG", "SVG (*.svg)|*.svg", "svg",
+                    [this](const String& path) { return ExportSvg(path); });
+}
+
+void TResultsForm::CopyButtonClick(TObject*) {
+  Clipboard()->SetAsText(TableText());
+}
+
+void TResultsForm::DeleteRunButtonClick(TObject*) {
+  DeleteRun(selected_);
+}
+
+void TResultsForm::ClearButtonClick(TObject*) {
+  ClearRuns();
+}
+
+void TResultsForm::QuantityBoxClick(TObject* Sender) {
+  for (int q = 0; q < kQuantities; ++q) {
+    if (QuantityBoxes[q] != Sender) continue;
+    const bool shown = QuantityBoxes[q]->Checked();
+    axes_[q]->SetVisible(shown);
+    for (const ShownRun& run : runs_) run.series[q]->SetVisible(shown);
+  }
+}
+
+void TResultsForm::RunGridSelectCell(TObject*) {
+  SelectRun(RunGrid->Row() - 1);
+}
+
+void TResultsForm::Chart1Hover(TChartSeries* series, int index) {
+  for (const ShownRun& shown : runs_) {
+    for (int q = 0; q < kQuantities; ++q) {
+      if (shown.series[q] != series) continue;
+      const int point = shown.pointOf[q][static_cast<std::size_t>(index)];
+      ReadoutPanel->SetCaption(ReadoutText(shown.run.name, shown.run.points[point]));
+      return;
+    }
+  }
+  ReadoutPanel->SetCaption("");
+}

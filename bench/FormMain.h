@@ -9,6 +9,7 @@
 
 #include "KernelReference.h"
 #include "shell/Unit1.h"
+#include "tk7/Calibration.h"
 
 inline int RunOnForm(int argc, char** argv, benchmark::BenchmarkReporter& reporter) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -31,6 +32,6 @@ inline void FeedTone(TForm1& form) {
   form.Generator = {};
   form.Sweep = {};
   FillWithTone(form.Capture);
-  form.Voltmeter.Calibration = 11.04;
-  form.Ammeter.Calibration = 0.063;
+  form.Voltmeter.Calibration = tk7::kDesigned.voltmeter;
+  form.Ammeter.Calibration = tk7::kDesigned.ammeter;
 }

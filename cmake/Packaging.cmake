@@ -40,8 +40,8 @@ install(FILES ${packaging_out}/${TK7_APPSTREAM_ID}.metainfo.xml
 install(FILES ${packaging_out}/tk7bench.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
-install(FILES docs/tk7bench.png docs/results.png
-        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT program)  # the README shows them
+file(GLOB TK7_DOC_PICTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.png)  # the README shows them
+install(FILES ${TK7_DOC_PICTURES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT program)
 install(FILES packaging/copyright ${packaging_out}/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
 

@@ -9,3 +9,8 @@ void StoreBlock(TCapture& capture, const std::uint8_t* bytes, std::int32_t size)
     capture.Buffer[i] = static_cast<std::int16_t>(bits);
   }
 }
+
+void ClearBlock(TCapture& capture) {
+  capture.Buffer.fill(0);
+  capture.BlockSampleCount = 0;
+}

@@ -18,3 +18,6 @@ struct TCapture {
 // Takes a block of `size` bytes of 16-bit little-endian samples. A block longer than the buffer
 // keeps its first kCaptureCapacity samples rather than running past the end.
 void StoreBlock(TCapture& capture, const std::uint8_t* bytes, std::int32_t size);
+
+// No block: the capture is as before the first one, so the meters read zero until the next.
+void ClearBlock(TCapture& capture);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "measure/Rounding.h"
+#include "tk7/Calibration.h"
 
 std::int16_t SineSample(std::int64_t sampleNumber, std::int32_t frameRate, std::int32_t frequency,
                         std::int32_t amplitude) {
@@ -22,13 +23,13 @@ void FillSine(std::uint8_t* buffer, std::int32_t count, std::int64_t firstSample
   }
 }
 
-String SourceVoltageText(std::int32_t amplitude) {
-  const double millivolts = amplitude / 22.0 * 0.21 * 3.5 * 1.74;
+String SourceVoltageText(std::int32_t amplitude, double correction) {
+  const double millivolts = tk7::SourceMillivolts(amplitude) * correction;
   const std::int64_t steps = RoundToInt64(millivolts / 20);
   return FormatFixed(static_cast<double>(steps * 20) / 1000, 2);
 }
 
 // In extended precision, the constants used exactly as written.
-double SourceReadingOf(std::int32_t amplitude) {
-  return static_cast<double>(amplitude / 7.0L * 0.24L * 1.65L);
+double SourceReadingOf(std::int32_t amplitude, double correction) {
+  return static_cast<double>(tk7::AnalogSourceMillivolts(amplitude)) * correction;
 }

@@ -11,8 +11,8 @@ String MeasurePass(const TMeterSettings& settings, TCapture& capture, std::int32
   capture.SamplesPerChannel = MeterSampleCount(bufferBytes);
   const double sum = SmoothedSquareSum(capture.Buffer, settings.First, capture.SamplesPerChannel,
                                        settings.Smoothing);
-  meter.Reading =
-      RootMeanSquare(sum, capture.SamplesPerChannel) * meter.Calibration / settings.ScaleDivisor;
+  meter.Reading = RootMeanSquare(sum, capture.SamplesPerChannel) * meter.Calibration /
+                  settings.ScaleDivisor * meter.Correction;
   return settings.Text(meter.Reading);
 }
 

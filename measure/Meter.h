@@ -6,6 +6,7 @@
 #include <span>
 
 #include "measure/Capture.h"
+#include "tk7/Calibration.h"
 #include "vcl/SysUtils.h"
 
 // What a meter keeps from pass to pass.
@@ -13,6 +14,9 @@ struct TMeterState {
   double Reading = 0;           // mV for the voltmeter, mA for the ammeter
   double Calibration = 0;       // set at start-up
   std::uint16_t Smoothing = 0;  // D of the low-pass in the latest pass
+  // The card's own correction on top of the designed calibration (measure/Correction.h): 1 on
+  // the designed card, and an exact 1 leaves every reading as designed.
+  double Correction = 1;
 };
 
 // How a meter reads the block; the two meters differ only in these.
@@ -27,7 +31,8 @@ struct TMeterSettings {
 String VoltmeterText(double millivolts);
 String AmmeterText(double milliamperes);
 
-inline constexpr TMeterSettings kVoltmeterSettings{0, 4, 24.0, VoltmeterText};
+inline constexpr TMeterSettings kVoltmeterSettings{0, 4, tk7::kDesigned.voltmeterDivisor,
+                                                   VoltmeterText};
 inline constexpr TMeterSettings kAmmeterSettings{1, 2, 1.0, AmmeterText};
 
 // One pass of a meter over the capture, for an input stream of `bufferBytes` bytes: sets the

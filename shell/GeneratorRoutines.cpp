@@ -6,7 +6,7 @@
 #include "shell/Unit1.h"
 
 void ShowSourceVoltage(TForm1& form) {
-  const String volts = SourceVoltageText(form.Generator.Amplitude) + " V";
+  const String volts = SourceVoltageText(form.Generator.Amplitude, form.Source.Correction) + " V";
   form.Panel10->SetCaption(volts);
   form.Panel6->SetCaption(volts);
 }

@@ -16,4 +16,6 @@ struct TVoltmeterState : TMeterState, TDialState<kVoltageRanges.size()> {};
 // The source voltmeter reads the generator's setting, not the input.
 struct TSourceMeterState : TSourceDialState<kVoltageRanges.size()> {
   double Reading = 0;  // mV
+  // The card's output against the designed one (measure/Correction.h); 1 as designed.
+  double Correction = 1;
 };

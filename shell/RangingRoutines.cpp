@@ -14,6 +14,6 @@ void TForm1::ShowVoltmeter() {
 
 void TForm1::ShowSourceMeter() {
   if (Source.Suspended == 1) return;
-  Source.Reading = SourceReadingOf(Generator.Amplitude);
+  Source.Reading = SourceReadingOf(Generator.Amplitude, Source.Correction);
   ShowOnDial(*Image2, kSourceDial, Source, Source.Reading);
 }

@@ -14,15 +14,14 @@ namespace {
 constexpr UINT kResultsNotice = 0x0400 + 0x3C8;
 
 // The card's correction factors of the voltmeter and the ammeter on top of the designed
-// calibration, which the points take as the meters do. This is the one place they come from; they
-// are 1 until the device's own calibration reaches the meters.
-PointCalibration CardCalibration(const TForm1&) {
-  return {};
+// calibration, which the points take as the meters do.
+PointCalibration CardCalibration(const TForm1& form) {
+  return {form.Voltmeter.Correction, form.Ammeter.Correction};
 }
 
-// The source voltage as the digital source displays show it.
-double ShownSourceVolts(std::int32_t amplitude) {
-  const String text = SourceVoltageText(amplitude);
+// The source voltage as the digital source displays show it, the card's correction included.
+double ShownSourceVolts(const TForm1& form) {
+  const String text = SourceVoltageText(form.Generator.Amplitude, form.Source.Correction);
   double volts = 0;
   std::from_chars(text.data(), text.data() + text.size(), volts);
   return volts;
@@ -79,7 +78,7 @@ void TSweepResults::BufferFilled(std::int32_t bytes) {
       .queued = output.PendingCount(),
       .seconds = static_cast<double>(bytes / output.Format().nBlockAlign) / output.FrameRate(),
       .frequencyHz = static_cast<double>(form_.Generator.Frequency),
-      .sourceV = ShownSourceVolts(form_.Generator.Amplitude),
+      .sourceV = ShownSourceVolts(form_),
   });
   CollectFinishedRuns();
 }
@@ -173,7 +172,7 @@ std::optional<String> TSweepResults::StopLogger() {
 // device had last played when it arrived, and what the meters show for it.
 void TSweepResults::LogBlock(const Readings& readings) {
   const PlayedTone tone = watch_.Played().value_or(PlayedTone{
-      static_cast<double>(form_.Generator.Frequency), ShownSourceVolts(form_.Generator.Amplitude)});
+      static_cast<double>(form_.Generator.Frequency), ShownSourceVolts(form_)});
   const std::optional<std::string> failure = logger_.Append({
       .timeS = watch_.InputS() - loggerStartS_,
       .frequencyHz = tone.frequencyHz,

@@ -5,6 +5,10 @@
 #include "audio/AudioIO.h"
 #include "audio/AudioMixer.h"
 #include "shell/SweepResults.h"
+#include "shell/FormParts.h"
+#include "shell/GeneratorReadouts.h"
+#include "tk7/Calibration.h"
+#include "winmm/Devices.h"
 #include "winmm/mmsystem.h"
 
 TForm1* Form1 = nullptr;
@@ -13,15 +17,6 @@ namespace {
 
 String Blanks(int count) {
   return String(static_cast<std::size_t>(count), ' ');
-}
-
-TFont MakeFont(const char* name, int height, bool bold, TColor color) {
-  TFont font;
-  font.SetName(name);
-  font.SetHeight(height);
-  font.SetBold(bold);
-  font.SetColor(color);
-  return font;
 }
 
 // The black unit badges over the dials and their two kinds of inner panels share one look.
@@ -75,27 +70,6 @@ void LookOfSweepEdit(TEdit* edit, TColor background, TColor textColor) {
 }
 
 }  // namespace
-
-template <class T>
-static T* Place(TForm1* form, TWinControl* parent, const char* name, int left, int top, int width,
-                int height, const String& text = {}) {
-  T* control = form->Own<T>();
-  control->SetName(name);
-  control->SetParent(parent);
-  control->SetBounds(left, top, width, height);
-  control->SetText(text);
-  return control;
-}
-
-static TMenuItem* AddItem(TForm1* form, TMenuItem* menu, const char* name, const String& caption,
-                          TNotifyEvent onClick = {}) {
-  TMenuItem* item = form->Own<TMenuItem>();
-  item->SetName(name);
-  item->SetCaption(caption);
-  item->OnClick = std::move(onClick);
-  menu->Add(item);
-  return item;
-}
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   SetName("Form1");
@@ -222,6 +196,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   Button203->SetDefault(true);
   Button204 = Place<TButton>(this, Panel215, "Button204", 752, 5, 35, 21, "zrušit");
   Button204->SetDefault(true);
+  BuildNotices();
 
   AudioIn1 = Own<TAudioIn>();
   AudioIn1->SetName("AudioIn1");
@@ -280,31 +255,54 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   zobrazitvoltmetrstejnosmrnhozdroje4 =
       AddItem(this, mixnpult1, "zobrazitvoltmetrstejnosmrnhozdroje4", "NEZOBRAZIT VOLTMETR ZDROJE",
               [this](TObject* s) { zobrazitvoltmetrstejnosmrnhozdroje4Click(s); });
-  // The tools menu after the designed ones (one place, so the menu can move as a whole).
-  Nstroje1 = AddItem(this, bar, "Nstroje1", "&Nástroje");
   SweepResults = std::make_unique<TSweepResults>(*this);
-  SweepResults->AddMenuItems(Nstroje1);
+  BuildToolsMenu();
   SetMenu(MainMenu1);
 
   // Handlers are bound after the controls took their designed values, so loading the form
-  // raises no change events.
-  OnCreate = [this](TObject* s) { FormCreate(s); };
+  // raises no change events. Once started, the levels the calibrations need are checked.
+  OnCreate = [this](TObject* s) {
+    FormCreate(s);
+    CheckLevels();
+  };
   AudioIn1->OnBufferFilled = [this](std::uint8_t* b, std::int32_t& n) {
     return AudioIn1BufferFilled(b, n);
   };
   AudioOut1->OnFillBuffer = [this](std::uint8_t* b, std::int32_t& n) {
     return AudioOut1FillBuffer(b, n);
   };
+  AudioIn1->OnDeviceError = [this](TObject* s, const String& text) { AudioDeviceError(s, text); };
+  AudioOut1->OnDeviceError = AudioIn1->OnDeviceError;
+  AudioIn1->OnDeliveryStopped = [this](TObject* s) { AudioIn1DeliveryStopped(s); };
   TrackBar1->OnChange = [this](TObject* s) { TrackBar1Change(s); };
   TrackBar2->OnChange = [this](TObject* s) { TrackBar2Change(s); };
   Button203->OnClick = [this](TObject* s) { Button203Click(s); };
   Button204->OnClick = [this](TObject* s) { Button204Click(s); };
   Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+  WatchLevels();
+
+  // The program's settings: what the file has to say is shown in the window, and the corrections
+  // of the devices in use apply from the start and follow every change of them.
+  TSettings& settings = Application->Settings();
+  settings.SetOnNotice([this](TObject*, const String& text) { ShowSettingsNotice(text); });
+  settings.AddChangeListener(this, [this](TObject*, const String& key) {
+    const winmm::DeviceChoice devices = winmm::ChosenDevices();
+    if (key.starts_with(SettingsKey::Calibration::DeviceGroup(devices.input)) ||
+        key.starts_with(SettingsKey::Calibration::DeviceGroup(devices.output))) {
+      LoadCorrections();
+      ShowSourceVoltage(*this);
+    }
+  });
+  LoadCorrections();
 }
 
 TForm1::~TForm1() {
-  // The idle hook calls into this form; it must not outlive it.
-  if (Application != nullptr) Application->OnIdle = nullptr;
+  // The idle hook and the settings call into this form; they must not outlive it.
+  if (Application != nullptr) {
+    Application->OnIdle = nullptr;
+    Application->Settings().SetOnNotice(nullptr);
+    Application->Settings().RemoveChangeListeners(this);
+  }
   if (Form1 == this) Form1 = nullptr;
 }
 
@@ -339,8 +337,8 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   Generator.Frequency = 50;
   TrackBar1->SetPosition(327);  // its change handler starts the output stream
   Generator.Amplitude = TrackBar1->Position() * 100;
-  Voltmeter.Calibration = 11.04;
-  Ammeter.Calibration = 0.063;
+  Voltmeter.Calibration = tk7::kDesigned.voltmeter;
+  Ammeter.Calibration = tk7::kDesigned.ammeter;
   AudioMixer1->OpenMixer();  // raises when there is no usable mixer: the rest is skipped
   waveOutSetVolume(nullptr, 0x0000FFFF);
   Timer1->SetEnabled(false);
@@ -349,6 +347,12 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   AudioIn1->StartStream(AudioIn1);
   if (!AudioOut1->StartStream(AudioOut1)) AudioOut1->StartStream(AudioOut1);
   Application->OnIdle = [this](TObject* s, bool& done) { MyIdleEvent(s, done); };
+}
+
+// Shown as the framework shows any error: the streams raise this once per failure, from a
+// message of their own, and go on reopening their device by themselves meanwhile.
+void TForm1::AudioDeviceError(TObject* /*Sender*/, const String& Text) {
+  Application->ShowException(Text);
 }
 
 void TForm1::MyIdleEvent(TObject* /*Sender*/, bool& Done) {

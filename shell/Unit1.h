@@ -14,6 +14,9 @@ class TAudioIn;
 class TAudioOut;
 class TAudioMixer;
 class TSweepResults;
+class TDeviceDialog;
+class TCalibrationDialog;
+struct TCorrections;
 
 class TForm1 : public TForm {
  public:
@@ -91,8 +94,21 @@ class TForm1 : public TForm {
   TMenuItem* digitlnvoltmetrstdavhozdroje50Hz1;    //   source voltage and frequency
   TMenuItem* automat1;                             //   the same with the sweep panel
   TMenuItem* zobrazitvoltmetrstejnosmrnhozdroje4;  //   no source voltmeter
-  // Added after the designed menus: the tools of the bench.
-  TMenuItem* Nstroje1;  // "Nástroje"
+  // Beyond the designed window. The tools menu after the designed ones, built in one place
+  // (ToolsMenu.cpp), and the dialogs it opens, made when first opened.
+  TMenuItem* Nstroje1;      // "&Nástroje"
+  TMenuItem* Zvukovkarta1;  //   the sound devices
+  TMenuItem* Kalibrace1;    //   the calibration of the card
+  TDeviceDialog* DeviceDialog = nullptr;
+  TCalibrationDialog* CalibrationDialog = nullptr;
+  // Notices, one under the other below the designed client area, where the designed window shows
+  // nothing; the window grows by the room they take (Notices.cpp).
+  TPanel* LevelNotice;            // the output or the capture is below full level or muted
+  TLabel* LevelNoticeText;        //   which one, and how far
+  TButton* LevelNoticeButton;     //   sets both to full and unmuted
+  TPanel* SettingsNotice;         // what the settings file had to say (unreadable, unwritable)
+  TLabel* SettingsNoticeText;     //   its words
+  TButton* SettingsNoticeButton;  //   closes the notice
 
   // What the instruments own, zero until start-up sets it; docs/ARCHITECTURE.md maps the
   // members to the design's names.
@@ -121,6 +137,10 @@ class TForm1 : public TForm {
   // The sound streams' handlers (MeterRoutines.cpp, GeneratorRoutines.cpp).
   bool AudioIn1BufferFilled(std::uint8_t* Buffer, std::int32_t& Size);
   bool AudioOut1FillBuffer(std::uint8_t* Buffer, std::int32_t& Size);
+  // A stream's device failed, told once per failure in the error box (Unit1.cpp); the input
+  // stopped delivering, so the meters read zero until its next block (MeterRoutines.cpp).
+  void AudioDeviceError(TObject* Sender, const String& Text);
+  void AudioIn1DeliveryStopped(TObject* Sender);
   // The sliders (GeneratorRoutines.cpp).
   void TrackBar1Change(TObject* Sender);
   void TrackBar2Change(TObject* Sender);
@@ -167,6 +187,30 @@ class TForm1 : public TForm {
   void DrawAmmeterPointer();
   void DrawVoltmeterPointer();
   void DrawSourcePointer();
+
+  // Beyond the designed window.
+  // The tools menu (ToolsMenu.cpp).
+  void Zvukovkarta1Click(TObject* Sender);
+  void Kalibrace1Click(TObject* Sender);
+  // The devices chosen (DeviceRoutines.cpp): the streams and the mixer reopen on them at once, the
+  // generator going on with its frequency and amplitude; their corrections and levels follow.
+  void ReopenDevices();
+  // The correction factors stored for the devices in use (DeviceRoutines.cpp): read at start, on
+  // a change of devices and whenever a factor of the settings file changes.
+  void LoadCorrections();
+  TCorrections Corrections() const;
+  // The notices (Notices.cpp).
+  void CheckLevels();  // reads the mixer's levels and shows or hides LevelNotice
+  void LevelNoticeButtonClick(TObject* Sender);
+  void ShowSettingsNotice(const String& text);
+  void SettingsNoticeButtonClick(TObject* Sender);
+
+ private:
+  void BuildToolsMenu();
+  void BuildNotices();
+  void WatchLevels();     // the mixer's changes, whoever makes them, check the levels again
+  void ArrangeNotices();  // places the shown notices and fits the window round them
+  int noticeRoom_ = 0;    // pixels the window has grown by for the notices shown
 };
 
 extern TForm1* Form1;

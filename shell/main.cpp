@@ -13,15 +13,11 @@ int main(int argc, char* argv[]) {
     std::fputs(winmm::DeviceListText(winmm::ListDevices()).c_str(), stdout);
     return 0;
   }
-  TSettings settings;
-  // Until the window has a place for them, the settings file's notices go to stderr.
-  settings.SetOnNotice(
-      [](TObject*, const String& text) { std::fprintf(stderr, "tk7bench: %s\n", text.c_str()); });
-  winmm::ChooseDevices(winmm::StartingDevices(commandLine, settings));
-
   int windowArgc = 1;  // the window system gets no options of ours
   TApplication app(windowArgc, argv);
   Application->Initialize();
+  // The application owns the settings file; the window shows what it has to say.
+  winmm::ChooseDevices(winmm::StartingDevices(commandLine, Application->Settings()));
   Application->CreateForm(Form1);
   Application->Run();
   return 0;

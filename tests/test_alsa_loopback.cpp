@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -292,33 +291,6 @@ TEST_F(AlsaLoopTest, StreamsKeepTheToneWholeForTwentySeconds) {
       static_cast<unsigned long long>(wavestats::InputOverruns() - overrunsBefore),
       tolerance::LoadLine().c_str());
   EXPECT_EQ(tolerance::Noticed(figures), "");
-}
-
-// The name of the server's sink or source with that index (`pactl list short sinks|sources`).
-std::string NameOfIndex(const std::string& devices, const std::string& index) {
-  std::istringstream listing(CommandOutput("pactl list short " + devices));
-  for (std::string line; std::getline(listing, line);) {
-    std::istringstream fields(line);
-    std::string number, name;
-    if (fields >> number >> name && number == index) return name;
-  }
-  return {};
-}
-
-// Where the server takes the stream of that application name: `streams` is "sink-inputs" or
-// "source-outputs"; each stream's block names its "Sink:" or "Source:" before its properties.
-std::string DeviceOfStream(const std::string& streams, const std::string& name) {
-  const bool playing = streams == "sink-inputs";
-  const std::string field = playing ? "\tSink: " : "\tSource: ";
-  std::istringstream listing(CommandOutput("pactl list " + streams));
-  std::string index;
-  for (std::string line; std::getline(listing, line);) {
-    if (line.rfind(field, 0) == 0) index = line.substr(field.size());
-    if (line.find("application.name = \"" + name + "\"") != std::string::npos) {
-      return NameOfIndex(playing ? "sinks" : "sources", index);
-    }
-  }
-  return {};
 }
 
 TEST_F(AlsaLoopTest, TheServersDevicesAreListedWithTheVirtualCardLast) {

@@ -204,10 +204,16 @@ TEST_F(CommandLine, ToolsTakeTheDeviceOptionsAndTheSettingsFile) {
   ASSERT_EQ(fromFile.status, 0) << fromFile.err;
   EXPECT_EQ(errorBoxes(), 0u) << "devices/input=sim puts both directions on the virtual card";
 
+  // What the settings file has to say is shown in the window, not on the terminal.
   std::ofstream(configHome / "tk7bench" / "tk7bench.conf") << "[devices\n";
   const Finished corrupt = snapshot({"--virtual-card"});
   ASSERT_EQ(corrupt.status, 0) << corrupt.err;
-  EXPECT_NE(corrupt.err.find("tk7bench.conf.bad"), std::string::npos) << corrupt.err;
+  EXPECT_EQ(corrupt.err.find("tk7bench.conf.bad"), std::string::npos) << corrupt.err;
+  const Json shown = ParseJson(ReadFile(json));
+  EXPECT_TRUE(Named(shown["components"], "SettingsNotice")["visible"].boolean);
+  EXPECT_NE(
+      Named(shown["components"], "SettingsNoticeText")["caption"].string.find("tk7bench.conf.bad"),
+      std::string::npos);
   EXPECT_TRUE(fs::exists(configHome / "tk7bench" / "tk7bench.conf.bad"));
 
   for (const std::string& tool : {std::string(TK7_SNAPSHOT_TOOL), std::string(TK7_SOAK_TOOL)}) {

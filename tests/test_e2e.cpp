@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <complex>
@@ -131,7 +132,7 @@ TEST(VirtualCard, SweepResultsOfSeriesNetworksThroughTheSnapshotTool) {
     const ToolRun run =
         files.Run({"wait:1000", "log:" + log, "click:automat1", "set:Edit206=100",
                    "set:Edit216=900", "set:Edit223=200", "set:Edit222=1", "click:Button203",
-                   "wait:7000", "export:" + csv, "window:ResultsForm1=" + window});
+                   "wait:7000", "export:" + csv, "grab:ResultsForm1=" + window});
     unsetenv("TK7BENCH_SIM_DUT");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     ExpectCleanRun(run, files.ReadJson());
@@ -176,8 +177,35 @@ TEST(VirtualCard, SweepResultsOfSeriesNetworksThroughTheSnapshotTool) {
   }
 }
 
+// What the virtual card's loss tells the user: one box for each direction, in the card's words.
+void ExpectCardLossShownOnce(const Json& json) {
+  const std::string lost =
+      " 'virtual sound card' stopped working. The sound device was lost while in use (unplugged, "
+      "or the sound server stopped). (virtual sound card: unplugged)";
+  std::vector<std::string> shown;
+  for (const Json& message : json["messages"].array) shown.push_back(message.string);
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Sound input" + lost, "Sound output" + lost}));
+}
+
+// The card vanishes 3 s in and stays away: the user is told, and the meters read zero rather
+// than the last block.
+TEST(VirtualCard, ALostCardIsShownAndTheMetersReadZero) {
+  setenv("TK7BENCH_SIM_FAULTS", "device-lost", 1);
+  const SnapshotFiles files;
+  const ToolRun run = files.Run({"wait:4500"});
+  unsetenv("TK7BENCH_SIM_FAULTS");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Json json = files.ReadJson();
+  ExpectCardLossShownOnce(json);
+  EXPECT_EQ(Reading(json, "VoltageReading"), 0);
+  EXPECT_EQ(Reading(json, "CurrentReading"), 0);
+  EXPECT_EQ(Caption(json, "Panel2"), "0.00 V");
+  EXPECT_EQ(Caption(json, "Panel3"), "0.0 mA");
+}
+
 // The card vanishes 3 s in and is back 2 s later: the program plays and measures again by itself,
-// at the amplitude set while the card was gone.
+// at the amplitude set while the card was gone, and the loss was told once.
 TEST(VirtualCard, PlaysAndMeasuresAgainWhenTheCardComesBack) {
   setenv("TK7BENCH_SIM_FAULTS", "device-lost,device-back", 1);
   const SnapshotFiles files;
@@ -185,6 +213,7 @@ TEST(VirtualCard, PlaysAndMeasuresAgainWhenTheCardComesBack) {
   unsetenv("TK7BENCH_SIM_FAULTS");
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const Json json = files.ReadJson();
+  ExpectCardLossShownOnce(json);
   const double sourceMv = 1700 * kSourceMvPerUnit;
   EXPECT_EQ(Reading(json, "GeneratorAmplitude"), 1700);
   EXPECT_NEAR(Reading(json, "VoltageReading"), sourceMv, sourceMv * 0.02);
@@ -361,6 +390,38 @@ TEST_F(AlsaLoopback, VoltmeterReadsTheGeneratorAndFollowsTheAmplitudeSlider) {
   EXPECT_EQ(Reading(atLower, "GeneratorAmplitude"), 10000);
   EXPECT_NEAR(Reading(atFull, "VoltageReading") / Reading(atLower, "VoltageReading"), 3.27,
               3.27 * 0.02);
+}
+
+// The sound server restarted while the program runs: each direction's failure is shown once, and
+// once the server is back the program plays and measures the loop again by itself, at the
+// amplitude the slider is moved to afterwards.
+TEST_F(AlsaLoopback, TheProgramMeasuresTheLoopAgainAfterTheServerRestarts) {
+  const SnapshotFiles files;
+  ToolRun run{};
+  std::thread program([&] { run = files.Run({"wait:12000", "set:TrackBar1=100", "wait:3000"}); });
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const bool stopped = StopPulseLoop();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  std::string problem;
+  const bool restarted = StartPulseLoop(&problem, PulseSinks::LoopAndSecond);
+  program.join();
+  ASSERT_TRUE(stopped);
+  ASSERT_TRUE(restarted) << problem;
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Json json = files.ReadJson();
+
+  std::vector<std::string> shown;
+  for (const Json& message : json["messages"].array) {
+    shown.push_back(message.string);
+    std::printf("shown: %s\n", message.string.c_str());
+  }
+  std::sort(shown.begin(), shown.end());
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[0].starts_with("Sound input 'default' ")) << shown[0];
+  EXPECT_TRUE(shown[1].starts_with("Sound output 'default' ")) << shown[1];
+  EXPECT_EQ(Reading(json, "GeneratorAmplitude"), 10000);
+  const double expected = VoltmeterMv(10000);
+  EXPECT_NEAR(Reading(json, "VoltageReading"), expected, expected * 0.03);
 }
 
 // The generator played on another sink comes not back into the line input: the output follows the

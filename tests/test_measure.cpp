@@ -16,6 +16,7 @@
 #include "measure/Meter.h"
 #include "measure/Rounding.h"
 #include "shell/Unit1.h"
+#include "tk7/Calibration.h"
 #include "winmm/SimCard.h"
 #include "winmm/SimDut.h"
 
@@ -519,11 +520,6 @@ void RunFor(
   }
 }
 
-// RMS millivolts of the source at a generator amplitude, as the source voltmeter states it.
-double SourceMillivolts(std::int32_t amplitude) {
-  return amplitude / 22.0 * 0.21 * 3.5 * 1.74;
-}
-
 // What the unit should read across and through the device under test at a frequency.
 void ExpectReadings(double millivolts, double hertz) {
   const auto dut = winmm::ParseDut(winmm::kDefaultDut);
@@ -545,12 +541,12 @@ TEST(MeasureRealTime, GeneratorDrivesTheUnitAndTheMetersFollow) {
   Application->CreateForm(Form1);
 
   RunFor(2.0);
-  ExpectReadings(SourceMillivolts(32700), 100);
+  ExpectReadings(tk7::SourceMillivolts(32700), 100);
   const double currentAt100Hz = Form1->Ammeter.Reading;
 
   Form1->TrackBar1->SetPosition(100);
   RunFor(2.0);
-  ExpectReadings(SourceMillivolts(10000), 100);
+  ExpectReadings(tk7::SourceMillivolts(10000), 100);
 
   Form1->automat1->Click();
   Form1->Edit206->SetText("100");
@@ -576,9 +572,9 @@ TEST(MeasureRealTime, GeneratorDrivesTheUnitAndTheMetersFollow) {
   }
   EXPECT_EQ(Form1->Sweep.Running, 0);
   RunFor(1.5);
-  ExpectReadings(SourceMillivolts(10000), 400);
-  EXPECT_GT(Form1->Ammeter.Reading / SourceMillivolts(10000),
-            1.5 * currentAt100Hz / SourceMillivolts(32700));
+  ExpectReadings(tk7::SourceMillivolts(10000), 400);
+  EXPECT_GT(Form1->Ammeter.Reading / tk7::SourceMillivolts(10000),
+            1.5 * currentAt100Hz / tk7::SourceMillivolts(32700));
   EXPECT_TRUE(RecordedMessages.empty());
 
   Application->OnIdle = nullptr;

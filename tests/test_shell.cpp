@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RunningForm.h"
+#include "tk7/Calibration.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ TEST_F(Shell, StartUpLeavesTheInstrumentsAnalogAndTheGeneratorAt100Hz) {
   EXPECT_EQ(Form1->Voltmeter.Off, 0);
   EXPECT_EQ(Form1->Source.Off, 0);
   EXPECT_EQ(Form1->Source.Suspended, 0);
-  EXPECT_DOUBLE_EQ(Form1->Voltmeter.Calibration, 11.04);
-  EXPECT_DOUBLE_EQ(Form1->Ammeter.Calibration, 0.063);
+  EXPECT_DOUBLE_EQ(Form1->Voltmeter.Calibration, tk7::kDesigned.voltmeter);
+  EXPECT_DOUBLE_EQ(Form1->Ammeter.Calibration, tk7::kDesigned.ammeter);
   EXPECT_FALSE(Form1->Timer1->Enabled());
   EXPECT_EQ(simcard::OutputVolume(), 0x0000FFFFu);  // left full, right silent
   EXPECT_TRUE(RecordedMessages.empty());
@@ -154,6 +155,7 @@ struct MenuRow {
   bool isDefault;
 };
 
+// The designed menus exactly as designed, then the tools menu.
 TEST_F(Shell, TheMenuHasItsTitlesAndItemsInOrderWithTheVoltmetersDigitalItemBold) {
   const std::vector<MenuRow> expected = {
       {"volba", "", Blanks(5) + "volba   &VOLTMETRU" + Blanks(58), true, false},
@@ -178,8 +180,10 @@ TEST_F(Shell, TheMenuHasItsTitlesAndItemsInOrderWithTheVoltmetersDigitalItemBold
       {"automat1", "mixnpult1", "automatický generátor", true, false},
       {"zobrazitvoltmetrstejnosmrnhozdroje4", "mixnpult1", "NEZOBRAZIT VOLTMETR ZDROJE", true,
        false},
-      // Added after the designed menus.
+      // Beyond the design: the tools menu after the designed ones.
       {"Nstroje1", "", "&Nástroje", true, false},
+      {"Zvukovkarta1", "Nstroje1", "Zvuková karta…", true, false},
+      {"Kalibrace1", "Nstroje1", "Kalibrace…", true, false},
       {"Vsledkyrozmtn1", "Nstroje1", "Výsledky rozmítání…", true, false},
       {"Zznammendosouboru1", "Nstroje1", "Záznam měření do souboru…", true, false},
   };

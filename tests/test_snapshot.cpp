@@ -81,6 +81,28 @@ TEST_F(SnapshotTool, ExportAndLogFailuresAreShownAsTheProgramShowsThem) {
             "Záznam měření nelze začít: /dev/full: No space left on device");
 }
 
+// A dialog opened by an action is reached by name like the main window's controls, its window
+// written with grab:, and the JSON lists its components after the main window's.
+TEST_F(SnapshotTool, ReachesTheDialogsTheProgramOpens) {
+  const std::string dialogPng = files_.Beside("dialog.png");
+  const ToolRun run = Snapshot({"click:Zvukovkarta1", "set:DeviceOutput=sim",
+                                "grab:DeviceDialog=" + dialogPng, "click:Kalibrace1"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Json json = ReadJson();
+  const Json& components = json["components"];
+  EXPECT_EQ(components.array.front()["name"].string, "Form1");
+  const Json& device = Named(components, "DeviceDialog");
+  EXPECT_EQ(device["class"].string, "TDeviceDialog");
+  EXPECT_EQ(device["caption"].string, "Zvuková karta");
+  EXPECT_TRUE(device["visible"].boolean);
+  EXPECT_EQ(Named(components, "DeviceOutput")["text"].string, "sim");
+  EXPECT_EQ(Named(components, "DeviceOutput")["parent"].string, "DeviceDialog");
+  const PngSize png = ReadPngSize(dialogPng);
+  EXPECT_EQ(png.width, device["width"].number);
+  EXPECT_EQ(png.height, device["height"].number);
+  EXPECT_TRUE(Named(components, "CalibrationDialog")["visible"].boolean);
+}
+
 TEST_F(SnapshotTool, RefusesWhatItCannotDoWithAClearErrorAndNoPicture) {
   const struct {
     std::vector<std::string> actions;
@@ -93,8 +115,10 @@ TEST_F(SnapshotTool, RefusesWhatItCannotDoWithAClearErrorAndNoPicture) {
       {{"click:Button203"}, "not visible"},  // the sweep panel is closed
       {{"png:"}, "no file name"},
       {{"export:"}, "no file name"},
-      {{"window:ResultsForm1"}, "window:NAME=FILE"},
-      {{"window:NoSuchWindow=x.png"}, "no window named 'NoSuchWindow'"},
+      {{"grab:Panel3=x.png"}, "cannot be grabbed as a window"},
+      {{"grab:DeviceDialog"}, "expected grab:FORM=FILE"},
+      {{"click:DeviceOk"}, "no component named 'DeviceOk'"},  // the dialog was never opened
+      {{"click:Zvukovkarta1", "click:DeviceCancel", "click:DeviceOk"}, "not visible"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.actions.front());

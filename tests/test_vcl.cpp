@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -1071,6 +1072,82 @@ TEST_F(Vcl, ScreenshotsAreWrittenAsPng) {
   EXPECT_EQ(written.height(), 48);
   std::remove(path.c_str());
   EXPECT_FALSE(form->SaveScreenshot("/nonexistent-folder/vcl-window.png"));
+}
+
+// ---------------------------------------------------------------- dialogs, labels, settings
+
+// A dialog holds the user's input until it closes, but the program's loop and idle cycle go on:
+// showing it returns at once, and its result comes with OnClose however it was closed.
+TEST_F(Vcl, ADialogReturnsAtOnceAndTellsHowItClosed) {
+  TTestForm* main = CreateTestForm();
+  auto* dialog = main->Own<TTestForm>();
+  Application->ShowMainForm();
+  std::vector<TModalResult> closed;
+  dialog->OnClose = [&](TObject* sender) {
+    EXPECT_EQ(sender, dialog);
+    EXPECT_FALSE(dialog->Visible());
+    closed.push_back(dialog->ModalResult());
+  };
+  int passes = 0;
+  Application->OnIdle = [&](TObject*, bool& done) {
+    ++passes;
+    done = false;
+  };
+
+  dialog->ShowAsDialog();
+  EXPECT_TRUE(dialog->Visible());
+  EXPECT_EQ(dialog->ModalResult(), TModalResult::mrNone);
+  EXPECT_EQ(dialog->Widget()->windowModality(), Qt::ApplicationModal);
+  EXPECT_TRUE(dialog->Widget()->windowFlags().testFlag(Qt::Dialog));
+  EXPECT_EQ(AllForms(), (std::vector<TForm*>{main, dialog}));
+  Application->RunFor(50);
+  EXPECT_GT(passes, 10) << "the idle cycle goes on under the dialog";
+  EXPECT_TRUE(closed.empty());
+
+  dialog->SetModalResult(TModalResult::mrOk);
+  EXPECT_EQ(closed, std::vector<TModalResult>{TModalResult::mrOk});
+  EXPECT_FALSE(Application->Terminated()) << "only the main form ends the loop";
+
+  dialog->ShowAsDialog();
+  EXPECT_EQ(dialog->ModalResult(), TModalResult::mrNone);
+  dialog->Widget()->close();  // the window's own close button
+  EXPECT_EQ(closed, (std::vector<TModalResult>{TModalResult::mrOk, TModalResult::mrCancel}));
+
+  main->DestroyOwned(dialog);
+  EXPECT_EQ(AllForms(), std::vector<TForm*>{main});
+}
+
+TEST_F(Vcl, LabelsBreakLongTextIntoLinesAndGrowToHoldThem) {
+  TTestForm* form = CreateTestForm();
+  auto* label = form->Own<TLabel>();
+  label->SetParent(form);
+  label->SetBounds(0, 0, 120, 14);
+  const String words = "Soubor nastavení je poškozený; byl uložen stranou a platí výchozí.";
+  label->SetCaption(words);
+  EXPECT_EQ(static_cast<QLabel*>(label->Widget())->text().toStdString(), words);
+  EXPECT_EQ(label->Height(), 14) << "a label keeps its size unless told otherwise";
+
+  label->SetWordWrap(true);
+  label->SetAutoSize(true);
+  const int wrapped = label->Height();
+  EXPECT_GE(wrapped, 3 * 11) << "several lines at 120 pixels";
+  label->SetCaption("krátký");
+  EXPECT_LT(label->Height(), wrapped);
+  label->SetCaption(words);
+  label->SetWidth(600);
+  EXPECT_LT(label->Height(), wrapped) << "one line at 600 pixels";
+}
+
+// The application owns the settings file for the run; a test may put its own in place.
+TEST(ApplicationSettings, OneFileForTheWholeRunUnlessReplaced) {
+  TSettings& settings = Application->Settings();
+  EXPECT_EQ(&Application->Settings(), &settings);
+  EXPECT_EQ(settings.Path(), TSettings::DefaultPath());
+  const String own = ::testing::TempDir() + "vcl-settings.conf";
+  Application->UseSettings(std::make_unique<TSettings>(own));
+  EXPECT_EQ(Application->Settings().Path(), own);
+  Application->UseSettings(nullptr);
+  EXPECT_EQ(Application->Settings().Path(), TSettings::DefaultPath()) << "made afresh when needed";
 }
 
 }  // namespace

@@ -505,11 +505,13 @@ TEST_F(WaveTest, EnvironmentDeviceBackComesTwoSecondsAfterTheLoss) {
   HWAVEOUT first = OpenOutput(format);
   Buffer& buffer = Keep(Ramp(64, 0));
   ASSERT_EQ(waveOutPrepareHeader(first, &buffer.header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
-  // The loss shows in the transfers of the open device.
-  MMRESULT written = MMSYSERR_NOERROR;
+  // The loss shows in the transfers of the open device. The buffer is written again when its done
+  // message says it is back: the device's thread writes its flags, so they are not polled.
+  MMRESULT written = waveOutWrite(first, &buffer.header, sizeof(WAVEHDR));
   while (written == MMSYSERR_NOERROR && SteadyClock::now() - opened < std::chrono::seconds(10)) {
-    if (!(buffer.header.dwFlags & WHDR_INQUEUE)) {
-      written = waveOutWrite(first, &buffer.header, sizeof(WAVEHDR));
+    for (const Posted& message : Delivered()) {
+      if (message.msg == MM_WOM_DONE)
+        written = waveOutWrite(first, message.header, sizeof(WAVEHDR));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

@@ -1,11 +1,11 @@
 // The program brought up as its executable brings it up, for a tool that drives it in place of a
-// person: the settings file read and the devices chosen as the command line says, the window
-// shown, error boxes recorded and dismissed instead of waiting for a click, and the passes of the
-// idle cycle counted so a run can show that the cycle went on.
+// person: the application's settings file read (the window's notices show what it has to say)
+// and the devices chosen as the command line says, the window shown, error boxes recorded and
+// dismissed instead of waiting for a click, and the passes of the idle cycle counted so a run can
+// show that the cycle went on.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,11 +18,7 @@ class DrivenProgram {
   DrivenProgram(char* program, const TCommandLine& commandLine,
                 std::vector<std::string>& errorBoxes, std::int64_t& idlePasses)
       : argv_{program, nullptr}, app_(argc_, argv_) {
-    // The tool has no window of its own to show what the settings file has to say.
-    settings_.SetOnNotice([program](TObject*, const String& text) {
-      std::fprintf(stderr, "%s: %s\n", program, text.c_str());
-    });
-    winmm::ChooseDevices(winmm::StartingDevices(commandLine, settings_));
+    winmm::ChooseDevices(winmm::StartingDevices(commandLine, Application->Settings()));
     Application->SetMessageBoxHook(
         [&errorBoxes](const String& text) { errorBoxes.push_back(text); });
     Application->Initialize();
@@ -45,6 +41,5 @@ class DrivenProgram {
 
   int argc_ = 1;  // the tool's own arguments are not the window system's
   char* argv_[2];
-  TSettings settings_;
   TApplication app_;
 };

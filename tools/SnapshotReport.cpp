@@ -45,14 +45,21 @@ void WriteComponent(JsonWriter& json, const TComponent& component) {
   json.EndObject();
 }
 
-// Menu items are listed under "menu", with their own fields, rather than among the components.
-void WriteComponents(JsonWriter& json, const TForm1& form) {
+// Every window of the program (the main window first, then the dialogs made so far), each
+// followed by its components. Menu items are listed under "menu", with their own fields, rather
+// than among the components; a window owned by another is listed in its own turn.
+void WriteComponents(JsonWriter& json) {
   json.Key("components");
   json.BeginArray();
-  WriteComponent(json, form);
-  for (int i = 0; i < form.ComponentCount(); ++i) {
-    const TComponent& component = *form.Components(i);
-    if (dynamic_cast<const TMenuItem*>(&component) == nullptr) WriteComponent(json, component);
+  for (const TForm* form : AllForms()) {
+    WriteComponent(json, *form);
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+      const TComponent& component = *form->Components(i);
+      if (dynamic_cast<const TMenuItem*>(&component) == nullptr &&
+          dynamic_cast<const TForm*>(&component) == nullptr) {
+        WriteComponent(json, component);
+      }
+    }
   }
   json.EndArray();
 }
@@ -101,7 +108,7 @@ void WritePictures(JsonWriter& json, const std::vector<SnapshotRecord::Picture>&
 std::string SnapshotJson(const TForm1& form, const SnapshotRecord& record) {
   JsonWriter json;
   json.BeginObject();
-  WriteComponents(json, form);
+  WriteComponents(json);
   json.Key("menu");
   json.BeginArray();
   if (form.MainMenu1 != nullptr) WriteMenuItems(json, *form.MainMenu1->Items(), {});

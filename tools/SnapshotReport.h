@@ -1,4 +1,4 @@
-// What the snapshot tool writes as JSON: every component of the window as a person would see it,
+// What the snapshot tool writes as JSON: every component of every window as a person would see it,
 // the menu, the readings, the error messages that were shown and how the idle cycle went on.
 #pragma once
 

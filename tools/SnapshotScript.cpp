@@ -1,6 +1,7 @@
 #include "SnapshotScript.h"
 
 #include <charconv>
+#include <optional>
 
 #include "SnapshotReport.h"
 #include "shell/SweepResults.h"
@@ -10,10 +11,12 @@ const char* const kSnapshotDescription =
     "Runs the bench headless for a scripted while and writes the window as PNG.\n"
     "ACTION is one of\n"
     "  wait:MS           let the program run for MS milliseconds\n"
-    "  click:NAME        click the menu item or button named NAME\n"
-    "  set:NAME=VALUE    move track bar NAME to VALUE, or type VALUE into edit NAME\n"
-    "  png:FILE          write the window as it is now to FILE\n"
-    "  window:NAME=FILE  write the program's window NAME (ResultsForm1) to FILE\n"
+    "  click:NAME        click the menu item or button named NAME, in any window\n"
+    "  set:NAME=VALUE    move track bar NAME to VALUE, or type VALUE into edit or\n"
+    "                    drop-down NAME\n"
+    "  png:FILE          write the main window as it is now to FILE\n"
+    "  grab:FORM=FILE    write the window named FORM (a dialog, ResultsForm1) as it is now\n"
+    "                    to FILE\n"
     "  export:FILE       write the last sweep's results as CSV to FILE\n"
     "  log:FILE          start writing every input block's readings to FILE\n"
     "Actions run in order; the program then runs another 300 ms before the picture is taken.";
@@ -36,19 +39,11 @@ int ParseInt(const std::string& text, const std::string& action) {
   return value;
 }
 
-// Clicks and sets act on a component; waits and pictures do not.
+// Clicks and sets act on a component, a grab on a window; waits and pictures of the main window
+// name nothing.
 bool NamesComponent(SnapshotAction::Kind kind) {
-  return kind == SnapshotAction::Kind::Click || kind == SnapshotAction::Kind::Set;
-}
-
-// The NAME=VALUE after an action's colon.
-void TakeNameAndValue(const std::string& rest, const char* form, SnapshotAction& action) {
-  const auto equals = rest.find('=');
-  if (equals == std::string::npos) {
-    throw ScriptError("'" + action.text + "': expected " + form);
-  }
-  action.name = rest.substr(0, equals);
-  action.value = rest.substr(equals + 1);
+  return kind == SnapshotAction::Kind::Click || kind == SnapshotAction::Kind::Set ||
+         kind == SnapshotAction::Kind::Grab;
 }
 
 SnapshotAction ParseAction(const std::string& text) {
@@ -64,26 +59,30 @@ SnapshotAction ParseAction(const std::string& text) {
     action.kind = SnapshotAction::Kind::Click;
     action.name = rest;
   } else if (verb == "set") {
+    const auto equals = rest.find('=');
+    if (equals == std::string::npos) throw ScriptError("'" + text + "': expected set:NAME=VALUE");
     action.kind = SnapshotAction::Kind::Set;
-    TakeNameAndValue(rest, "set:NAME=VALUE", action);
+    action.name = rest.substr(0, equals);
+    action.value = rest.substr(equals + 1);
   } else if (verb == "png" || verb == "export" || verb == "log") {
     action.kind = verb == "png"      ? SnapshotAction::Kind::Png
                   : verb == "export" ? SnapshotAction::Kind::Export
                                      : SnapshotAction::Kind::Log;
     action.value = rest;
-  } else if (verb == "window") {
-    action.kind = SnapshotAction::Kind::Window;
-    TakeNameAndValue(rest, "window:NAME=FILE", action);
+    if (rest.empty()) throw ScriptError("'" + text + "': no file name");
+  } else if (verb == "grab") {
+    const auto equals = rest.find('=');
+    if (equals == std::string::npos || equals + 1 == rest.size()) {
+      throw ScriptError("'" + text + "': expected grab:FORM=FILE");
+    }
+    action.kind = SnapshotAction::Kind::Grab;
+    action.name = rest.substr(0, equals);
+    action.value = rest.substr(equals + 1);
   } else {
     throw ScriptError("unknown action '" + text + "'");
   }
-  if ((NamesComponent(action.kind) || action.kind == SnapshotAction::Kind::Window) &&
-      action.name.empty()) {
+  if (NamesComponent(action.kind) && action.name.empty()) {
     throw ScriptError("'" + text + "': no component name");
-  }
-  if (action.kind != SnapshotAction::Kind::Wait && action.kind != SnapshotAction::Kind::Click &&
-      action.kind != SnapshotAction::Kind::Set && action.value.empty()) {
-    throw ScriptError("'" + text + "': no file name");
   }
   return action;
 }
@@ -111,12 +110,43 @@ bool Settable(TComponent* c) {
   return dynamic_cast<TTrackBar*>(c) || dynamic_cast<TEdit*>(c) || dynamic_cast<TComboBox*>(c);
 }
 
-TComponent* Find(const TForm1& form, const SnapshotAction& action) {
-  TComponent* found = form.FindComponent(action.name);
+// The component of that name in any window of the program, the main window's first.
+TComponent* Lookup(const std::string& name) {
+  for (TForm* form : AllForms()) {
+    if (form->Name() == name) return form;
+    if (TComponent* found = form->FindComponent(name)) return found;
+  }
+  return nullptr;
+}
+
+TComponent* Find(const SnapshotAction& action) {
+  TComponent* found = Lookup(action.name);
   if (found == nullptr) {
     throw ScriptError("'" + action.text + "': no component named '" + action.name + "'");
   }
   return found;
+}
+
+bool Fits(const SnapshotAction& action, TComponent* target) {
+  switch (action.kind) {
+    case SnapshotAction::Kind::Click:
+      return Clickable(target);
+    case SnapshotAction::Kind::Set:
+      return Settable(target);
+    case SnapshotAction::Kind::Grab:
+      return dynamic_cast<TForm*>(target) != nullptr;
+    default:
+      return true;
+  }
+}
+
+void RequireFit(const SnapshotAction& action, TComponent* target) {
+  if (Fits(action, target)) return;
+  const char* verb = action.kind == SnapshotAction::Kind::Click ? "clicked"
+                     : action.kind == SnapshotAction::Kind::Set ? "set"
+                                                                : "grabbed as a window";
+  throw ScriptError("'" + action.text + "': " + action.name + " is a " + target->ClassName() +
+                    ", which cannot be " + verb);
 }
 
 void RequireShowing(bool showing, const SnapshotAction& action) {
@@ -149,23 +179,6 @@ void Set(TComponent* target, const SnapshotAction& action) {
   control->SetText(action.value);
 }
 
-void WritePicture(TForm& window, const SnapshotAction& action, SnapshotRecord& record) {
-  if (!window.SaveScreenshot(action.value)) {
-    throw ScriptError("'" + action.text + "': cannot write " + action.value);
-  }
-  record.pictures.push_back({action.value, record.idlePasses});
-}
-
-// The windows of the program besides the main one are made when first needed.
-TForm& FindWindow(const TForm1& form, const SnapshotAction& action) {
-  auto* window = dynamic_cast<TForm*>(form.FindComponent(action.name));
-  if (window == nullptr) {
-    throw ScriptError("'" + action.text + "': the program has no window named '" + action.name +
-                      "'");
-  }
-  return *window;
-}
-
 }  // namespace
 
 SnapshotOptions MakeSnapshotOptions(const std::vector<std::string>& actions,
@@ -178,46 +191,44 @@ SnapshotOptions MakeSnapshotOptions(const std::vector<std::string>& actions,
   return options;
 }
 
-void CheckActions(const TForm1& form, const std::vector<SnapshotAction>& actions) {
+void CheckActions(const std::vector<SnapshotAction>& actions) {
   for (const SnapshotAction& action : actions) {
     if (!NamesComponent(action.kind)) continue;
-    TComponent* target = Find(form, action);
-    const bool fits =
-        action.kind == SnapshotAction::Kind::Click ? Clickable(target) : Settable(target);
-    if (!fits) {
-      throw ScriptError("'" + action.text + "': " + action.name + " is a " + target->ClassName() +
-                        ", which cannot be " +
-                        (action.kind == SnapshotAction::Kind::Click ? "clicked" : "set"));
-    }
+    if (TComponent* target = Lookup(action.name)) RequireFit(action, target);
   }
 }
 
 void PerformAction(TForm1& form, const SnapshotAction& action, SnapshotRecord& record) {
-  switch (action.kind) {
-    case SnapshotAction::Kind::Wait:
-      Application->RunFor(action.milliseconds);
-      return;
-    case SnapshotAction::Kind::Png:
-      WritePicture(form, action, record);
-      return;
-    case SnapshotAction::Kind::Window:
-      WritePicture(FindWindow(form, action), action, record);
-      return;
-    case SnapshotAction::Kind::Export:
-    case SnapshotAction::Kind::Log: {
-      TSweepResults& results = *form.SweepResults;
-      const std::optional<String> failure = action.kind == SnapshotAction::Kind::Export
-                                                ? results.ExportLastRun(action.value)
-                                                : results.StartLogger(action.value);
-      if (failure) Application->ShowException(*failure);
-      Application->ProcessMessages();
-      return;
-    }
-    case SnapshotAction::Kind::Click:
-    case SnapshotAction::Kind::Set:
-      break;
+  if (action.kind == SnapshotAction::Kind::Wait) {
+    Application->RunFor(action.milliseconds);
+    return;
   }
-  TComponent* target = Find(form, action);
+  if (action.kind == SnapshotAction::Kind::Png) {
+    if (!form.SaveScreenshot(action.value)) {
+      throw ScriptError("'" + action.text + "': cannot write " + action.value);
+    }
+    record.pictures.push_back({action.value, record.idlePasses});
+    return;
+  }
+  if (action.kind == SnapshotAction::Kind::Export || action.kind == SnapshotAction::Kind::Log) {
+    TSweepResults& results = *form.SweepResults;
+    const std::optional<String> failure = action.kind == SnapshotAction::Kind::Export
+                                              ? results.ExportLastRun(action.value)
+                                              : results.StartLogger(action.value);
+    if (failure) Application->ShowException(*failure);
+    Application->ProcessMessages();
+    return;
+  }
+  TComponent* target = Find(action);
+  RequireFit(action, target);
+  if (action.kind == SnapshotAction::Kind::Grab) {
+    auto* window = static_cast<TForm*>(target);
+    RequireShowing(window->Visible(), action);
+    if (!window->SaveScreenshot(action.value)) {
+      throw ScriptError("'" + action.text + "': cannot write " + action.value);
+    }
+    return;
+  }
   try {
     if (action.kind == SnapshotAction::Kind::Click) {
       Click(target, action);

@@ -17,10 +17,10 @@ class ScriptError : public std::runtime_error {
 };
 
 struct SnapshotAction {
-  enum class Kind { Wait, Click, Set, Png, Window, Export, Log };
+  enum class Kind { Wait, Click, Set, Png, Grab, Export, Log };
   Kind kind;
-  std::string name;   // component name (Click, Set, Window)
-  std::string value;  // Set: the text to put in; Png, Window, Export, Log: the file to write
+  std::string name;   // component name (Click, Set), form name (Grab)
+  std::string value;  // Set: the text to put in; Png, Grab, Export, Log: the file to write
   int milliseconds = 0;
   std::string text;  // the action as written, for messages
 };
@@ -41,12 +41,15 @@ extern const TCommandLineOption kSnapshotOptions[3];
 SnapshotOptions MakeSnapshotOptions(const std::vector<std::string>& actions,
                                     const std::string& pngPath, const std::string& jsonPath);
 
-// Checks that every action names a component that the action applies to, before anything runs.
-void CheckActions(const TForm1& form, const std::vector<SnapshotAction>& actions);
+// Checks, before anything runs, that every action naming a component of a window already made
+// names one that the action applies to. Components of a window that an earlier action opens (a
+// dialog) are looked up when their action runs.
+void CheckActions(const std::vector<SnapshotAction>& actions);
 
 // Performs one action as a user would: waiting lets the program's own loop run, a click goes
-// through the control's click, a set moves a track bar or replaces an edit's text; a png writes
-// the window as it is now and notes it in the record, a window action another window of the
-// program; export and log do what the results window's CSV export and the logger's menu item do
-// once a file is chosen, a failure shown as the program shows it.
+// through the control's click, a set moves a track bar or replaces an edit's or a drop-down's
+// text; a png writes the main window as it is now and notes it in the record, a grab writes
+// another window (a dialog, the results). Export and log do what the results window's CSV export
+// and the logger's menu item do once a file is chosen, a failure shown as the program shows it.
+// Components are found by name in every window of the program.
 void PerformAction(TForm1& form, const SnapshotAction& action, SnapshotRecord& record);

@@ -35,7 +35,7 @@ bool WriteFile(const std::string& path, const std::string& text) {
 int Run(const SnapshotOptions& options, const TCommandLine& commandLine, char* program) {
   SnapshotRecord record;
   DrivenProgram driven(program, commandLine, record.messages, record.idlePasses);
-  CheckActions(*Form1, options.actions);
+  CheckActions(options.actions);
   for (const SnapshotAction& action : options.actions) PerformAction(*Form1, action, record);
   Application->RunFor(kSettleMs);
 

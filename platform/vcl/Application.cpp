@@ -13,6 +13,7 @@
 
 #include "vcl/Bridge.h"
 #include "vcl/Forms.h"
+#include "vcl/Settings.h"
 #include "vcl/TerminationSignals.h"
 
 TApplication* Application = nullptr;
@@ -195,4 +196,13 @@ void TApplication::ShowException(const String& message) {
 
 void TApplication::SetMessageBoxHook(std::function<void(const String& text)> hook) {
   messageBoxHook_ = std::move(hook);
+}
+
+TSettings& TApplication::Settings() {
+  if (!settings_) settings_ = std::make_unique<TSettings>();
+  return *settings_;
+}
+
+void TApplication::UseSettings(std::unique_ptr<TSettings> settings) {
+  settings_ = std::move(settings);
 }

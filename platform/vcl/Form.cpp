@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
+#include <algorithm>
 
 #include "vcl/Bridge.h"
 #include "vcl/Forms.h"
@@ -55,6 +57,7 @@ class FormWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override {
     event->accept();
     if (Application && Application->MainForm() == form_) Application->Terminate();
+    form_->DoClose();
   }
 
  private:
@@ -82,14 +85,25 @@ FormWindow* WindowOf(const TForm* form) {
   return static_cast<FormWindow*>(form->Widget());
 }
 
+std::vector<TForm*>& Registry() {
+  static std::vector<TForm*> forms;
+  return forms;
+}
+
 }  // namespace
+
+std::vector<TForm*> AllForms() {
+  return Registry();
+}
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner), client_(new QWidget) {
   AttachWidget(new FormWindow(this, client_));
   TControl::SetVisible(false);  // forms appear when shown, the main form when the loop runs
+  Registry().push_back(this);
 }
 
 TForm::~TForm() {
+  std::erase(Registry(), this);
   // The program's components go first, while the window they live in is still whole.
   DestroyComponents();
   if (Widget()) WindowOf(this)->ReleaseMenuBar();
@@ -142,6 +156,39 @@ void TForm::Repaint() {
 
 void TForm::Close() {
   Widget()->close();
+}
+
+// The dialog's window belongs to no other widget (its form destroys it), so the window system
+// learns only that it stands for the main window: above it, and centred on it when first shown.
+void TForm::ShowAsDialog() {
+  QWidget* window = Widget();
+  const TForm* main = Application ? Application->MainForm() : nullptr;
+  if (!window->windowFlags().testFlag(Qt::Dialog)) {
+    window->setWindowFlags(Qt::Dialog);
+    if (main && main != this) {
+      const QRect over = main->Widget()->geometry();
+      window->move(over.center() - QPoint(window->width() / 2, window->height() / 2));
+    }
+  }
+  window->setWindowModality(Qt::ApplicationModal);
+  modalResult_ = TModalResult::mrNone;
+  Show();
+  if (main && main != this && window->windowHandle() && main->Widget()->windowHandle()) {
+    window->windowHandle()->setTransientParent(main->Widget()->windowHandle());
+  }
+  window->raise();
+  window->activateWindow();
+}
+
+void TForm::SetModalResult(TModalResult result) {
+  modalResult_ = result;
+  if (result != TModalResult::mrNone) Close();
+}
+
+void TForm::DoClose() {
+  if (modalResult_ == TModalResult::mrNone) modalResult_ = TModalResult::mrCancel;
+  TControl::SetVisible(false);
+  if (OnClose) vcl::Guarded(this, [this] { OnClose(this); });
 }
 
 namespace {

@@ -10,6 +10,10 @@
 class QApplication;
 class QWidget;
 class TMainMenu;
+class TSettings;
+
+// How a dialog was closed.
+enum class TModalResult { mrNone, mrOk, mrCancel };
 
 // A picture of a whole window, menu bar included, as SaveScreenshot writes it.
 struct TScreenshot {
@@ -36,6 +40,20 @@ class TForm : public TWinControl {
   void DoCreate();
   void Repaint();  // repaints the whole window at once
   void Close();    // closing the main form ends Run
+
+  // Shows the form as a dialog over the main form: until it closes it takes the user's input from
+  // every other window of the program. It returns at once rather than running a loop of its own,
+  // so the program's loop and idle cycle go on while the dialog is open (its readings stay live,
+  // and a test or a tool acts on it as on any window); OnClose tells when it has closed and
+  // ModalResult how.
+  void ShowAsDialog();
+  TModalResult ModalResult() const { return modalResult_; }
+  // Anything but mrNone closes the form, as a dialog's OK and Cancel buttons do.
+  void SetModalResult(TModalResult result);
+  // Raised once the form has closed, whatever closed it; the window's own close button leaves a
+  // dialog's ModalResult at mrCancel.
+  TNotifyEvent OnClose;
+  void DoClose();  // framework use only: the window has closed
   // Writes the whole window with its menu bar as PNG; false when it cannot be written.
   bool SaveScreenshot(const String& pngPath);
   TScreenshot Screenshot();
@@ -54,7 +72,11 @@ class TForm : public TWinControl {
  private:
   TMainMenu* menu_ = nullptr;
   QWidget* client_ = nullptr;
+  TModalResult modalResult_ = TModalResult::mrNone;
 };
+
+// Every form that exists, in the order they were made (the main form first).
+std::vector<TForm*> AllForms();
 
 class TApplication : public TComponent {
  public:
@@ -98,6 +120,13 @@ class TApplication : public TComponent {
   // Replaces the modal box (tests, the snapshot tool); an empty hook restores the box.
   void SetMessageBoxHook(std::function<void(const String& text)> hook);
 
+  // The program's settings file, read from TSettings::DefaultPath() at the first call and owned
+  // by the application from then on, so the program, its forms and its tools share one.
+  TSettings& Settings();
+  // Puts another settings object in its place (a test's own file); nothing may still listen to
+  // the one it replaces.
+  void UseSettings(std::unique_ptr<TSettings> settings);
+
  private:
   struct Loop;
   void FormCreated(TForm* form);
@@ -108,6 +137,7 @@ class TApplication : public TComponent {
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
   std::function<void(const String&)> messageBoxHook_;
+  std::unique_ptr<TSettings> settings_;
 };
 
 extern TApplication* Application;

@@ -9,6 +9,7 @@
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/Graphics.h"
+#include "vcl/Label.h"
 #include "vcl/Menus.h"
 #include "vcl/Messages.h"
 #include "vcl/Settings.h"

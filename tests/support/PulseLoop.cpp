@@ -112,6 +112,36 @@ std::string CommandOutput(const std::string& command) {
   return text;
 }
 
+namespace {
+
+// The name of the server's sink or source with that index (`pactl list short sinks|sources`).
+std::string NameOfIndex(const std::string& devices, const std::string& index) {
+  std::istringstream listing(CommandOutput("pactl list short " + devices));
+  for (std::string line; std::getline(listing, line);) {
+    std::istringstream fields(line);
+    std::string number, name;
+    if (fields >> number >> name && number == index) return name;
+  }
+  return {};
+}
+
+}  // namespace
+
+// Each stream's block of `pactl list` names its "Sink:" or "Source:" before its properties.
+std::string DeviceOfStream(const std::string& streams, const std::string& name) {
+  const bool playing = streams == "sink-inputs";
+  const std::string field = playing ? "\tSink: " : "\tSource: ";
+  std::istringstream listing(CommandOutput("pactl list " + streams));
+  std::string index;
+  for (std::string line; std::getline(listing, line);) {
+    if (line.rfind(field, 0) == 0) index = line.substr(field.size());
+    if (line.find("application.name = \"" + name + "\"") != std::string::npos) {
+      return NameOfIndex(playing ? "sinks" : "sources", index);
+    }
+  }
+  return {};
+}
+
 bool UnderCi() {
   const char* ci = std::getenv("CI");
   return ci != nullptr && std::strcmp(ci, "true") == 0;

@@ -22,5 +22,9 @@ bool PausePulseLoop(bool paused);
 // What a command (pactl, amixer) printed on stdout.
 std::string CommandOutput(const std::string& command);
 
+// Where the server takes the stream of that application name ("tk7bench — generator"): the sink
+// or source's name, `streams` being "sink-inputs" or "source-outputs"; empty when there is none.
+std::string DeviceOfStream(const std::string& streams, const std::string& name);
+
 // Under CI a test that needs the loop must run: failing to start it is a failure, not a skip.
 bool UnderCi();

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
+#include "TempFolder.h"
 #include "TestSupport.h"
 #include "shell/Unit1.h"
 #include "winmm/SimCard.h"
@@ -17,6 +20,7 @@ class RunningForm : public ::testing::Test {
     RecordedMessages.clear();
     simcard::SetClock(simcard::Clock::Manual);
     BeforeStart();
+    if (IsSkipped() || HasFatalFailure()) return;
     Application->CreateForm(Form1);
     Application->ProcessMessages();  // the devices' open notices, as the loop would first do
   }
@@ -24,7 +28,8 @@ class RunningForm : public ::testing::Test {
     Application->DestroyForms();
     simcard::Reset();
   }
-  // Runs before the form is created: the place to inject faults into the card.
+  // Runs before the form is created: the place to inject faults into the card. A skip or a
+  // fatal failure there starts no form.
   virtual void BeforeStart() {}
 
   // One input block of constant samples reaches the form (left: voltage, right: current).
@@ -44,4 +49,27 @@ class RunningForm : public ::testing::Test {
     ASSERT_NE(item, nullptr) << name;
     item->Click();
   }
+};
+
+// The same with a settings file of the test's own, in a folder of its own, so that what one test
+// stores never reaches another (nor a user's file). WriteSettings puts bytes there before start.
+class RunningFormWithSettings : public RunningForm {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(temp.Path().empty());
+    RunningForm::SetUp();
+  }
+  void TearDown() override {
+    RunningForm::TearDown();  // the form lets go of the settings first
+    Application->UseSettings(nullptr);
+  }
+  void BeforeStart() override {
+    BeforeSettings();
+    Application->UseSettings(std::make_unique<TSettings>(file.string()));
+  }
+  // Runs before the settings file is read: the place to write one.
+  virtual void BeforeSettings() {}
+
+  const TempFolder temp{"tk7bench-form"};
+  const std::filesystem::path file = temp.Path() / "tk7bench" / "tk7bench.conf";
 };

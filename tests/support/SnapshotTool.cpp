@@ -71,7 +71,7 @@ class JsonReader {
       }
       ++pos_;
     } else if (c == '"') {
-      value.type = Json::Type::String;
+      value.type = Json::Type::Text;
       value.string = String();
     } else if (Word("true")) {
       value.type = Json::Type::Bool;

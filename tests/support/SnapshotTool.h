@@ -10,7 +10,7 @@
 
 // A JSON value as the tests read it.
 struct Json {
-  enum class Type { Null, Bool, Number, String, Array, Object } type = Type::Null;
+  enum class Type { Null, Bool, Number, Text, Array, Object } type = Type::Null;
   bool boolean = false;
   double number = 0;
   std::string string;

@@ -1,0 +1,57 @@
+// The calibration dialog of the tools menu: guides the user through finding the three correction
+// factors of the devices in use, with the readings as the new factors would show them in view.
+// The generator plays at full amplitude and kCalibrationFrequency while it is open. OK stores the
+// factors found (they apply at once); Cancel changes nothing.
+#pragma once
+
+#include "measure/Correction.h"
+#include "vcl/Vcl.h"
+
+class TForm1;
+
+class TCalibrationDialog : public TForm {
+ public:
+  TCalibrationDialog(TComponent* AOwner, TForm1& form);
+
+  // Starts from the factors in force and opens the dialog.
+  void Open();
+  // The live readings with the factors found so far (the dialog's timer calls it).
+  void ShowReadings();
+
+  TLabel* CalibrationDevices;
+  TLabel* CalibrationReadings;
+  TLabel* CalibrationFactors;
+  TLabel* CalibrationSourceStep;
+  TEdit* CalibrationSourceVolts;  // the multimeter's RMS volts at the generator's output
+  TButton* CalibrationSourceButton;
+  TLabel* CalibrationVoltmeterStep;
+  TButton* CalibrationVoltmeterButton;
+  TLabel* CalibrationAmmeterStep;
+  TEdit* CalibrationResistorOhms;  // the resistor the generator drives through the unit
+  TButton* CalibrationAmmeterButton;
+  TLabel* CalibrationMessage;  // what the last step found, or why it found nothing
+  TButton* CalibrationDesigned;
+  TButton* CalibrationOk;
+  TButton* CalibrationCancel;
+  TTimer* CalibrationTimer;
+
+  TCorrections Found;  // the factors as they stand in the dialog
+
+ private:
+  void SourceClick();
+  void VoltmeterClick();
+  void AmmeterClick();
+  void DesignedClick();
+  void OkClick();
+  void Closed();
+  // Takes a step's factor into Found, or tells why there is none.
+  void Take(const TCalibrationStep& step, double TCorrections::*factor, const String& entry,
+            const char* instrument);
+  void Tell(const String& text, TColor colour);
+  double DesignedVoltmeterMillivolts() const;
+
+  TForm1& form_;
+  TCorrections inForce_;  // when the dialog opened
+  int amplitudeBefore_ = 0;
+  int frequencyBefore_ = 0;
+};

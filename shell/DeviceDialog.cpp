@@ -1,0 +1,83 @@
+#include "shell/DeviceDialog.h"
+
+#include "shell/FormParts.h"
+#include "shell/StoredSettings.h"
+#include "shell/Unit1.h"
+#include "winmm/Devices.h"
+
+namespace {
+
+constexpr const char* kSeparator = " — ";
+
+String ItemText(const winmm::DeviceInfo& device) {
+  return device.id + kSeparator + device.description;
+}
+
+// The ID is the text's first word: an item's, or a device name typed in. Nothing typed is the
+// default device.
+String IdOf(const String& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == String::npos) return winmm::kDefaultDeviceId;
+  return text.substr(first, text.find(' ', first) - first);
+}
+
+// The text that shows `id`: its item when it has one.
+String ShownText(const String& id, const std::vector<String>& items) {
+  for (const String& item : items) {
+    if (IdOf(item) == id) return item;
+  }
+  return id;
+}
+
+void LookOfDialogFont(TControl* control) {
+  control->SetFont(MakeFont("MS Sans Serif", 11, false, clBlack));
+}
+
+}  // namespace
+
+TDeviceDialog::TDeviceDialog(TComponent* AOwner, TForm1& form) : TForm(AOwner), form_(form) {
+  SetName("DeviceDialog");
+  SetCaption("Zvuková karta");
+  SetClientSize(480, 212);
+  SetColor(clBtnFace);
+  LookOfDialogFont(this);
+  DeviceOutputLabel = Place<TLabel>(this, this, "DeviceOutputLabel", 12, 12, 456, 16,
+                                    "Výstup generátoru (přehrávání):");
+  DeviceOutput = Place<TComboBox>(this, this, "DeviceOutput", 12, 30, 456, 24);
+  DeviceInputLabel = Place<TLabel>(this, this, "DeviceInputLabel", 12, 64, 456, 16,
+                                   "Vstup měřicí jednotky TK7 (záznam):");
+  DeviceInput = Place<TComboBox>(this, this, "DeviceInput", 12, 82, 456, 24);
+  DeviceHint = Place<TLabel>(
+      this, this, "DeviceHint", 12, 116, 456, 48,
+      "Volba platí hned po stisku OK a zapamatuje se pro příští spuštění. Virtuální karta (sim) "
+      "zastupuje kartu i jednotku TK7 zároveň, proto platí pro oba směry.");
+  DeviceHint->SetWordWrap(true);
+  DeviceOk = Place<TButton>(this, this, "DeviceOk", 312, 176, 75, 25, "OK");
+  DeviceOk->SetDefault(true);
+  DeviceOk->OnClick = [this](TObject*) { OkClick(); };
+  DeviceCancel = Place<TButton>(this, this, "DeviceCancel", 393, 176, 75, 25, "Zrušit");
+  DeviceCancel->OnClick = [this](TObject*) { SetModalResult(TModalResult::mrCancel); };
+}
+
+void TDeviceDialog::Open() {
+  std::vector<String> outputs, inputs;
+  for (const winmm::DeviceInfo& device : winmm::ListDevices()) {
+    if (device.playback) outputs.push_back(ItemText(device));
+    if (device.capture) inputs.push_back(ItemText(device));
+  }
+  const winmm::DeviceChoice chosen = winmm::ChosenDevices();
+  DeviceOutput->SetItems(outputs);
+  DeviceOutput->SetText(ShownText(chosen.output, outputs));
+  DeviceInput->SetItems(inputs);
+  DeviceInput->SetText(ShownText(chosen.input, inputs));
+  ShowAsDialog();
+}
+
+// The dialog closes first, so that what reopening may show (a device without a mixer) stands over
+// the main window.
+void TDeviceDialog::OkClick() {
+  SetModalResult(TModalResult::mrOk);
+  winmm::ChooseDevices({IdOf(DeviceInput->Text()), IdOf(DeviceOutput->Text())});
+  StoreDevices(Application->Settings(), winmm::ChosenDevices());
+  form_.ReopenDevices();
+}

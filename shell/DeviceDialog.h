@@ -1,0 +1,29 @@
+// The device dialog of the tools menu: which sound device plays the generator and which records
+// the unit. OK applies the choice at once and remembers it for the next run; Cancel changes
+// nothing.
+#pragma once
+
+#include "vcl/Vcl.h"
+
+class TForm1;
+
+class TDeviceDialog : public TForm {
+ public:
+  TDeviceDialog(TComponent* AOwner, TForm1& form);
+
+  // Lists the devices there are now, shows the choice in force and opens the dialog.
+  void Open();
+
+  TLabel* DeviceOutputLabel;
+  TComboBox* DeviceOutput;  // "ID — description"; any ALSA device name may be typed
+  TLabel* DeviceInputLabel;
+  TComboBox* DeviceInput;
+  TLabel* DeviceHint;
+  TButton* DeviceOk;
+  TButton* DeviceCancel;
+
+ private:
+  void OkClick();
+
+  TForm1& form_;
+};

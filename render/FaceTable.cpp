@@ -23,7 +23,10 @@ constexpr int T = kTopRangeRow;
 constexpr std::array<TTickFamily, 3> kTopRange{
     {{23, 31, T + 5, T + 32, 5}, {115, 7, T + 5, T + 42, 8}, {230, 4, T + 5, T + 62, 8}}};
 
-// Numerals. A decimal numeral is its two digits with a "." drawn over the gap between them.
+// Numerals. A decimal numeral is its two digits with a "." drawn over the gap between them. The
+// design puts the "." 31 to 33 pixels right of the digits; the narrow face's "2" and "3" reach
+// under that place with their low strokes and swallow it, so after "02" and "03" it stands where
+// it is still a mark of its own at every screen scale (28 and 29 pixels right of the digits).
 constexpr std::array<TFaceText, 7> kTenAmmeter{
     {{"2", 165}, {"4", 297}, {"6", 451}, {"8", 585}, {"0", 26}, {"1", 705}, {"0", 740}}};
 constexpr std::array<TFaceText, 7> kTenVoltmeter{
@@ -33,21 +36,22 @@ constexpr std::array<TFaceText, 7> kTenSource{
 constexpr std::array<TFaceText, 4> kThirty{{{"0", 26}, {"10", 220}, {"20", 450}, {"30", 675}}};
 constexpr std::array<TFaceText, 4> kThirtyTop{{{"0", 22}, {"10", 220}, {"20", 455}, {"30", 680}}};
 constexpr std::array<TFaceText, 7> kPointThree{
-    {{"0", 26}, {"01", 235}, {"02", 467}, {"03", 697}, {".", 268}, {".", 498}, {".", 728}}};
-// 0.4 and 0.6 stand over their ticks (x = 330 and 470) as the other decimal numerals do.
+    {{"0", 26}, {"01", 235}, {"02", 467}, {"03", 697}, {".", 268}, {".", 495}, {".", 726}}};
+// 0.4 and 0.6 stand where the design puts them, either side of the unit badge that covers the
+// middle of the ammeter's picture; each has its own point, as the other decimal numerals do.
 constexpr std::array<TFaceText, 6> kOneAmpere{
-    {{"0", 22}, {"04", 287}, {"06", 427}, {".", 318}, {".", 458}, {"1", 720}}};
+    {{"0", 22}, {"04", 247}, {"06", 447}, {".", 278}, {".", 478}, {"1", 720}}};
 constexpr std::array<TFaceText, 6> kOneVolt{
-    {{"0", 26}, {"03", 217}, {"07", 495}, {".", 248}, {"1", 725}, {".", 528}}};
+    {{"0", 26}, {"03", 217}, {"07", 495}, {".", 246}, {"1", 725}, {".", 528}}};
 constexpr std::array<TFaceText, 4> kThreeAmperes{{{"0", 22}, {"1", 250}, {"2", 487}, {"3", 715}}};
 constexpr std::array<TFaceText, 4> kThreeVolts{{{"0", 26}, {"1", 253}, {"2", 487}, {"3", 715}}};
 
 constexpr TFace Face(std::span<const TTickFamily> ticks, int fontSize,
                      std::span<const TFaceText> texts) {
-  return {10, 128, false, ticks, fontSize, 0, texts};
+  return {kFaceBandTop, kFaceBandBottom, false, ticks, fontSize, 0, texts};
 }
 constexpr TFace DeepFace(std::span<const TTickFamily> ticks, std::span<const TFaceText> texts) {
-  return {10, 148, false, ticks, 65, 0, texts};
+  return {kFaceBandTop, 148, false, ticks, 65, 0, texts};
 }
 constexpr TFace kTopRangeFace{T + 2, T + 150, true, kTopRange, 65, T + 57, kThirtyTop};
 

@@ -27,6 +27,16 @@ struct TFace {
   std::span<const TFaceText> Texts;    // drawn in this order
 };
 
+// The rows of the frame's face band (render/Panels.h), where the faces of most ranges draw.
+inline constexpr int kFaceBandTop = 10;
+inline constexpr int kFaceBandBottom = 128;
+
+// Whether the face reaches above the frame's face band (the top-range faces do, over the top
+// strip): what it leaves there no other face's band covers.
+constexpr bool ReachesAboveTheBand(const TFace& face) {
+  return face.BandTop < kFaceBandTop;
+}
+
 // Index 0 is range 1; each table has a face per range of its meter (render/Dials.h).
 extern const std::array<TFace, 7> kAmmeterFaces;
 extern const std::array<TFace, 5> kVoltmeterFaces;

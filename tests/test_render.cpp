@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "render/Dials.h"
+#include "render/Faces.h"
 #include "render/Tint.h"
 #include "shell/Unit1.h"
 
@@ -362,6 +365,143 @@ TEST_F(RenderTest, ThirdsScaleEndsAt740) {
   EXPECT_NE(canvas.Pixel(750, 120), clBlack);
 }
 
+// ---- Legible numerals ----------------------------------------------------------------------
+
+// Where a picture carries ink: pixels at less than half the brightness of the bare panel under
+// them. A light gap of even one pixel between two marks keeps them apart for the eye.
+using Ink = std::vector<bool>;
+constexpr int kPictureWidth = 800;
+
+int Brightness(TColor c) {
+  return GetRValue(c) + GetGValue(c) + GetBValue(c);
+}
+
+Ink InkAgainst(const Picture& picture, const Picture& bare) {
+  Ink ink(picture.size());
+  for (std::size_t i = 0; i < picture.size(); ++i)
+    ink[i] = 2 * Brightness(picture[i]) < Brightness(bare[i]);
+  return ink;
+}
+
+// Calls visit(neighbour) for the pixels around pixel i, corners included.
+template <class Visit>
+void AroundPixel(std::size_t i, std::size_t size, Visit visit) {
+  const int x = static_cast<int>(i % kPictureWidth), y = static_cast<int>(i / kPictureWidth);
+  const int height = static_cast<int>(size / kPictureWidth);
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (x + dx >= 0 && x + dx < kPictureWidth && y + dy >= 0 && y + dy < height)
+        visit(static_cast<std::size_t>((y + dy) * kPictureWidth + x + dx));
+}
+
+// The ink reached from `seeds` through ink pixels that touch.
+Ink Connected(const Ink& ink, const Ink& seeds) {
+  Ink reached(ink.size());
+  std::vector<std::size_t> open;
+  for (std::size_t i = 0; i < ink.size(); ++i)
+    if (seeds[i] && ink[i]) reached[i] = true, open.push_back(i);
+  while (!open.empty()) {
+    const std::size_t i = open.back();
+    open.pop_back();
+    AroundPixel(i, ink.size(), [&](std::size_t n) {
+      if (ink[n] && !reached[n]) reached[n] = true, open.push_back(n);
+    });
+  }
+  return reached;
+}
+
+// The ink and the pixels around it, which antialiasing may darken where two marks come close.
+Ink Widened(const Ink& ink) {
+  Ink wide(ink.size());
+  for (std::size_t i = 0; i < ink.size(); ++i)
+    if (ink[i]) AroundPixel(i, ink.size(), [&](std::size_t n) { wide[n] = true; });
+  return wide;
+}
+
+struct DialCase {
+  const char* name;
+  const TDial& dial;
+  Routine paint;
+  TImage* TForm1::*image;
+};
+
+const std::vector<DialCase> kDials{
+    {"ammeter", kAmmeterDial, &TForm1::PaintAmmeterPanel, &TForm1::Image1},
+    {"voltmeter", kVoltmeterDial, &TForm1::PaintVoltmeterPanel, &TForm1::Image3},
+    {"source", kSourceDial, &TForm1::PaintSourcePanel, &TForm1::Image2},
+};
+
+// The ink of the face's texts that `which` picks, drawn alone with the face's font on the bare
+// panel.
+Ink TextInk(const DialCase& d, const TFace& face,
+            const std::function<bool(const TFaceText&)>& which) {
+  (Form1->*d.paint)();
+  const Picture bare = Snapshot(Form1->*d.image);
+  TCanvas& canvas = *(Form1->*d.image)->Canvas();
+  canvas.Font().SetName("Arial narrow");
+  canvas.Font().SetSize(face.FontSize);
+  canvas.Font().SetColor(clBlack);
+  canvas.Brush().SetStyle(TBrushStyle::bsClear);
+  for (const TFaceText& text : face.Texts)
+    if (which(text)) canvas.TextOut(text.X, face.LabelRow, text.Text);
+  return InkAgainst(Snapshot(Form1->*d.image), bare);
+}
+
+bool IsPoint(const TFaceText& text) {
+  return std::string(text.Text) == ".";
+}
+
+// A decimal numeral is two digits with a "." drawn between them. With the narrow face's digits
+// the point must stay a mark of its own, not a bump on the "1", "2" or "3" beside it: on every
+// face that has points, the ink that touches each point is that point's own.
+TEST_F(RenderTest, EveryDecimalPointIsAMarkOfItsOwn) {
+  int points = 0;
+  for (const DialCase& d : kDials) {
+    for (std::size_t range = 0; range < d.dial.Faces.size(); ++range) {
+      const TFace& face = d.dial.Faces[range];
+      Call(d.paint);
+      const Picture bare = Snapshot(Form1->*d.image);
+      DrawFace(*(Form1->*d.image), d.dial, range);
+      const Ink whole = InkAgainst(Snapshot(Form1->*d.image), bare);
+      for (const TFaceText& point : face.Texts) {
+        if (!IsPoint(point)) continue;
+        SCOPED_TRACE(std::string(d.name) + " range " + std::to_string(range + 1) + ", point at " +
+                     std::to_string(point.X));
+        ++points;
+        const Ink own = TextInk(d, face, [&](const TFaceText& t) { return &t == &point; });
+        ASSERT_GT(std::count(own.begin(), own.end(), true), 10) << "the point shows";
+        const Ink reached = Connected(whole, own);
+        const Ink near = Widened(own);
+        std::size_t stray = 0;
+        while (stray < reached.size() && !(reached[stray] && !near[stray])) ++stray;
+        EXPECT_EQ(stray, reached.size()) << "the point runs into other ink at "
+                                         << stray % kPictureWidth << "," << stray / kPictureWidth;
+      }
+    }
+  }
+  EXPECT_EQ(points, 3 * 3 + 2 + 2 * 2) << "three 0.3 faces, the 1 A face, two 1 V faces";
+}
+
+// The ammeter's unit badge stands over the middle of its picture; the numerals 0.4 and 0.6 of the
+// 0 to 1 A face stand clear of it on either side.
+TEST_F(RenderTest, NumeralsOfTheOneAmpereFaceStandClearOfTheBadge) {
+  const Ink texts =
+      TextInk(kDials[0], kAmmeterDial.Faces[3], [](const TFaceText&) { return true; });
+  const TRect picture = Form1->Image1->BoundsInWindow();
+  const TRect badge = Form1->Panel8->BoundsInWindow();
+  int beside = 0;  // ink in the badge's rows, left or right of it
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (!texts[i]) continue;
+    const int x = picture.Left + static_cast<int>(i % kPictureWidth);
+    const int y = picture.Top + static_cast<int>(i / kPictureWidth);
+    const bool badgeRows = y >= badge.Top && y < badge.Top + badge.Height;
+    ASSERT_FALSE(badgeRows && x >= badge.Left && x < badge.Left + badge.Width)
+        << "ink under the badge at " << x << "," << y << " of the window";
+    beside += badgeRows && x > badge.Left - 60 && x < badge.Left + badge.Width + 60;
+  }
+  EXPECT_GT(beside, 0) << "0.4 and 0.6 stand close to the badge";
+}
+
 // ---- Pointers ----------------------------------------------------------------------------
 
 // The pure-red pixels of a row, left to right.
@@ -556,6 +696,67 @@ TEST_F(RenderTest, FaceIsDrawnOnlyWhenTheRangeChanges) {
   Form1->PaintAmmeterPanel();
   Form1->DrawAmmeterFace4();
   EXPECT_EQ(Snapshot(Form1->Image1, 0, 129), face);
+}
+
+// The top-range faces are taller than the others and cover the picture's top strip and the rows
+// down to the pointer track, which a lower face's band does not reach. Falling back from one
+// must leave the picture as if the lower range had been drawn on a fresh panel: no tick stubs,
+// numeral ends or tinted strip of the top face, and the pointer in place.
+TEST_F(RenderTest, FallingBackFromTheTopRangeLeavesNothingOfItsFace) {
+  struct Meter {
+    const char* name;
+    Routine paint, show;
+    TImage* TForm1::*image;
+    std::function<void(double)> read;  // puts the reading (mA or mV, about) in place
+    std::function<void()> reset;       // flags and pointer positions as after a view command
+    std::vector<double> lower;         // readings of the ranges below the top one
+  };
+  TForm1& f = *Form1;
+  const Meter meters[] = {
+      {"ammeter",
+       &TForm1::PaintAmmeterPanel,
+       &TForm1::ShowAmmeter,
+       &TForm1::Image1,
+       [&](double r) { f.Ammeter.Reading = r; },
+       [&] { f.Ammeter.ScaleFlags.fill(0), f.Ammeter.PointerX = f.Ammeter.PointerShownX = 0; },
+       {5, 20, 100, 500, 2000, 5000}},
+      {"voltmeter",
+       &TForm1::PaintVoltmeterPanel,
+       &TForm1::ShowVoltmeter,
+       &TForm1::Image3,
+       [&](double r) { f.Voltmeter.Reading = r; },
+       [&] {
+         f.Voltmeter.ScaleFlags.fill(0), f.Voltmeter.PointerX = f.Voltmeter.PointerShownX = 0;
+       },
+       {100, 500, 2000, 5000}},
+      // The source reads the generator; a card correction takes it past 10 V.
+      {"source",
+       &TForm1::PaintSourcePanel,
+       &TForm1::ShowSourceMeter,
+       &TForm1::Image2,
+       [&](double r) { f.Generator.Amplitude = 32700, f.Source.Correction = r / 1849.885714; },
+       [&] { f.Source.ScaleFlags.fill(0), f.Source.PointerX = f.Source.PointerShownX = 0; },
+       {200, 500, 1849.885714, 5000}},
+  };
+  for (const Meter& m : meters) {
+    for (const double lower : m.lower) {
+      SCOPED_TRACE(std::string(m.name) + " falling back to " + std::to_string(lower));
+      Call(m.paint);
+      m.reset();
+      m.read(lower);
+      Call(m.show);
+      const Picture expected = Snapshot(Form1->*m.image);
+
+      Call(m.paint);
+      m.reset();
+      m.read(20000);
+      Call(m.show);
+      ASSERT_NE(Snapshot(Form1->*m.image), expected);
+      m.read(lower);
+      Call(m.show);
+      EXPECT_EQ(Snapshot(Form1->*m.image), expected);
+    }
+  }
 }
 
 TEST_F(RenderTest, MeterThatIsOffFollowsTheReadingWithoutDrawing) {

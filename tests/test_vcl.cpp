@@ -2,8 +2,8 @@
 // hook, posted messages, controls as a user drives them, the canvas and what a window shows.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -659,6 +659,56 @@ TEST_F(Vcl, ControlsFollowTheirParentsFontUntilGivenTheirOwn) {
   EXPECT_TRUE(follower->Widget()->font().bold());
   EXPECT_EQ(own->Font().Height(), 47);
   EXPECT_EQ(own->Widget()->font().pixelSize(), 47);
+}
+
+// MS Sans Serif is a bitmap face whose smallest size is 11 pixels; Windows draws a smaller
+// request at that size, and so does its stand-in. A face that scales keeps any size.
+TEST_F(Vcl, TheSmallBitmapFaceIsDrawnNoSmallerThanItsSmallestSize) {
+  TTestForm* form = CreateTestForm();
+  auto* edit = form->Own<TEdit>();
+  edit->SetParent(form->Panel1);
+  struct Case {
+    const char* face;
+    int height, shown;
+  } const cases[] = {{"MS Sans Serif", 5, 11}, {"MS Sans Serif", 13, 13}, {"Arial", 5, 5}};
+  for (const Case& c : cases) {
+    TFont font;
+    font.SetName(c.face);
+    font.SetHeight(c.height);
+    edit->SetFont(font);
+    EXPECT_EQ(edit->Font().Height(), c.height) << "the control keeps the size it was given";
+    EXPECT_EQ(edit->Widget()->font().pixelSize(), c.shown) << c.face << " " << c.height;
+  }
+}
+
+// A push button writes its caption in the button-text colour, as the standard Windows button
+// does, even when its font (here the form's) is yellow: yellow on the grey button face is
+// unreadable.
+TEST_F(Vcl, ButtonCaptionsAreDrawnInTheButtonTextColour) {
+  TTestForm* form = CreateTestForm();
+  TFont yellow;
+  yellow.SetHeight(11);
+  yellow.SetBold(true);
+  yellow.SetColor(clYellow);
+  form->SetFont(yellow);
+  auto* button = form->Own<TButton>();
+  button->SetParent(form->Panel1);
+  button->SetBounds(0, 0, 60, 24);
+  button->SetText("zrušit");
+  form->Show();
+  Application->ProcessMessages();
+  EXPECT_EQ(button->Font().Color(), clYellow);
+  const QImage picture = button->Widget()->grab().toImage();
+  int dark = 0, yellowish = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      dark += c.red() + c.green() + c.blue() < 150;
+      yellowish += c.red() > 200 && c.green() > 200 && c.blue() < 100;
+    }
+  }
+  EXPECT_GT(dark, 20) << "the caption is dark";
+  EXPECT_EQ(yellowish, 0);
 }
 
 TEST(Font, PointsArePixelsAtNinetySixDotsPerInch) {

@@ -27,6 +27,9 @@ struct Substitute {
   // top-left must sit where the design puts it whatever the stand-in's own line spacing; 0 takes
   // the stand-in's.
   int cellAscent = 0;
+  // A bitmap face comes in a few sizes only, and Windows draws a smaller request at the smallest
+  // of them; the stand-in, which scales, draws no smaller either. 0: no smallest size.
+  int smallestHeight = 0;
 };
 
 // Each Windows face is pinned to installed faces in order of preference, so the choice does not
@@ -40,8 +43,11 @@ struct Substitute {
 // in when Roboto Condensed is missing. The stand-ins' ascents are up to 12 pixels taller than the
 // designed face's at that size, which would sink the numerals onto the ticks, so the narrow face
 // keeps the designed cell.
+//
+// MS Sans Serif is such a bitmap face, of 8 to 24 points; its smallest size is 8 points, 11
+// pixels, so text the design gives 5 pixels (the sweep panel's) reads as on Windows.
 constexpr std::array<Substitute, 5> kSubstitutes{{
-    {"ms sans serif", {"Liberation Sans", "DejaVu Sans", "Sans Serif"}, QFont::Normal},
+    {"ms sans serif", {"Liberation Sans", "DejaVu Sans", "Sans Serif"}, QFont::Normal, 0, 11},
     {"arial", {"Liberation Sans", "DejaVu Sans", "Sans Serif"}, QFont::Normal},
     {"arial narrow",
      {"Roboto Condensed", "Nimbus Sans Narrow", "Liberation Sans Narrow"},
@@ -123,7 +129,7 @@ QFont ToQFont(const TFont& font) {
     result.setFamily(ToQString(font.Name()));
   }
   result.setWeight(weight);
-  result.setPixelSize(std::max(1, font.Height()));
+  result.setPixelSize(std::max({1, font.Height(), substitute ? substitute->smallestHeight : 0}));
   result.setStyleStrategy(QFont::PreferDefault);
   result.setHintingPreference(QFont::PreferFullHinting);
   return result;

@@ -43,6 +43,7 @@ inline constexpr TColor clPurple = RGB(128, 0, 128);
 // System colours, resolved to the classic desktop scheme.
 inline constexpr TColor clBtnFace = RGB(240, 240, 240);
 inline constexpr TColor clWindowText = RGB(0, 0, 0);
+inline constexpr TColor clBtnText = RGB(0, 0, 0);
 inline constexpr TColor clWindow = RGB(255, 255, 255);
 inline constexpr TColor clScrollBar = RGB(200, 200, 200);
 inline constexpr TColor cl3DLight = RGB(227, 227, 227);

@@ -70,6 +70,14 @@ void TButton::Click() {
   vcl::Guarded(this, [this] { OnClick(this); });
 }
 
+void TButton::ApplyFont() {
+  TWinControl::ApplyFont();
+  if (!Widget()) return;
+  QPalette palette = Widget()->palette();
+  palette.setColor(QPalette::ButtonText, vcl::ToQColor(clBtnText));
+  Widget()->setPalette(palette);
+}
+
 void TButton::ApplyText() {
   static_cast<QPushButton*>(Widget())->setText(vcl::ToQString(Text()));
 }

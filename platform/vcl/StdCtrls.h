@@ -44,6 +44,9 @@ class TButton : public TWinControl {
 
  protected:
   void ApplyText() override;
+  // A push button draws its caption in the system's button-text colour, whatever its font's
+  // colour (a button that takes the yellow font of its form still reads black on grey).
+  void ApplyFont() override;
 
  private:
   bool default_ = false;

@@ -1,13 +1,13 @@
 // How much of a processor the running bench takes: the whole program on the virtual card in real
 // time for 10 s, measured as the process's processor time (every thread, from getrusage) over the
-// wall-clock time, once with the designed measuring cycle and once with an idle hook that leaves
-// Done true, so the loop sleeps until the next message, device notice or timer tick.
+// wall-clock time, once with the designed measuring cycle and once with power saving
+// (--power-saving), in which the loop waits after each pass until the next message, device
+// notice or timer tick.
 //
-// Each runs in a child of its own ("--child=designed", "--child=waiting"), brought up as its
-// executable brings it up and settled for a second before the clock starts. The waiting child
-// wraps the form's own idle hook and sets Done true after it; that stands in for the power-saving
-// setting of the form until the form has one. Each child also reports its idle passes and the
-// voltmeter's digital text at the end, which shows that the waiting cycle still measures.
+// Each runs in a child of its own ("--child=designed", "--child=power-saving"), brought up as its
+// executable brings it up with that command line and settled for a second before the clock
+// starts. Each child also reports its idle passes and the voltmeter's digital text at the end,
+// which shows that the cycle still measures.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -38,22 +38,16 @@ double ProcessorSeconds(int who) {
 
 // Prints "<processor s> <user-interface thread's processor s> <wall s> <idle passes> <voltmeter
 // text>".
-int MeasureChild(char* program, bool waitForMessages) {
+int MeasureChild(char* program, bool powerSaving) {
   std::vector<std::string> errorBoxes;
   std::int64_t idlePasses = 0;
-  // The child takes no options of the program: the devices are the environment's card.
+  // The devices are the environment's card; the only option is the one measured.
   TCommandLine commandLine(TCommandLineUse::Tool, "bench_power", "");
-  int argc = 1;
-  char* argv[] = {program, nullptr};
+  char powerSavingOption[] = "--power-saving";
+  char* argv[] = {program, powerSavingOption, nullptr};
+  int argc = powerSaving ? 2 : 1;
   if (!commandLine.Parse(argc, argv)) return commandLine.ExitStatus();
   DrivenProgram driven(program, commandLine, errorBoxes, idlePasses);
-  if (waitForMessages && Application->OnIdle) {
-    auto programIdle = Application->OnIdle;
-    Application->OnIdle = [programIdle](TObject* sender, bool& done) {
-      programIdle(sender, done);
-      done = true;
-    };
-  }
   Application->RunFor(kSettleMs);
   const std::int64_t passesBefore = idlePasses;
   const double processorBefore = ProcessorSeconds(RUSAGE_SELF);
@@ -97,14 +91,14 @@ void Measure(benchmark::State& state, const char* kind) {
 void BM_DesignedCycle(benchmark::State& state) {
   Measure(state, "designed");
 }
-void BM_IdleWaitsForMessages(benchmark::State& state) {
-  Measure(state, "waiting");
+void BM_PowerSaving(benchmark::State& state) {
+  Measure(state, "power-saving");
 }
 
 BENCHMARK(BM_DesignedCycle)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_IdleWaitsForMessages)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PowerSaving)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-// The processor share of the waiting cycle against the designed one, and against the goal.
+// The processor share with power saving against the designed cycle, and against the goal.
 class PowerReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -117,13 +111,12 @@ class PowerReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     const auto designed = percent_.find("BM_DesignedCycle");
-    const auto waiting = percent_.find("BM_IdleWaitsForMessages");
-    if (designed == percent_.end() || waiting == percent_.end()) return;
-    std::printf(
-        "\nprocessor share: designed cycle %.1f %%, waiting for messages %.1f %% (goal <= 5 %%)",
-        designed->second, waiting->second);
+    const auto saving = percent_.find("BM_PowerSaving");
+    if (designed == percent_.end() || saving == percent_.end()) return;
+    std::printf("\nprocessor share: designed cycle %.1f %%, power saving %.1f %% (goal <= 5 %%)",
+                designed->second, saving->second);
     if (designed->second > 0)
-      std::printf(", %.3f of the designed", waiting->second / designed->second);
+      std::printf(", %.3f of the designed", saving->second / designed->second);
     std::printf("\n");
   }
 
@@ -138,7 +131,8 @@ int main(int argc, char** argv) {
   setenv("TK7BENCH_AUDIO", "sim", 0);
   if (argc == 2 && std::strcmp(argv[1], "--child=designed") == 0)
     return MeasureChild(argv[0], false);
-  if (argc == 2 && std::strcmp(argv[1], "--child=waiting") == 0) return MeasureChild(argv[0], true);
+  if (argc == 2 && std::strcmp(argv[1], "--child=power-saving") == 0)
+    return MeasureChild(argv[0], true);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   PowerReporter reporter;

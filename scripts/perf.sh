@@ -4,6 +4,8 @@
 #   - a steady idle pass against the bare meter kernel (bench_render),
 #   - the time to the first drawn meters and resident memory against a bare Qt window
 #     (bench_startup),
+#   - the processor share of the whole program on the virtual card over 10 s, with power saving
+#     and with the designed cycle (bench_power),
 #   - 600 s of the whole program with a view command and a range change every second, on the
 #     virtual card in real time and on the ALSA loopback of a private PulseAudio server
 #     (tk7bench-soak).
@@ -46,6 +48,8 @@ TK7BENCH_AUDIO=sim "$build/bench/bench_render" \
   --benchmark_filter='BM_SmoothAndSumKernel|BM_SteadyIdlePass' | tee "$work/render.txt"
 echo "== start-up and memory against a bare Qt window"
 TK7BENCH_AUDIO=sim "$build/bench/bench_startup" | tee "$work/startup.txt"
+echo "== processor share, designed cycle and power saving"
+TK7BENCH_AUDIO=sim "$build/bench/bench_power" | tee "$work/power.txt"
 
 soak() { # name
   echo "== $seconds s soak on the $1"
@@ -69,6 +73,14 @@ start_time=$(ratio "$work/startup.txt" "median real time" BM_BenchFirstMeters)
 start_text_time=$(ratio "$work/startup.txt" "median real time" BM_QtWindowWithText)
 start_memory=$(ratio "$work/startup.txt" "median resident memory" BM_BenchFirstMeters)
 start_text_memory=$(ratio "$work/startup.txt" "median resident memory" BM_QtWindowWithText)
+# "processor share: designed cycle D %, power saving P % (goal <= 5 %), R of the designed"
+power_line=$(grep -m1 '^processor share:' "$work/power.txt") || {
+  echo "bench_power reported no processor share" >&2
+  exit 1
+}
+designed_share=$(sed -E 's/.*designed cycle ([0-9.]+) %.*/\1/' <<<"$power_line")
+saving_share=$(sed -E 's/.*power saving ([0-9.]+) %.*/\1/' <<<"$power_line")
+saving_ratio=$(sed -E 's/.*, ([0-9.]+) of the designed.*/\1/' <<<"$power_line")
 
 soak_row() { # name
   local f="$work/soak-$1.txt"
@@ -89,6 +101,7 @@ soak_row() { # name
   echo "| start to first drawn meters ÷ bare Qt window | ${start_time}× | ≤ 1.5× |"
   echo "| resident memory then ÷ bare Qt window | ${start_memory}× | ≤ 1.3× |"
   echo "| (for scale) Qt window with one line of text ÷ bare Qt window | ${start_text_time}× time, ${start_text_memory}× memory | — |"
+  echo "| processor share with power saving, 10 s on the virtual card | ${saving_share} % of a core (designed cycle ${designed_share} %, ${saving_ratio}×) | ≤ 5 % |"
   echo
   echo "| soak | length | output under-runs | input overruns | blocks lost | blocks late | worst block gap | worst lateness | error boxes | verdict | machine |"
   echo "|---|---|---|---|---|---|---|---|---|---|---|"

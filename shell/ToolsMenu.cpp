@@ -1,6 +1,8 @@
 // The tools menu: a fourth title after the three designed ones, for everything the bench does
-// beyond the designed window. Each item of the form is one row of the table; the sweep results
-// add their own items after them. The menu is built in this one place.
+// beyond the designed window. Each item of the form is one row of a table: the sound card's, then
+// the sweep results' own items, then the program's. The menu is built in this one place.
+#include <span>
+
 #include "shell/CalibrationDialog.h"
 #include "shell/DeviceDialog.h"
 #include "shell/FormParts.h"
@@ -10,26 +12,41 @@
 namespace {
 
 struct ToolItem {
-  const char* name;  // after the caption without diacritics or blanks, as the designed items
-  const char* caption;
-  TMenuItem* TForm1::*item;
-  void (TForm1::*click)(TObject* Sender);
+  const char* name;     // after the caption without diacritics or blanks, as the designed items
+  const char* caption;  // "-": a separator line
+  TMenuItem* TForm1::*item = nullptr;  // none for a separator
+  void (TForm1::*click)(TObject* Sender) = nullptr;
+  bool check = false;  // a check item, whose mark a click turns over
 };
 
+// The sound card, before the sweep results' items.
 constexpr ToolItem kToolItems[] = {
     {"Zvukovkarta1", "Zvuková karta…", &TForm1::Zvukovkarta1, &TForm1::Zvukovkarta1Click},
     {"Kalibrace1", "Kalibrace…", &TForm1::Kalibrace1, &TForm1::Kalibrace1Click},
+};
+
+// Choices of the whole program, after them.
+constexpr ToolItem kProgramItems[] = {
+    {"N1", "-"},
+    {"spornreim1", "Úsporný režim", &TForm1::spornreim1, &TForm1::spornreim1Click, true},
 };
 
 }  // namespace
 
 void TForm1::BuildToolsMenu() {
   Nstroje1 = AddItem(this, MainMenu1->Items(), "Nstroje1", "&Nástroje");
-  for (const ToolItem& tool : kToolItems) {
-    this->*tool.item = AddItem(this, Nstroje1, tool.name, tool.caption,
-                               [this, click = tool.click](TObject* s) { (this->*click)(s); });
-  }
+  const auto add = [this](std::span<const ToolItem> items) {
+    for (const ToolItem& tool : items) {
+      TNotifyEvent click;
+      if (tool.click) click = [this, handler = tool.click](TObject* s) { (this->*handler)(s); };
+      TMenuItem* item = AddItem(this, Nstroje1, tool.name, tool.caption, std::move(click));
+      item->SetAutoCheck(tool.check);
+      if (tool.item) this->*tool.item = item;
+    }
+  };
+  add(kToolItems);
   SweepResults->AddMenuItems(Nstroje1);
+  add(kProgramItems);
 }
 
 void TForm1::Zvukovkarta1Click(TObject*) {
@@ -40,4 +57,10 @@ void TForm1::Zvukovkarta1Click(TObject*) {
 void TForm1::Kalibrace1Click(TObject*) {
   if (CalibrationDialog == nullptr) CalibrationDialog = Own<TCalibrationDialog>(*this);
   CalibrationDialog->Open();
+}
+
+// The choice applies at once and is kept for the next run.
+void TForm1::spornreim1Click(TObject*) {
+  UsePowerSaving(spornreim1->Checked());
+  Application->Settings().WriteBool(SettingsKey::General::PowerSaving, PowerSaving);
 }

@@ -4,9 +4,9 @@
 
 #include "audio/AudioIO.h"
 #include "audio/AudioMixer.h"
-#include "shell/SweepResults.h"
 #include "shell/FormParts.h"
 #include "shell/GeneratorReadouts.h"
+#include "shell/SweepResults.h"
 #include "tk7/Calibration.h"
 #include "winmm/Devices.h"
 #include "winmm/mmsystem.h"
@@ -294,6 +294,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     }
   });
   LoadCorrections();
+  UsePowerSaving(settings.ReadBool(SettingsKey::General::PowerSaving, false));
 }
 
 TForm1::~TForm1() {
@@ -355,6 +356,11 @@ void TForm1::AudioDeviceError(TObject* /*Sender*/, const String& Text) {
   Application->ShowException(Text);
 }
 
+// The framework calls the pass whenever no message is waiting. As designed it asks to be called
+// again at once, so the passes run back to back. With power saving it leaves Done true and the
+// loop waits: a pass changes only what a message changed before it (a block, a slider, a menu
+// command, a timer tick), and the framework runs one after every message handled, so the window
+// shows the same after each block either way.
 void TForm1::MyIdleEvent(TObject* /*Sender*/, bool& Done) {
   MeasureVoltage();
   MeasureCurrent();
@@ -362,5 +368,10 @@ void TForm1::MyIdleEvent(TObject* /*Sender*/, bool& Done) {
   ShowAmmeter();
   ShowSourceMeter();
   PaintSparePanel();
-  Done = false;
+  if (!PowerSaving) Done = false;
+}
+
+void TForm1::UsePowerSaving(bool on) {
+  PowerSaving = on;
+  spornreim1->SetChecked(on);
 }

@@ -99,6 +99,8 @@ class TForm1 : public TForm {
   TMenuItem* Nstroje1;      // "&Nástroje"
   TMenuItem* Zvukovkarta1;  //   the sound devices
   TMenuItem* Kalibrace1;    //   the calibration of the card
+                            //   (the sweep results' items)
+  TMenuItem* spornreim1;    //   power saving, a check item
   TDeviceDialog* DeviceDialog = nullptr;
   TCalibrationDialog* CalibrationDialog = nullptr;
   // Notices, one under the other below the designed client area, where the designed window shows
@@ -121,10 +123,16 @@ class TForm1 : public TForm {
   // The sweeps recorded as runs of points, their results window and the block logger; it only
   // watches what the routines below tell it (SweepResults.h).
   std::unique_ptr<TSweepResults> SweepResults;
+  // Power saving: the idle cycle runs a pass when something can have changed and then waits for
+  // the next message, instead of running back to back (Unit1.cpp). Off as designed.
+  bool PowerSaving = false;
 
   // Start-up and the idle cycle (Unit1.cpp).
   void FormCreate(TObject* Sender);
   void MyIdleEvent(TObject* Sender, bool& Done);
+  // Turns power saving on or off for this run, with the tools menu's check mark; the menu item
+  // also keeps the choice in the settings file (ToolsMenu.cpp).
+  void UsePowerSaving(bool on);
   // The meters (MeterRoutines.cpp).
   void MeasureVoltage();
   void MeasureCurrent();
@@ -192,6 +200,7 @@ class TForm1 : public TForm {
   // The tools menu (ToolsMenu.cpp).
   void Zvukovkarta1Click(TObject* Sender);
   void Kalibrace1Click(TObject* Sender);
+  void spornreim1Click(TObject* Sender);
   // The devices chosen (DeviceRoutines.cpp): the streams and the mixer reopen on them at once, the
   // generator going on with its frequency and amplitude; their corrections and levels follow.
   void ReopenDevices();

@@ -19,6 +19,7 @@ int main(int argc, char* argv[]) {
   // The application owns the settings file; the window shows what it has to say.
   winmm::ChooseDevices(winmm::StartingDevices(commandLine, Application->Settings()));
   Application->CreateForm(Form1);
+  if (commandLine.PowerSaving()) Form1->UsePowerSaving(true);
   Application->Run();
   return 0;
 }

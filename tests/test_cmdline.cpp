@@ -113,7 +113,7 @@ TEST_F(CommandLine, HelpAndVersionPrintAndEndWithoutADisplay) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   for (const char* shown : {"tk7bench [options]", "--help", "--version", "--list-devices",
-                            "--input <ID>", "--output <ID>", "--virtual-card"}) {
+                            "--input <ID>", "--output <ID>", "--virtual-card", "--power-saving"}) {
     EXPECT_NE(help.out.find(shown), std::string::npos) << shown << " in\n" << help.out;
   }
   const Finished version = Program({"--version"});
@@ -221,6 +221,7 @@ TEST_F(CommandLine, ToolsTakeTheDeviceOptionsAndTheSettingsFile) {
     const Finished help = RunProcess(tool, {"--help"}, Headless(configHome));
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--virtual-card"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--power-saving"), std::string::npos) << help.out;
     EXPECT_EQ(help.out.find("--list-devices"), std::string::npos) << "the program's own";
     EXPECT_EQ(RunProcess(tool, {"--list-devices"}, Headless(configHome)).status, 2);
   }
@@ -229,6 +230,36 @@ TEST_F(CommandLine, ToolsTakeTheDeviceOptionsAndTheSettingsFile) {
   EXPECT_NE(badSeconds.err.find("'soon' is not a number of seconds"), std::string::npos)
       << badSeconds.err;
   EXPECT_EQ(RunProcess(TK7_SOAK_TOOL, {"1", "2"}, Headless(configHome)).status, 2);
+}
+
+// --power-saving turns power saving on for the run, as the menu's check mark shows, and stores
+// nothing: the idle cycle then runs a pass only when something can have changed. The snapshot
+// tool runs the program in real time on the virtual card, which delivers about eleven buffers a
+// second; run back to back the cycle makes thousands of passes in that second.
+TEST_F(CommandLine, PowerSavingFromTheCommandLineIsForThisRunOnly) {
+  const std::string png = ::testing::TempDir() + "cmdline-power.png";
+  const std::string json = ::testing::TempDir() + "cmdline-power.json";
+  struct Seen {
+    double passes;
+    bool checked;
+  };
+  auto run = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.end(),
+                     {"--virtual-card", "--do", "wait:1000", "--png", png, "--json", json});
+    const Finished finished = RunProcess(TK7_SNAPSHOT_TOOL, arguments, Headless(configHome));
+    EXPECT_EQ(finished.status, 0) << finished.err;
+    const Json shown = ParseJson(ReadFile(json));
+    return Seen{shown["idlePasses"].number, Named(shown["menu"], "spornreim1")["checked"].boolean};
+  };
+  const Seen saving = run({"--power-saving"});
+  EXPECT_TRUE(saving.checked);
+  EXPECT_GE(saving.passes, 5) << "the instruments were measured as blocks came";
+  EXPECT_LT(saving.passes, 150);
+  EXPECT_FALSE(fs::exists(configHome / "tk7bench" / "tk7bench.conf")) << "nothing stored";
+
+  const Seen designed = run({});
+  EXPECT_FALSE(designed.checked);
+  EXPECT_GT(designed.passes, saving.passes);
 }
 
 }  // namespace

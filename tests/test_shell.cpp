@@ -186,6 +186,8 @@ TEST_F(Shell, TheMenuHasItsTitlesAndItemsInOrderWithTheVoltmetersDigitalItemBold
       {"Kalibrace1", "Nstroje1", "Kalibrace…", true, false},
       {"Vsledkyrozmtn1", "Nstroje1", "Výsledky rozmítání…", true, false},
       {"Zznammendosouboru1", "Nstroje1", "Záznam měření do souboru…", true, false},
+      {"N1", "Nstroje1", "-", true, false},
+      {"spornreim1", "Nstroje1", "Úsporný režim", true, false},
   };
   ASSERT_EQ(Form1->Menu(), Form1->MainMenu1);
   std::vector<MenuRow> actual;

@@ -582,6 +582,44 @@ TEST_F(Vcl, MenuItemsKeepOneDefaultPerDropDownAndClickOnlyWhenAvailable) {
   EXPECT_EQ(RecordedMessages, std::vector<String>{"menu failed"});
 }
 
+// A check item shows its mark as the item says, whether the user picks it from the menu (where
+// the action would turn its own mark over) or a program clicks it; AutoCheck turns the mark over
+// before OnClick sees it. The caption "-" is a separator line.
+TEST_F(Vcl, CheckItemsAndSeparators) {
+  TTestForm* form = CreateTestForm();
+  auto* menu = form->Own<TMainMenu>();
+  auto* title = form->Own<TMenuItem>();
+  auto* check = form->Own<TMenuItem>();
+  auto* plain = form->Own<TMenuItem>();
+  auto* line = form->Own<TMenuItem>();
+  menu->Items()->Add(title);
+  for (TMenuItem* item : {check, line, plain}) title->Add(item);
+  form->SetMenu(menu);
+  line->SetCaption("-");
+  EXPECT_TRUE(line->Action()->isSeparator());
+  EXPECT_FALSE(check->Action()->isSeparator());
+
+  check->SetAutoCheck(true);
+  std::vector<bool> seen;
+  check->OnClick = [&](TObject*) { seen.push_back(check->Checked()); };
+  check->Action()->trigger();  // as the user picks it
+  check->Click();
+  check->Action()->trigger();
+  EXPECT_EQ(seen, (std::vector<bool>{true, false, true}));
+  EXPECT_TRUE(check->Action()->isChecked());
+  check->SetEnabled(false);
+  check->Click();
+  EXPECT_TRUE(check->Checked()) << "a disabled item is not clicked";
+
+  // Without AutoCheck the mark is the program's to set; picking the item leaves it.
+  plain->SetChecked(true);
+  plain->Action()->trigger();
+  EXPECT_TRUE(plain->Checked());
+  EXPECT_TRUE(plain->Action()->isChecked());
+  plain->SetChecked(false);
+  EXPECT_FALSE(plain->Action()->isChecked());
+}
+
 TEST_F(Vcl, ButtonsClickAsTheUserDoesAndNotWhileDisabled) {
   TTestForm* form = CreateTestForm();
   auto* button = form->Own<TButton>();

@@ -1,8 +1,8 @@
 // The program brought up as its executable brings it up, for a tool that drives it in place of a
 // person: the application's settings file read (the window's notices show what it has to say)
-// and the devices chosen as the command line says, the window shown, error boxes recorded and
-// dismissed instead of waiting for a click, and the passes of the idle cycle counted so a run can
-// show that the cycle went on.
+// and the devices and power saving chosen as the command line says, the window shown, error boxes
+// recorded and dismissed instead of waiting for a click, and the passes of the idle cycle counted
+// so a run can show that the cycle went on.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,7 @@ class DrivenProgram {
         [&errorBoxes](const String& text) { errorBoxes.push_back(text); });
     Application->Initialize();
     Application->CreateForm(Form1);
+    if (commandLine.PowerSaving()) Form1->UsePowerSaving(true);
     CountIdlePasses(idlePasses);
     Application->ShowMainForm();  // as Run does before its loop
   }

@@ -74,6 +74,7 @@ void WriteMenuItems(JsonWriter& json, const TMenuItem& parent, const String& par
     json.Field("visible", item.Visible());
     json.Field("enabled", item.Enabled());
     json.Field("default", item.Default());
+    json.Field("checked", item.Checked());
     if (!parentName.empty()) json.Field("parent", parentName);
     json.EndObject();
     WriteMenuItems(json, item, item.Name());

@@ -16,13 +16,17 @@ constexpr const char* kListDevices = "list-devices";
 constexpr const char* kInput = "input";
 constexpr const char* kOutput = "output";
 constexpr const char* kVirtualCard = "virtual-card";
+constexpr const char* kPowerSaving = "power-saving";
 
-// The options every run takes. Later choices of the whole program (power saving, the language)
-// belong in this table, so the program and its tools take them alike.
+// The options every run takes. Later choices of the whole program (the language) belong in this
+// table, so the program and its tools take them alike.
 const TCommandLineOption kSharedOptions[] = {
     {kInput, "ID", "zařízení pro měření (záznam) jen pro toto spuštění"},
     {kOutput, "ID", "zařízení pro generátor (přehrávání) jen pro toto spuštění"},
     {kVirtualCard, "", "virtuální zvuková karta místo skutečné (jako TK7BENCH_AUDIO=sim)"},
+    {kPowerSaving, "",
+     "úsporný režim jen pro toto spuštění: přístroje se měří a kreslí jen po změně, jinak program "
+     "čeká"},
 };
 const TCommandLineOption kListDevicesOption = {
     kListDevices, "", "vypíše zvuková zařízení (ID, směr, popis) a skončí"};
@@ -153,6 +157,10 @@ String TCommandLine::OutputDevice() const {
 
 bool TCommandLine::VirtualCard() const {
   return IsSet(kVirtualCard);
+}
+
+bool TCommandLine::PowerSaving() const {
+  return IsSet(kPowerSaving);
 }
 
 bool HasDisplay() {

@@ -2,7 +2,8 @@
 // that --help, --version and --list-devices work without a display. Options shared by the
 // program and the tools are defined here once; a tool adds its own.
 //
-//   tk7bench [--input ID] [--output ID] [--virtual-card] | --list-devices | --help | --version
+//   tk7bench [--input ID] [--output ID] [--virtual-card] [--power-saving] | --list-devices | --help
+//            | --version
 //
 // Reading ends the run when it has said everything: help and version printed (status 0), a
 // mistake reported on stderr with the usage (status 2), or, for the program, no display to open
@@ -50,6 +51,8 @@ class TCommandLine {
   String InputDevice() const;
   String OutputDevice() const;
   bool VirtualCard() const;
+  // The idle cycle waits for messages in this run, whatever the settings file says.
+  bool PowerSaving() const;
 
   // Prints "<name>: <message>" and the usage on stderr, for a mistake found after Parse (a tool's
   // own value that does not make sense); returns the status for it.

@@ -1,14 +1,19 @@
 #include "vcl/Menus.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <algorithm>
 
 #include "vcl/Bridge.h"
 
+// A checkable action turns its own mark over when triggered; the item's Click decides instead.
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), action_(new QAction) {
-  QObject::connect(action_, &QAction::triggered, [this] { Click(); });
+  QObject::connect(action_, &QAction::triggered, [this] {
+    action_->setChecked(checked_);
+    Click();
+  });
 }
 
 TMenuItem::~TMenuItem() {
@@ -46,6 +51,21 @@ void TMenuItem::SetDefault(bool isDefault) {
   Refresh();
 }
 
+void TMenuItem::SetChecked(bool checked) {
+  checked_ = checked;
+  Refresh();
+}
+
+void TMenuItem::SetAutoCheck(bool autoCheck) {
+  autoCheck_ = autoCheck;
+  Refresh();
+}
+
+void TMenuItem::SetShortCut(const String& keys) {
+  shortCut_ = keys;
+  Refresh();
+}
+
 void TMenuItem::Add(TMenuItem* item) {
   if (!item || item->parent_ == this) return;
   if (TMenuItem* previous = item->parent_) {
@@ -69,12 +89,18 @@ void TMenuItem::Add(TMenuItem* item) {
 }
 
 void TMenuItem::Click() {
-  if (!enabled_ || !visible_ || !OnClick) return;
+  if (!enabled_ || !visible_) return;
+  if (autoCheck_) SetChecked(!checked_);
+  if (!OnClick) return;
   vcl::Guarded(this, [this] { OnClick(this); });
 }
 
 void TMenuItem::Refresh() {
   action_->setText(vcl::ToQString(caption_));
+  action_->setSeparator(caption_ == "-");
+  action_->setCheckable(checked_ || autoCheck_);
+  action_->setChecked(checked_);
+  action_->setShortcut(QKeySequence(vcl::ToQString(shortCut_), QKeySequence::PortableText));
   action_->setVisible(visible_);
   action_->setEnabled(enabled_);
   QFont font = action_->font();

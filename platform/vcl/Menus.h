@@ -16,7 +16,8 @@ class TMenuItem : public TComponent {
   ~TMenuItem() override;
 
   const String& Caption() const { return caption_; }
-  void SetCaption(const String& caption);  // "&" marks the access letter
+  // "&" marks the access letter; the caption "-" makes the item a separator line.
+  void SetCaption(const String& caption);
   bool Visible() const { return visible_; }
   void SetVisible(bool visible);
   bool Enabled() const { return enabled_; }
@@ -24,6 +25,15 @@ class TMenuItem : public TComponent {
   // The default item is shown bold; making one the default takes the mark from its siblings.
   bool Default() const { return default_; }
   void SetDefault(bool isDefault);
+  // A check mark before the caption. With AutoCheck a click turns it over before OnClick runs.
+  bool Checked() const { return checked_; }
+  void SetChecked(bool checked);
+  bool AutoCheck() const { return autoCheck_; }
+  void SetAutoCheck(bool autoCheck);
+  // The keys that click the item while its window is active, as "Ctrl+Q"; shown beside the
+  // caption. Empty: none.
+  const String& ShortCut() const { return shortCut_; }
+  void SetShortCut(const String& keys);
 
   void Add(TMenuItem* item);
   int Count() const { return static_cast<int>(items_.size()); }
@@ -41,8 +51,8 @@ class TMenuItem : public TComponent {
   void Refresh();
   void ShowIn(QMenuBar* bar);  // the root item's children are the menu bar's titles
 
-  String caption_;
-  bool visible_ = true, enabled_ = true, default_ = false;
+  String caption_, shortCut_;
+  bool visible_ = true, enabled_ = true, default_ = false, checked_ = false, autoCheck_ = false;
   std::vector<TMenuItem*> items_;
   TMenuItem* parent_ = nullptr;
   QAction* action_ = nullptr;

@@ -81,3 +81,10 @@ void TDeviceDialog::OkClick() {
   StoreDevices(Application->Settings(), winmm::ChosenDevices());
   form_.ReopenDevices();
 }
+
+String DeviceText(const String& id) {
+  for (const winmm::DeviceInfo& device : winmm::ListDevices()) {
+    if (device.id == id) return ItemText(device);
+  }
+  return id;
+}

@@ -27,3 +27,7 @@ class TDeviceDialog : public TForm {
 
   TForm1& form_;
 };
+
+// How the device dialog shows a device: "ID — description" for a device listed now, the ID alone
+// for any other.
+String DeviceText(const String& id);

@@ -3,6 +3,7 @@
 // the sweep results' own items, then the program's. The menu is built in this one place.
 #include <span>
 
+#include "shell/AboutDialog.h"
 #include "shell/CalibrationDialog.h"
 #include "shell/DeviceDialog.h"
 #include "shell/FormParts.h"
@@ -16,7 +17,8 @@ struct ToolItem {
   const char* caption;  // "-": a separator line
   TMenuItem* TForm1::*item = nullptr;  // none for a separator
   void (TForm1::*click)(TObject* Sender) = nullptr;
-  bool check = false;  // a check item, whose mark a click turns over
+  bool check = false;         // a check item, whose mark a click turns over
+  const char* shortCut = "";  // keys that click it, as "Ctrl+Q"
 };
 
 // The sound card, before the sweep results' items.
@@ -25,10 +27,13 @@ constexpr ToolItem kToolItems[] = {
     {"Kalibrace1", "Kalibrace…", &TForm1::Kalibrace1, &TForm1::Kalibrace1Click},
 };
 
-// Choices of the whole program, after them.
+// Choices of the whole program and the program itself, after them.
 constexpr ToolItem kProgramItems[] = {
     {"N1", "-"},
     {"spornreim1", "Úsporný režim", &TForm1::spornreim1, &TForm1::spornreim1Click, true},
+    {"N2", "-"},
+    {"Oprogramu1", "O programu…", &TForm1::Oprogramu1, &TForm1::Oprogramu1Click},
+    {"Konec1", "Konec", &TForm1::Konec1, &TForm1::Konec1Click, false, "Ctrl+Q"},
 };
 
 }  // namespace
@@ -41,6 +46,7 @@ void TForm1::BuildToolsMenu() {
       if (tool.click) click = [this, handler = tool.click](TObject* s) { (this->*handler)(s); };
       TMenuItem* item = AddItem(this, Nstroje1, tool.name, tool.caption, std::move(click));
       item->SetAutoCheck(tool.check);
+      item->SetShortCut(tool.shortCut);
       if (tool.item) this->*tool.item = item;
     }
   };
@@ -63,4 +69,14 @@ void TForm1::Kalibrace1Click(TObject*) {
 void TForm1::spornreim1Click(TObject*) {
   UsePowerSaving(spornreim1->Checked());
   Application->Settings().WriteBool(SettingsKey::General::PowerSaving, PowerSaving);
+}
+
+void TForm1::Oprogramu1Click(TObject*) {
+  if (AboutDialog == nullptr) AboutDialog = Own<TAboutDialog>();
+  AboutDialog->Open();
+}
+
+// As the window's close button: the window closes and the program ends.
+void TForm1::Konec1Click(TObject*) {
+  Close();
 }

@@ -16,6 +16,7 @@ class TAudioMixer;
 class TSweepResults;
 class TDeviceDialog;
 class TCalibrationDialog;
+class TAboutDialog;
 struct TCorrections;
 
 class TForm1 : public TForm {
@@ -101,8 +102,11 @@ class TForm1 : public TForm {
   TMenuItem* Kalibrace1;    //   the calibration of the card
                             //   (the sweep results' items)
   TMenuItem* spornreim1;    //   power saving, a check item
+  TMenuItem* Oprogramu1;    //   the About box
+  TMenuItem* Konec1;        //   closes the window, Ctrl+Q
   TDeviceDialog* DeviceDialog = nullptr;
   TCalibrationDialog* CalibrationDialog = nullptr;
+  TAboutDialog* AboutDialog = nullptr;
   // Notices, one under the other below the designed client area, where the designed window shows
   // nothing; the window grows by the room they take (Notices.cpp).
   TPanel* LevelNotice;            // the output or the capture is below full level or muted
@@ -201,6 +205,8 @@ class TForm1 : public TForm {
   void Zvukovkarta1Click(TObject* Sender);
   void Kalibrace1Click(TObject* Sender);
   void spornreim1Click(TObject* Sender);
+  void Oprogramu1Click(TObject* Sender);
+  void Konec1Click(TObject* Sender);
   // The devices chosen (DeviceRoutines.cpp): the streams and the mixer reopen on them at once, the
   // generator going on with its frequency and amplitude; their corrections and levels follow.
   void ReopenDevices();

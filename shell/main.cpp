@@ -1,12 +1,12 @@
 #include <cstdio>
 
+#include "shell/ProgramInfo.h"
 #include "shell/Unit1.h"
 #include "winmm/Devices.h"
 #include "winmm/WaveBackend.h"
 
 int main(int argc, char* argv[]) {
-  TCommandLine commandLine(TCommandLineUse::Program, "tk7bench",
-                           "Přístroje ke zvukové kartě a měřicí jednotce TK7 (200 mA, 1 V)");
+  TCommandLine commandLine(TCommandLineUse::Program, kProgramName, kProgramDescription);
   if (!commandLine.Parse(argc, argv)) return commandLine.ExitStatus();
   if (!winmm::AudioSettingUsable("tk7bench")) return 2;
   if (commandLine.ListDevices()) {

@@ -188,6 +188,9 @@ TEST_F(Shell, TheMenuHasItsTitlesAndItemsInOrderWithTheVoltmetersDigitalItemBold
       {"Zznammendosouboru1", "Nstroje1", "Záznam měření do souboru…", true, false},
       {"N1", "Nstroje1", "-", true, false},
       {"spornreim1", "Nstroje1", "Úsporný režim", true, false},
+      {"N2", "Nstroje1", "-", true, false},
+      {"Oprogramu1", "Nstroje1", "O programu…", true, false},
+      {"Konec1", "Nstroje1", "Konec", true, false},
   };
   ASSERT_EQ(Form1->Menu(), Form1->MainMenu1);
   std::vector<MenuRow> actual;

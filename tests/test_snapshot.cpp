@@ -81,12 +81,15 @@ TEST_F(SnapshotTool, ExportAndLogFailuresAreShownAsTheProgramShowsThem) {
             "Záznam měření nelze začít: /dev/full: No space left on device");
 }
 
-// A dialog opened by an action is reached by name like the main window's controls, its window
-// written with grab:, and the JSON lists its components after the main window's.
+// A dialog opened by an action (the device dialog, the calibration, the About box) is reached by
+// name like the main window's controls, its window written with grab:, and the JSON lists its
+// components after the main window's.
 TEST_F(SnapshotTool, ReachesTheDialogsTheProgramOpens) {
   const std::string dialogPng = files_.Beside("dialog.png");
-  const ToolRun run = Snapshot({"click:Zvukovkarta1", "set:DeviceOutput=sim",
-                                "grab:DeviceDialog=" + dialogPng, "click:Kalibrace1"});
+  const std::string aboutPng = files_.Beside("about.png");
+  const ToolRun run =
+      Snapshot({"click:Zvukovkarta1", "set:DeviceOutput=sim", "grab:DeviceDialog=" + dialogPng,
+                "click:Kalibrace1", "click:Oprogramu1", "grab:AboutDialog=" + aboutPng});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const Json json = ReadJson();
   const Json& components = json["components"];
@@ -101,6 +104,8 @@ TEST_F(SnapshotTool, ReachesTheDialogsTheProgramOpens) {
   EXPECT_EQ(png.width, device["width"].number);
   EXPECT_EQ(png.height, device["height"].number);
   EXPECT_TRUE(Named(components, "CalibrationDialog")["visible"].boolean);
+  EXPECT_TRUE(Named(components, "AboutDialog")["visible"].boolean);
+  EXPECT_EQ(ReadPngSize(aboutPng).width, Named(components, "AboutDialog")["width"].number);
 }
 
 TEST_F(SnapshotTool, RefusesWhatItCannotDoWithAClearErrorAndNoPicture) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "RunningForm.h"
+#include "shell/AboutDialog.h"
 #include "shell/DeviceDialog.h"
 
 namespace {
@@ -24,6 +25,11 @@ class ToolsMenu : public RunningFormWithSettings {
     Application->ProcessMessages();
   }
   static QMenuBar* Bar() { return Form1->MainMenu1->Bar(); }
+  // The window afresh after a test closed it.
+  void Restart() {
+    TearDown();
+    SetUp();
+  }
 };
 
 TEST_F(ToolsMenu, TheDesignedTitlesKeepTheBarAndTheToolsTitleIsInItsExtension) {
@@ -54,7 +60,8 @@ TEST_F(ToolsMenu, AltNDropsTheToolsMenuDown) {
   QStringList items;
   for (QAction* action : popup->actions()) items << action->text();
   EXPECT_EQ(items, (QStringList{"Zvuková karta…", "Kalibrace…", "Výsledky rozmítání…",
-                                "Záznam měření do souboru…", "-", "Úsporný režim"}));
+                                "Záznam měření do souboru…", "-", "Úsporný režim", "-",
+                                "O programu…", "Konec"}));
   const QPoint at = popup->mapToGlobal(QPoint(0, 0)) - Form1->Widget()->mapToGlobal(QPoint(0, 0));
   EXPECT_GE(at.y(), Bar()->height() - 1) << "under the bar";
   EXPECT_GT(at.x(), Form1->Widget()->width() / 2) << "at the bar's right end";
@@ -69,6 +76,43 @@ TEST_F(ToolsMenu, AltNDropsTheToolsMenuDown) {
   Application->ProcessMessages();
   ASSERT_NE(Form1->DeviceDialog, nullptr) << "Enter opens the first item, the device dialog";
   EXPECT_TRUE(Form1->DeviceDialog->Visible());
+}
+
+// Ctrl+Q, or "Konec" from the menu, closes the window as its close button does, and the program's
+// loop ends with it.
+TEST_F(ToolsMenu, CtrlQAndKonecCloseTheWindow) {
+  QTest::keyClick(Form1->Widget(), Qt::Key_Q, Qt::ControlModifier);
+  Application->ProcessMessages();
+  EXPECT_FALSE(Form1->Widget()->isVisible());
+  EXPECT_TRUE(Application->Terminated());
+
+  Restart();
+  Form1->Konec1->Click();
+  Application->ProcessMessages();
+  EXPECT_FALSE(Form1->Widget()->isVisible());
+  EXPECT_TRUE(Application->Terminated());
+}
+
+// The About box names the program, its version and licence and the devices in use, here the
+// virtual card; the bench goes on measuring under it, and OK closes it.
+TEST_F(ToolsMenu, TheAboutBoxTellsVersionLicenceAndDevicesWhileTheBenchRuns) {
+  Form1->Oprogramu1->Click();
+  ASSERT_NE(Form1->AboutDialog, nullptr);
+  const TAboutDialog& about = *Form1->AboutDialog;
+  EXPECT_TRUE(about.Visible());
+  EXPECT_EQ(about.AboutTitle->Caption(), "tk7bench " + ProgramVersion());
+  EXPECT_NE(about.AboutLicence->Caption().find("GPL-3.0-or-later"), String::npos);
+  EXPECT_NE(about.AboutDevices->Caption().find("virtuální zvuková karta"), String::npos)
+      << about.AboutDevices->Caption();
+
+  FeedInputBlock(1000, 1000);
+  Application->DoIdle();
+  EXPECT_EQ(Form1->Panel2->Caption(), "0.33 V") << "measured with the box open";
+
+  about.AboutOk->Click();
+  Application->ProcessMessages();
+  EXPECT_FALSE(about.Visible());
+  EXPECT_FALSE(Application->Terminated());
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ bool TCommandLine::Parse(int argc, char** argv) {
     return false;
   }
   if (qt.isSet(parser_->version)) {
-    Print(stdout, vcl::ToQString(name_ + " " TK7BENCH_VERSION "\n"));
+    Print(stdout, vcl::ToQString(name_ + " " + ProgramVersion() + "\n"));
     exitStatus_ = 0;
     return false;
   }
@@ -161,6 +161,10 @@ bool TCommandLine::VirtualCard() const {
 
 bool TCommandLine::PowerSaving() const {
   return IsSet(kPowerSaving);
+}
+
+String ProgramVersion() {
+  return TK7BENCH_VERSION;
 }
 
 bool HasDisplay() {

@@ -67,6 +67,9 @@ class TCommandLine {
   int exitStatus_ = 0;
 };
 
+// The program's version, as the build gives it ("0.1.0").
+String ProgramVersion();
+
 // Whether Qt has somewhere to show a window: a display server to reach (DISPLAY, WAYLAND_DISPLAY)
 // or a platform that needs none (QT_QPA_PLATFORM offscreen, minimal, vnc, linuxfb, eglfs...).
 bool HasDisplay();

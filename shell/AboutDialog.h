@@ -1,0 +1,20 @@
+// The About box of the tools menu: the program with its version and licence, and the sound
+// devices it measures and plays with (the virtual card, or the devices chosen). It is a dialog of
+// the framework, so the bench goes on measuring while it is open.
+#pragma once
+
+#include "vcl/Vcl.h"
+
+class TAboutDialog : public TForm {
+ public:
+  explicit TAboutDialog(TComponent* AOwner);
+
+  // Tells the devices in use now and opens the box.
+  void Open();
+
+  TLabel* AboutTitle;    // the program's name and version
+  TLabel* AboutPurpose;  // what it is
+  TLabel* AboutLicence;
+  TLabel* AboutDevices;  // the virtual card, or the devices in use
+  TButton* AboutOk;
+};

@@ -8,15 +8,43 @@ set(TK7_DEB_VERSION "${PROJECT_VERSION}-${TK7_DEB_RELEASE}")
 set(TK7_APPSTREAM_ID org.tk7bench.tk7bench)
 set(TK7_TOOLS_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/tk7bench-tools)
 
-# Manual pages and the Debian changelog carry the version and go out compressed, as Debian
-# installs them.
+# The manual pages are made from each program's --help and --version by help2man, with what the
+# help cannot say (environment, files, the virtual card, examples) from packaging/man/*.h2m. Only
+# the packages and an install need them, so a build without help2man leaves them out.
+find_program(TK7_HELP2MAN help2man)
+if(TK7_HELP2MAN)
+  set(manpages_default ON)
+else()
+  set(manpages_default OFF)
+endif()
+option(TK7_MANPAGES "Make the manual pages with help2man (Debian package help2man)"
+       ${manpages_default})
+if(TK7_MANPAGES AND NOT TK7_HELP2MAN)
+  message(FATAL_ERROR "TK7_MANPAGES needs help2man (Debian package help2man)")
+endif()
+if(NOT TK7_MANPAGES)
+  message(STATUS "No manual pages: help2man is not installed (Debian package help2man)")
+endif()
+
+# Manual pages and the Debian changelog go out compressed, as Debian installs them.
 set(packaging_out ${PROJECT_BINARY_DIR}/packaging)
 set(compressed)
-foreach(page tk7bench tk7bench-snapshot tk7bench-soak)
-  set(TK7_VERSION ${PROJECT_VERSION})
-  configure_file(packaging/man/${page}.1 ${packaging_out}/${page}.1 @ONLY)
-  list(APPEND compressed ${packaging_out}/${page}.1)
-endforeach()
+if(TK7_MANPAGES)
+  foreach(page tk7bench tk7bench-snapshot tk7bench-soak)
+    set(include ${PROJECT_SOURCE_DIR}/packaging/man/${page}.h2m)
+    # The programs print UTF-8 whatever the locale; the audio setting of the environment, which
+    # stops them before --help when it is not understood, is left out, and so is the leak report
+    # of a sanitizer build, whose exit status would fail the page.
+    add_custom_command(
+      OUTPUT ${packaging_out}/${page}.1
+      COMMAND ${CMAKE_COMMAND} -E env --unset=TK7BENCH_AUDIO ASAN_OPTIONS=detect_leaks=0
+              ${TK7_HELP2MAN} --locale=C.UTF-8 --no-info --section=1 --include=${include}
+              --output=${packaging_out}/${page}.1 $<TARGET_FILE:${page}>
+      DEPENDS ${page} ${include}
+      VERBATIM)
+    list(APPEND compressed ${packaging_out}/${page}.1)
+  endforeach()
+endif()
 configure_file(packaging/changelog.in ${packaging_out}/changelog.Debian @ONLY)
 list(APPEND compressed ${packaging_out}/changelog.Debian)
 set(compressed_gz)
@@ -37,8 +65,10 @@ install(FILES packaging/tk7bench.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT program)
 install(FILES ${packaging_out}/${TK7_APPSTREAM_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT program)
-install(FILES ${packaging_out}/tk7bench.1.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+if(TK7_MANPAGES)
+  install(FILES ${packaging_out}/tk7bench.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+endif()
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
 file(GLOB TK7_DOC_PICTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.png)  # the README shows them
 install(FILES ${TK7_DOC_PICTURES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT program)
@@ -47,8 +77,10 @@ install(FILES packaging/copyright ${packaging_out}/changelog.Debian.gz
 
 install(TARGETS tk7bench-snapshot tk7bench-soak
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
-install(FILES ${packaging_out}/tk7bench-snapshot.1.gz ${packaging_out}/tk7bench-soak.1.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
+if(TK7_MANPAGES)
+  install(FILES ${packaging_out}/tk7bench-snapshot.1.gz ${packaging_out}/tk7bench-soak.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
+endif()
 install(FILES packaging/copyright ${packaging_out}/changelog.Debian.gz
         DESTINATION ${TK7_TOOLS_DOCDIR} COMPONENT tools)
 

@@ -5,9 +5,9 @@
 #                  ALSA with its plugins and utilities, and the fonts of the instruments. Never a
 #                  sound server: the program uses the desktop's own through ALSA.
 #   deps.sh test   that, and what the tests, benchmarks and package checks need, including the
-#                  PulseAudio server that the real-audio tests start privately. Installing it on
+#                  PulseAudio server that the real-audio tests start privately (installing it on
 #                  a desktop that runs PipeWire replaces PipeWire's ALSA plugin: meant for a test
-#                  machine.
+#                  machine) and help2man, which makes the manual pages the packages carry.
 set -euo pipefail
 
 RUN_PACKAGES=(
@@ -20,7 +20,7 @@ TEST_PACKAGES=(
   ccache dpkg-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox x11-utils
   pulseaudio pulseaudio-utils
-  lintian appstream
+  lintian appstream help2man
 )
 
 case "${1:-}" in

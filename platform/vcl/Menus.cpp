@@ -96,8 +96,10 @@ void TMenuItem::Click() {
 }
 
 void TMenuItem::Refresh() {
-  action_->setText(vcl::ToQString(caption_));
-  action_->setSeparator(caption_ == "-");
+  // A separator's line is all it shows: some styles would draw its caption beside it.
+  const bool separator = caption_ == "-";
+  action_->setText(separator ? QString() : vcl::ToQString(caption_));
+  action_->setSeparator(separator);
   action_->setCheckable(checked_ || autoCheck_);
   action_->setChecked(checked_);
   action_->setShortcut(QKeySequence(vcl::ToQString(shortCut_), QKeySequence::PortableText));

@@ -31,6 +31,8 @@ configure_file(packaging/${TK7_APPSTREAM_ID}.metainfo.xml
                ${packaging_out}/${TK7_APPSTREAM_ID}.metainfo.xml @ONLY)
 
 install(TARGETS tk7bench RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+install(FILES ${TK7_QM_FILES}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/tk7bench/translations COMPONENT program)
 install(FILES packaging/tk7bench.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT program)
 install(FILES packaging/tk7bench.svg

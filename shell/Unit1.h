@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "shell/Instruments.h"
 #include "vcl/Vcl.h"
@@ -99,6 +100,9 @@ class TForm1 : public TForm {
   TMenuItem* Nstroje1;      // "&Nástroje"
   TMenuItem* Zvukovkarta1;  //   the sound devices
   TMenuItem* Kalibrace1;    //   the calibration of the card
+  TMenuItem* Jazyk1;        //   the language: a submenu, the last item
+  TMenuItem* etina1;        //     "Čeština", the designed texts
+  TMenuItem* English1;      //     "English"
   TDeviceDialog* DeviceDialog = nullptr;
   TCalibrationDialog* CalibrationDialog = nullptr;
   // Notices, one under the other below the designed client area, where the designed window shows
@@ -125,6 +129,9 @@ class TForm1 : public TForm {
   // Start-up and the idle cycle (Unit1.cpp).
   void FormCreate(TObject* Sender);
   void MyIdleEvent(TObject* Sender, bool& Done);
+  // Every text of the window in the language in force (FormTexts.cpp): the designed Czech, or its
+  // translation.
+  void Retranslate() override;
   // The meters (MeterRoutines.cpp).
   void MeasureVoltage();
   void MeasureCurrent();
@@ -192,6 +199,8 @@ class TForm1 : public TForm {
   // The tools menu (ToolsMenu.cpp).
   void Zvukovkarta1Click(TObject* Sender);
   void Kalibrace1Click(TObject* Sender);
+  // The language chosen in the menu: in force at once, and stored for the next runs.
+  void LanguageChosen(TLanguage language);
   // The devices chosen (DeviceRoutines.cpp): the streams and the mixer reopen on them at once, the
   // generator going on with its frequency and amplitude; their corrections and levels follow.
   void ReopenDevices();
@@ -202,15 +211,19 @@ class TForm1 : public TForm {
   // The notices (Notices.cpp).
   void CheckLevels();  // reads the mixer's levels and shows or hides LevelNotice
   void LevelNoticeButtonClick(TObject* Sender);
-  void ShowSettingsNotice(const String& text);
+  void ShowSettingsNotice(const TText& text);
   void SettingsNoticeButtonClick(TObject* Sender);
 
  private:
   void BuildToolsMenu();
+  void ShowToolsMenuTexts();
   void BuildNotices();
+  void ShowNoticeTexts();
+  void ShowSettingsNoticeText();
   void WatchLevels();     // the mixer's changes, whoever makes them, check the levels again
   void ArrangeNotices();  // places the shown notices and fits the window round them
   int noticeRoom_ = 0;    // pixels the window has grown by for the notices shown
+  std::vector<TText> settingsNotices_;  // those the settings notice shows
 };
 
 extern TForm1* Form1;

@@ -5,8 +5,9 @@
 #include "winmm/WaveBackend.h"
 
 int main(int argc, char* argv[]) {
-  TCommandLine commandLine(TCommandLineUse::Program, "tk7bench",
-                           "Přístroje ke zvukové kartě a měřicí jednotce TK7 (200 mA, 1 V)");
+  TCommandLine commandLine(
+      TCommandLineUse::Program, "tk7bench",
+      tk7::TrNoop("Přístroje ke zvukové kartě a měřicí jednotce TK7 (200 mA, 1 V)"));
   if (!commandLine.Parse(argc, argv)) return commandLine.ExitStatus();
   if (!winmm::AudioSettingUsable("tk7bench")) return 2;
   if (commandLine.ListDevices()) {
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
   Application->Initialize();
   // The application owns the settings file; the window shows what it has to say.
   winmm::ChooseDevices(winmm::StartingDevices(commandLine, Application->Settings()));
+  StartLanguage(commandLine);
   Application->CreateForm(Form1);
   Application->Run();
   return 0;

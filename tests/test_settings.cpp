@@ -37,7 +37,8 @@ class SettingsTest : public ::testing::Test {
   // A settings object over the file, its notices collected.
   std::unique_ptr<TSettings> Open() {
     auto settings = std::make_unique<TSettings>(file.string());
-    settings->SetOnNotice([this](TObject*, const String& text) { notices.push_back(text); });
+    settings->SetOnNotice(
+        [this](TObject*, const TText& text) { notices.push_back(text.Translated()); });
     return settings;
   }
 
@@ -284,9 +285,9 @@ TEST_F(SettingsTest, ANoticeRaisedBeforeAnyHandlerWaitsForTheFirstOne) {
   WriteBytes(file, "junk without an equals sign\n");
   TSettings settings(file.string());
   std::vector<String> shown;
-  settings.SetOnNotice([&](TObject*, const String& text) { shown.push_back(text); });
+  settings.SetOnNotice([&](TObject*, const TText& text) { shown.push_back(text.Translated()); });
   EXPECT_EQ(shown.size(), 1u);
-  settings.SetOnNotice([&](TObject*, const String& text) { shown.push_back(text); });
+  settings.SetOnNotice([&](TObject*, const TText& text) { shown.push_back(text.Translated()); });
   EXPECT_EQ(shown.size(), 1u) << "told once";
 }
 

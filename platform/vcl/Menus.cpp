@@ -8,7 +8,10 @@
 #include "vcl/Bridge.h"
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), action_(new QAction) {
-  QObject::connect(action_, &QAction::triggered, [this] { Click(); });
+  QObject::connect(action_, &QAction::triggered, [this] {
+    action_->setChecked(checked_);
+    Click();
+  });
 }
 
 TMenuItem::~TMenuItem() {
@@ -30,6 +33,12 @@ void TMenuItem::SetVisible(bool visible) {
 
 void TMenuItem::SetEnabled(bool enabled) {
   enabled_ = enabled;
+  Refresh();
+}
+
+void TMenuItem::SetChecked(bool checked) {
+  checkable_ = true;
+  checked_ = checked;
   Refresh();
 }
 
@@ -77,6 +86,8 @@ void TMenuItem::Refresh() {
   action_->setText(vcl::ToQString(caption_));
   action_->setVisible(visible_);
   action_->setEnabled(enabled_);
+  action_->setCheckable(checkable_);
+  action_->setChecked(checked_);
   QFont font = action_->font();
   font.setBold(default_);
   action_->setFont(font);

@@ -24,6 +24,10 @@ class TMenuItem : public TComponent {
   // The default item is shown bold; making one the default takes the mark from its siblings.
   bool Default() const { return default_; }
   void SetDefault(bool isDefault);
+  // An item given a check state shows a check mark while checked; the window system's own toggle
+  // on a click is undone, the program sets the state.
+  bool Checked() const { return checked_; }
+  void SetChecked(bool checked);
 
   void Add(TMenuItem* item);
   int Count() const { return static_cast<int>(items_.size()); }
@@ -43,6 +47,7 @@ class TMenuItem : public TComponent {
 
   String caption_;
   bool visible_ = true, enabled_ = true, default_ = false;
+  bool checkable_ = false, checked_ = false;
   std::vector<TMenuItem*> items_;
   TMenuItem* parent_ = nullptr;
   QAction* action_ = nullptr;

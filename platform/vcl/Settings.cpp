@@ -49,10 +49,6 @@ QString FreeBadName(const QString& path) {
   return name;
 }
 
-QString Quoted(const String& text) {
-  return QStringLiteral("„%1“").arg(vcl::ToQString(text));
-}
-
 }  // namespace
 
 String TSettings::DefaultPath() {
@@ -77,21 +73,22 @@ void TSettings::Load() {
       break;
     case FileState::Unreadable:
       fileUsable_ = false;
-      Tell("Soubor nastavení " + vcl::FromQString(Quoted(path_)) +
-           " nelze přečíst; platí výchozí nastavení a změny se do něj v tomto běhu neuloží.");
+      Tell({tk7::TrNoop("Soubor nastavení „%1“ nelze přečíst; platí výchozí nastavení a změny se "
+                        "do něj v tomto běhu neuloží."),
+            {path_}});
       return;
     case FileState::Malformed: {
       const QString aside = FreeBadName(path);
       if (!QFile::rename(path, aside)) {
         fileUsable_ = false;
-        Tell("Soubor nastavení " + vcl::FromQString(Quoted(path_)) +
-             " je poškozený a nelze ho odložit stranou; platí výchozí nastavení a změny se do "
-             "něj v tomto běhu neuloží.");
+        Tell({tk7::TrNoop("Soubor nastavení „%1“ je poškozený a nelze ho odložit stranou; platí "
+                          "výchozí nastavení a změny se do něj v tomto běhu neuloží."),
+              {path_}});
         return;
       }
-      Tell("Soubor nastavení " + vcl::FromQString(Quoted(path_)) +
-           " je poškozený; byl uložen jako " + vcl::FromQString(Quoted(vcl::FromQString(aside))) +
-           " a platí výchozí nastavení.");
+      Tell({tk7::TrNoop("Soubor nastavení „%1“ je poškozený; byl uložen jako „%2“ a platí výchozí "
+                        "nastavení."),
+            {path_, vcl::FromQString(aside)}});
       return;
     }
   }
@@ -182,8 +179,8 @@ void TSettings::Save() {
   }
   if (writeFailureTold_) return;
   writeFailureTold_ = true;
-  Tell("Nastavení nelze uložit do " + vcl::FromQString(Quoted(path_)) +
-       "; změny platí jen do konce tohoto běhu.");
+  Tell({tk7::TrNoop("Nastavení nelze uložit do „%1“; změny platí jen do konce tohoto běhu."),
+        {path_}});
 }
 
 void TSettings::AddChangeListener(TObject* Listener, TSettingsChangeEvent Handler) {
@@ -203,12 +200,12 @@ void TSettings::Notify(const String& key) {
 void TSettings::SetOnNotice(TSettingsNoticeEvent Handler) {
   onNotice_ = std::move(Handler);
   if (!onNotice_) return;
-  const std::vector<String> pending = std::move(pendingNotices_);
+  const std::vector<TText> pending = std::move(pendingNotices_);
   pendingNotices_.clear();
-  for (const String& text : pending) onNotice_(this, text);
+  for (const TText& text : pending) onNotice_(this, text);
 }
 
-void TSettings::Tell(const String& text) {
+void TSettings::Tell(const TText& text) {
   if (onNotice_) {
     onNotice_(this, text);
   } else {

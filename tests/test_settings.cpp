@@ -230,6 +230,15 @@ TEST_F(SettingsTest, ValuesAndKeysComeBackAsWritten) {
             SettingsKey::Calibration::Voltmeter("a%2Fb"));
 }
 
+// QSettings writes the group "general" as the section "[%General]" and reads it back as
+// "General": a choice of the whole program must survive the next start.
+TEST_F(SettingsTest, TheGeneralGroupComesBackFromTheFileAsItIsWritten) {
+  WriteBytes(file, "[%General]\nlanguage=en\npower_saving=true\n");
+  const TSettings settings(file.string());
+  EXPECT_EQ(settings.ReadString(SettingsKey::General::Language, ""), "en");
+  EXPECT_TRUE(settings.ReadBool(SettingsKey::General::PowerSaving, false));
+}
+
 TEST_F(SettingsTest, ListenersHearEachRealChangeAndCanLeave) {
   auto settings = Open();
   std::vector<String> heard;

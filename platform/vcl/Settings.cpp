@@ -21,6 +21,15 @@ String ValueText(const QVariant& value) {
   return vcl::FromQString(value.toString());
 }
 
+// QSettings keeps the keys of a group named "general" in the file's "[%General]" section (its
+// "[General]" holds the keys of no group) and reads them back as "General/...": they are ours,
+// spelt as SettingsKeys.h spells them.
+String KeyOfFile(const QString& key) {
+  static const QString kGeneral = QStringLiteral("General/");
+  if (key.startsWith(kGeneral)) return "general/" + vcl::FromQString(key.mid(kGeneral.size()));
+  return vcl::FromQString(key);
+}
+
 // QSettings reads NUL bytes as the end of the file and other bytes that are not UTF-8 as
 // replacement characters, so it would write such a file back changed: it counts as unreadable,
 // like one QSettings itself finds malformed.
@@ -93,8 +102,7 @@ void TSettings::Load() {
     }
   }
   QSettings file(path, QSettings::IniFormat);
-  for (const QString& key : file.allKeys())
-    values_[vcl::FromQString(key)] = ValueText(file.value(key));
+  for (const QString& key : file.allKeys()) values_[KeyOfFile(key)] = ValueText(file.value(key));
 }
 
 bool TSettings::ValueExists(const String& Key) const {

@@ -54,7 +54,7 @@ TEST_F(ToolsMenu, AltNDropsTheToolsMenuDown) {
   QStringList items;
   for (QAction* action : popup->actions()) items << action->text();
   EXPECT_EQ(items, (QStringList{"Zvuková karta…", "Kalibrace…", "Výsledky rozmítání…",
-                                "Záznam měření do souboru…"}));
+                                "Záznam měření do souboru…", "Jazyk"}));
   const QPoint at = popup->mapToGlobal(QPoint(0, 0)) - Form1->Widget()->mapToGlobal(QPoint(0, 0));
   EXPECT_GE(at.y(), Bar()->height() - 1) << "under the bar";
   EXPECT_GT(at.x(), Form1->Widget()->width() / 2) << "at the bar's right end";

@@ -3,8 +3,13 @@
 // window in English, each English text fitting its control in the control's font, and a change
 // of language in the menu applying to every window at once and back to the designed texts.
 #include <QApplication>
+#include <QImage>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QTest>
 #include <QToolButton>
+#include <cstdio>
 
 #include "DutModel.h"
 #include "RunningForm.h"
@@ -252,9 +257,13 @@ TEST_F(EveryWindow, TheSweepPanelsValueBoxesCoverNoWordAndNoUnit) {
 }
 
 // The designed titles fill the 792-pixel bar with their blanks and push the tools menu behind
-// the bar's extension; the English titles leave it room in the bar, where its title is seen.
+// the bar's extension; the English titles leave it room in the bar, where its title is seen and
+// Alt+T drops it down. The picture of the window with it open is written for a person to see.
 TEST_F(EveryWindow, TheEnglishMenuBarShowsEveryTitle) {
   ASSERT_TRUE(Application->SetLanguage(English));
+  Form1->DeviceDialog->DeviceCancel->Click();  // the dialogs hold the user's input
+  Form1->CalibrationDialog->CalibrationCancel->Click();
+  Form1->SweepResults->Window()->Close();
   Application->ShowMainForm();
   QApplication::setActiveWindow(Form1->Widget());
   Application->ProcessMessages();
@@ -268,6 +277,20 @@ TEST_F(EveryWindow, TheEnglishMenuBarShowsEveryTitle) {
     EXPECT_FALSE(place.isEmpty()) << title->Caption();
     EXPECT_LE(place.right(), bar->width()) << title->Caption();
   }
+
+  Application->DoIdle();  // the instruments drawn, for the picture
+  QTest::keyClick(Form1->Widget(), Qt::Key_T, Qt::AltModifier);
+  Application->ProcessMessages();
+  auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup, Form1->Nstroje1->SubMenu());
+  QImage picture = Form1->Widget()->grab().toImage();
+  const QPoint at = popup->mapToGlobal(QPoint(0, 0)) - Form1->Widget()->mapToGlobal(QPoint(0, 0));
+  QPainter(&picture).drawPixmap(at, popup->grab());
+  const QString path = QString::fromStdString(::testing::TempDir() + "tools-menu-en.png");
+  EXPECT_TRUE(picture.save(path));
+  std::printf("the English window with the tools menu open: %s\n", path.toUtf8().constData());
+  popup->close();
 }
 
 // --- choosing in the menu --------------------------------------------------------------------

@@ -144,7 +144,10 @@ bool LooksCzech(const String& text) {
 // run.
 class EveryWindow : public RunningFormWithSettings {
  protected:
-  void BeforeSettings() override { simcard::ResetMixer(); }
+  void BeforeSettings() override {
+    simcard::ResetMixer();
+    Application->SetLanguage(Czech);  // as designed, whatever a test before left
+  }
   void SetUp() override {
     RunningFormWithSettings::SetUp();
     ClickMenu("automat1");

@@ -78,6 +78,27 @@ std::int16_t SineSample(long long index) {
       std::lround(kAmplitude * std::sin(2 * std::numbers::pi * kTone * index / kOutRate)));
 }
 
+// The program's own streams as the form sets them up, the output playing the test tone; the
+// test gives the input its block handler.
+struct ToneStreams {
+  TForm owner{nullptr};
+  TAudioOut* out = owner.Own<TAudioOut>();
+  TAudioIn* in = owner.Own<TAudioIn>();
+
+  ToneStreams() {
+    out->OnFillBuffer = [this](std::uint8_t* buffer, std::int32_t& size) {
+      auto* samples = reinterpret_cast<std::int16_t*>(buffer);
+      const long long first = static_cast<long long>(out->FillCount()) * (size / 2);
+      for (int i = 0; i < size / 2; ++i) samples[i] = SineSample(first + i);
+      return true;
+    };
+    in->SetBufferSize(32000);
+    in->SetNumBuffers(2);
+    in->SetFrameRate(kInRate);
+    in->SetStereo(true);
+  }
+};
+
 class AlsaLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -222,21 +243,9 @@ TEST_F(AlsaLoopTest, ToneComesBackAtItsFrequencyAndLevelOnTheLeftOnly) {
 // and late blocks are reported with the machine's load, and the run fails only on what a user
 // would notice (tools/UserTolerance.h).
 TEST_F(AlsaLoopTest, StreamsKeepTheToneWholeForTwentySeconds) {
-  TForm owner(nullptr);
-  TAudioOut* out = owner.Own<TAudioOut>();
-  out->SetBufferSize(8192);
-  out->SetNumBuffers(4);
-  out->OnFillBuffer = [&out](std::uint8_t* buffer, std::int32_t& size) {
-    auto* samples = reinterpret_cast<std::int16_t*>(buffer);
-    const long long first = static_cast<long long>(out->FillCount()) * (size / 2);
-    for (int i = 0; i < size / 2; ++i) samples[i] = SineSample(first + i);
-    return true;
-  };
-  TAudioIn* in = owner.Own<TAudioIn>();
-  in->SetBufferSize(32000);
-  in->SetNumBuffers(2);
-  in->SetFrameRate(kInRate);
-  in->SetStereo(true);
+  ToneStreams streams;
+  TAudioOut* out = streams.out;
+  TAudioIn* in = streams.in;
   std::vector<std::complex<double>> tones;
   std::vector<SteadyClock::time_point> arrivals;
   in->OnBufferFilled = [&](std::uint8_t* buffer, std::int32_t& size) {
@@ -392,19 +401,9 @@ TEST_F(AlsaLoopTest, OpeningOnAHungServerHoldsTheCallerASecondAtMost) {
 // reopens the device by itself while the message loop goes on, and the loop reads the tone
 // again once the server is back. The longest the message loop was held up meanwhile is printed.
 TEST_F(AlsaLoopTest, StreamsComeBackWhenTheSoundServerIsRestarted) {
-  TForm owner(nullptr);
-  TAudioOut* out = owner.Own<TAudioOut>();
-  out->OnFillBuffer = [&out](std::uint8_t* buffer, std::int32_t& size) {
-    auto* samples = reinterpret_cast<std::int16_t*>(buffer);
-    const long long first = static_cast<long long>(out->FillCount()) * (size / 2);
-    for (int i = 0; i < size / 2; ++i) samples[i] = SineSample(first + i);
-    return true;
-  };
-  TAudioIn* in = owner.Own<TAudioIn>();
-  in->SetBufferSize(32000);
-  in->SetNumBuffers(2);
-  in->SetFrameRate(kInRate);
-  in->SetStereo(true);
+  ToneStreams streams;
+  TAudioOut* out = streams.out;
+  TAudioIn* in = streams.in;
   double lastRms = 0;
   int blocks = 0;
   in->OnBufferFilled = [&](std::uint8_t* buffer, std::int32_t& size) {

@@ -4,9 +4,9 @@
 
 #include "audio/AudioIO.h"
 #include "audio/AudioMixer.h"
-#include "shell/SweepResults.h"
 #include "shell/FormParts.h"
 #include "shell/GeneratorReadouts.h"
+#include "shell/SweepResults.h"
 #include "tk7/Calibration.h"
 #include "winmm/Devices.h"
 #include "winmm/mmsystem.h"
@@ -346,6 +346,10 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   TrackBar2->SetPosition(100);
   AudioIn1->StartStream(AudioIn1);
   if (!AudioOut1->StartStream(AudioOut1)) AudioOut1->StartStream(AudioOut1);
+  StartIdleCycle();
+}
+
+void TForm1::StartIdleCycle() {
   Application->OnIdle = [this](TObject* s, bool& done) { MyIdleEvent(s, done); };
 }
 

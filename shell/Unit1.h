@@ -125,6 +125,8 @@ class TForm1 : public TForm {
   // Start-up and the idle cycle (Unit1.cpp).
   void FormCreate(TObject* Sender);
   void MyIdleEvent(TObject* Sender, bool& Done);
+  // Installs MyIdleEvent as the application's idle hook, the last step of start-up.
+  void StartIdleCycle();
   // The meters (MeterRoutines.cpp).
   void MeasureVoltage();
   void MeasureCurrent();

@@ -225,8 +225,14 @@ TEST_F(AlsaLoopTest, ToneComesBackAtItsFrequencyAndLevelOnTheLeftOnly) {
   for (std::size_t i = 11; i < blocks.size() - 1; ++i) {
     ASSERT_EQ(blocks[i].size(), 2u * kBlockFrames);
     const std::int16_t* block = blocks[i].data();
+    // Rising zero crossings of the left channel, the one at the block's start judged against the
+    // block before, so a block of whole periods counts each period once wherever its phase lies.
+    std::int16_t before = blocks[i - 1][2 * (kBlockFrames - 1)];
     int rises = 0;
-    for (int n = 1; n < kBlockFrames; ++n) rises += block[2 * (n - 1)] < 0 && block[2 * n] >= 0;
+    for (int n = 0; n < kBlockFrames; ++n) {
+      rises += before < 0 && block[2 * n] >= 0;
+      before = block[2 * n];
+    }
     hertz.push_back(double(rises) * kInRate / kBlockFrames);
     left.push_back(Rms(block, kBlockFrames, 0));
     right.push_back(Rms(block, kBlockFrames, 1));

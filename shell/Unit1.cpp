@@ -325,6 +325,10 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   TrackBar2->SetPosition(100);
   AudioIn1->StartStream(AudioIn1);
   if (!AudioOut1->StartStream(AudioOut1)) AudioOut1->StartStream(AudioOut1);
+  StartIdleCycle();
+}
+
+void TForm1::StartIdleCycle() {
   Application->OnIdle = [this](TObject* s, bool& done) { MyIdleEvent(s, done); };
 }
 

@@ -132,6 +132,8 @@ class TForm1 : public TForm {
   // Every text of the window in the language in force (FormTexts.cpp): the designed Czech, or its
   // translation.
   void Retranslate() override;
+  // Installs MyIdleEvent as the application's idle hook, the last step of start-up.
+  void StartIdleCycle();
   // The meters (MeterRoutines.cpp).
   void MeasureVoltage();
   void MeasureCurrent();

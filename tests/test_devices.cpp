@@ -126,7 +126,7 @@ TEST_F(DeviceDialogTest, ADeviceWithoutAMixerIsToldAndTheSoundGoesOn) {
 // A start-up that stopped at a missing mixer measured nothing; a device chosen afterwards that
 // has one starts the measuring cycle, with no restart.
 class StartedWithoutAMixer : public RunningFormWithSettings {
-  void BeforeStart() override {
+  void BeforeSettings() override {
     simcard::FailNext(simcard::Call::MixerNoDevices, MMSYSERR_NODRIVER);
   }
 };

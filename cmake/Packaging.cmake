@@ -32,15 +32,16 @@ set(compressed)
 if(TK7_MANPAGES)
   foreach(page tk7bench tk7bench-snapshot tk7bench-soak)
     set(include ${PROJECT_SOURCE_DIR}/packaging/man/${page}.h2m)
-    # The programs print UTF-8 whatever the locale; the audio setting of the environment, which
-    # stops them before --help when it is not understood, is left out, and so is the leak report
-    # of a sanitizer build, whose exit status would fail the page.
+    # The pages are English, so the programs are asked under an English locale (they print UTF-8
+    # and need only their catalogue for it, not the locale installed); the audio setting of the
+    # environment, which stops them before --help when it is not understood, is left out, and so
+    # is the leak report of a sanitizer build, whose exit status would fail the page.
     add_custom_command(
       OUTPUT ${packaging_out}/${page}.1
       COMMAND ${CMAKE_COMMAND} -E env --unset=TK7BENCH_AUDIO ASAN_OPTIONS=detect_leaks=0
-              ${TK7_HELP2MAN} --locale=C.UTF-8 --no-info --section=1 --include=${include}
+              ${TK7_HELP2MAN} --locale=en_US.UTF-8 --no-info --section=1 --include=${include}
               --output=${packaging_out}/${page}.1 $<TARGET_FILE:${page}>
-      DEPENDS ${page} ${include}
+      DEPENDS ${page} ${include} ${TK7_QM_FILES}
       VERBATIM)
     list(APPEND compressed ${packaging_out}/${page}.1)
   endforeach()
@@ -59,6 +60,8 @@ configure_file(packaging/${TK7_APPSTREAM_ID}.metainfo.xml
                ${packaging_out}/${TK7_APPSTREAM_ID}.metainfo.xml @ONLY)
 
 install(TARGETS tk7bench RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+install(FILES ${TK7_QM_FILES}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/tk7bench/translations COMPONENT program)
 install(FILES packaging/tk7bench.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT program)
 install(FILES packaging/tk7bench.svg

@@ -182,3 +182,19 @@ std::optional<PointMeasurement> MeasurePoint(std::span<const std::int32_t> inter
                                              const PointCalibration& calibration) {
   return Measure(interleavedStereo, frequencyHz, calibration);
 }
+
+ResultPoint MakeResultPoint(const PointMeasurement& measured, const PointContext& context) {
+  return {
+      .timeS = context.timeS,
+      .frequencyHz = context.frequencyHz,
+      .sourceV = context.sourceV,
+      .voltageV = measured.voltageV,
+      .currentMa = measured.currentMa,
+      .impedanceOhm = measured.impedanceOhm,
+      .phaseDeg = measured.phaseDeg,
+      .resistanceOhm = measured.resistanceOhm,
+      .reactanceOhm = measured.reactanceOhm,
+      .meterVoltageV = context.meterVoltageV,
+      .meterCurrentMa = context.meterCurrentMa,
+  };
+}

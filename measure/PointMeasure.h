@@ -8,6 +8,9 @@
 #include <optional>
 #include <span>
 
+#include "measure/SweepRun.h"
+#include "tk7/Calibration.h"
+
 inline constexpr double kInputFrameRate = 44100;
 
 // What one sample unit of a tone's RMS stands for. The meters sum the squares of a block over a
@@ -15,8 +18,8 @@ inline constexpr double kInputFrameRate = 44100;
 // sqrt(S/N) * 0.063 mA, so a sine of RMS a units reads a / sqrt(2) times those factors. The
 // fundamental is taken from the raw samples, without the meters' low-pass, so it keeps that
 // low-frequency scale at every frequency.
-inline constexpr double kMillivoltsPerUnit = 11.04 / 24 / std::numbers::sqrt2;
-inline constexpr double kMilliampsPerUnit = 0.063 / std::numbers::sqrt2;
+inline constexpr double kMillivoltsPerUnit = tk7::VoltmeterMillivolts(1) / std::numbers::sqrt2;
+inline constexpr double kMilliampsPerUnit = tk7::AmmeterMilliamps(1) / std::numbers::sqrt2;
 
 // Below this RMS in sample units a channel's tone is not told apart from the converter's own
 // rounding. A 16-bit sample carries up to half a unit of rounding error (1/sqrt(12) = 0.29 units
@@ -56,3 +59,16 @@ std::optional<PointMeasurement> MeasurePoint(std::span<const std::int16_t> inter
 std::optional<PointMeasurement> MeasurePoint(std::span<const std::int32_t> interleavedStereo,
                                              double frequencyHz,
                                              const PointCalibration& calibration = {});
+
+// Where and when a run's point was taken, with what the source voltmeter and the two meters
+// showed then.
+struct PointContext {
+  double timeS = 0;
+  double frequencyHz = 0;
+  double sourceV = 0;
+  double meterVoltageV = 0;
+  double meterCurrentMa = 0;
+};
+
+// The run's point for a measurement taken in that context.
+ResultPoint MakeResultPoint(const PointMeasurement& measured, const PointContext& context);

@@ -39,19 +39,11 @@ bool RunRecorder::Take(std::span<const Sample> block, double startS, double mete
   const WaitingStep step = waiting_.front();
   const auto measured = MeasurePoint(block, step.frequencyHz, calibration_);
   if (!measured || !measured->steady) return false;
-  run_.points.push_back(ResultPoint{
-      .timeS = startS - startS_,
-      .frequencyHz = step.frequencyHz,
-      .sourceV = step.sourceV,
-      .voltageV = measured->voltageV,
-      .currentMa = measured->currentMa,
-      .impedanceOhm = measured->impedanceOhm,
-      .phaseDeg = measured->phaseDeg,
-      .resistanceOhm = measured->resistanceOhm,
-      .reactanceOhm = measured->reactanceOhm,
-      .meterVoltageV = meterVoltageV,
-      .meterCurrentMa = meterCurrentMa,
-  });
+  run_.points.push_back(MakeResultPoint(*measured, {.timeS = startS - startS_,
+                                                    .frequencyHz = step.frequencyHz,
+                                                    .sourceV = step.sourceV,
+                                                    .meterVoltageV = meterVoltageV,
+                                                    .meterCurrentMa = meterCurrentMa}));
   waiting_.pop_front();
   return true;
 }

@@ -11,6 +11,7 @@ class TAboutDialog : public TForm {
 
   // Tells the devices in use now and opens the box.
   void Open();
+  void Retranslate() override;
 
   TLabel* AboutTitle;    // the program's name and version
   TLabel* AboutPurpose;  // what it is

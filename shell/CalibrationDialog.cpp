@@ -17,22 +17,21 @@ constexpr int kFullAmplitude = 327;
 constexpr int kWidth = 560;
 constexpr int kLine = kWidth - 24;  // the width of a line of text
 
-TLabel* Words(TCalibrationDialog* dialog, const char* name, int top, int height,
-              const String& text) {
-  TLabel* label = Place<TLabel>(dialog, dialog, name, 12, top, kLine, height, text);
+TLabel* Words(TCalibrationDialog* dialog, const char* name, int top, int height) {
+  TLabel* label = Place<TLabel>(dialog, dialog, name, 12, top, kLine, height);
   label->SetWordWrap(true);
   return label;
 }
 
 TButton* Button(TCalibrationDialog* dialog, const char* name, int left, int top, int width,
-                const String& caption, std::function<void()> click) {
-  TButton* button = Place<TButton>(dialog, dialog, name, left, top, width, 25, caption);
+                std::function<void()> click) {
+  TButton* button = Place<TButton>(dialog, dialog, name, left, top, width, 25);
   button->OnClick = [click = std::move(click)](TObject*) { click(); };
   return button;
 }
 
 String Quoted(const String& text) {
-  return "„" + text + "“";
+  return tk7::Tr("„%1“", {text});
 }
 
 }  // namespace
@@ -40,46 +39,35 @@ String Quoted(const String& text) {
 TCalibrationDialog::TCalibrationDialog(TComponent* AOwner, TForm1& form)
     : TForm(AOwner), form_(form) {
   SetName("CalibrationDialog");
-  SetCaption("Kalibrace zvukové karty");
   SetClientSize(kWidth, 388);
   SetColor(clBtnFace);
   SetFont(MakeFont("MS Sans Serif", 11, false, clBlack));
 
-  CalibrationDevices = Words(this, "CalibrationDevices", 10, 30, {});
-  CalibrationReadings = Words(this, "CalibrationReadings", 44, 16, {});
+  CalibrationDevices = Words(this, "CalibrationDevices", 10, 30);
+  CalibrationReadings = Words(this, "CalibrationReadings", 44, 16);
   CalibrationReadings->SetFont(MakeFont("MS Sans Serif", 11, true, clBlack));
-  CalibrationFactors = Words(this, "CalibrationFactors", 62, 16, {});
+  CalibrationFactors = Words(this, "CalibrationFactors", 62, 16);
 
-  CalibrationSourceStep =
-      Words(this, "CalibrationSourceStep", 90, 44,
-            "1. Zdroj. Generátor hraje plnou amplitudou při " + IntToStr(kCalibrationFrequency) +
-                " Hz. Změřte multimetrem efektivní napětí (RMS) na výstupu generátoru a zadejte "
-                "ho ve voltech:");
+  CalibrationSourceStep = Words(this, "CalibrationSourceStep", 90, 44);
   CalibrationSourceVolts = Place<TEdit>(this, this, "CalibrationSourceVolts", 12, 136, 100, 22);
   CalibrationSourceButton =
-      Button(this, "CalibrationSourceButton", 120, 135, 90, "použít", [this] { SourceClick(); });
+      Button(this, "CalibrationSourceButton", 120, 135, 90, [this] { SourceClick(); });
 
-  CalibrationVoltmeterStep =
-      Words(this, "CalibrationVoltmeterStep", 170, 30,
-            "2. Voltmetr. Propojte výstup generátoru se vstupem napětí jednotky TK7: voltmetr se "
-            "srovná s kalibrovaným zdrojem.");
-  CalibrationVoltmeterButton = Button(this, "CalibrationVoltmeterButton", 12, 202, 90, "použít",
-                                      [this] { VoltmeterClick(); });
+  CalibrationVoltmeterStep = Words(this, "CalibrationVoltmeterStep", 170, 30);
+  CalibrationVoltmeterButton =
+      Button(this, "CalibrationVoltmeterButton", 12, 202, 90, [this] { VoltmeterClick(); });
 
-  CalibrationAmmeterStep =
-      Words(this, "CalibrationAmmeterStep", 236, 30,
-            "3. Ampérmetr. Zapojte k výstupu generátoru přes jednotku TK7 rezistor a zadejte jeho "
-            "odpor v ohmech: proud je napětí na voltmetru dělené odporem.");
+  CalibrationAmmeterStep = Words(this, "CalibrationAmmeterStep", 236, 30);
   CalibrationResistorOhms = Place<TEdit>(this, this, "CalibrationResistorOhms", 12, 268, 100, 22);
   CalibrationAmmeterButton =
-      Button(this, "CalibrationAmmeterButton", 120, 267, 90, "použít", [this] { AmmeterClick(); });
+      Button(this, "CalibrationAmmeterButton", 120, 267, 90, [this] { AmmeterClick(); });
 
-  CalibrationMessage = Words(this, "CalibrationMessage", 302, 36, {});
-  CalibrationDesigned = Button(this, "CalibrationDesigned", 12, 350, 120, "výchozí hodnoty",
-                               [this] { DesignedClick(); });
-  CalibrationOk = Button(this, "CalibrationOk", 392, 350, 75, "OK", [this] { OkClick(); });
+  CalibrationMessage = Words(this, "CalibrationMessage", 302, 36);
+  CalibrationDesigned =
+      Button(this, "CalibrationDesigned", 12, 350, 120, [this] { DesignedClick(); });
+  CalibrationOk = Button(this, "CalibrationOk", 392, 350, 75, [this] { OkClick(); });
   CalibrationOk->SetDefault(true);
-  CalibrationCancel = Button(this, "CalibrationCancel", 473, 350, 75, "Zrušit",
+  CalibrationCancel = Button(this, "CalibrationCancel", 473, 350, 75,
                              [this] { SetModalResult(TModalResult::mrCancel); });
 
   CalibrationTimer = Own<TTimer>();
@@ -88,6 +76,37 @@ TCalibrationDialog::TCalibrationDialog(TComponent* AOwner, TForm1& form)
   CalibrationTimer->SetInterval(250);
   CalibrationTimer->OnTimer = [this](TObject*) { ShowReadings(); };
   OnClose = [this](TObject*) { Closed(); };
+  Retranslate();
+}
+
+void TCalibrationDialog::Retranslate() {
+  SetCaption(tk7::Tr("Kalibrace zvukové karty"));
+  //: Three lines of 536 pixels at most.
+  CalibrationSourceStep->SetCaption(
+      tk7::Tr("1. Zdroj. Generátor hraje plnou amplitudou při %1 Hz. Změřte multimetrem efektivní "
+              "napětí (RMS) na výstupu generátoru a zadejte ho ve voltech:",
+              {IntToStr(kCalibrationFrequency)}));
+  //: Two lines of 536 pixels at most.
+  CalibrationVoltmeterStep->SetCaption(
+      tk7::Tr("2. Voltmetr. Propojte výstup generátoru se vstupem napětí jednotky TK7: voltmetr se "
+              "srovná s kalibrovaným zdrojem."));
+  //: Two lines of 536 pixels at most.
+  CalibrationAmmeterStep->SetCaption(
+      tk7::Tr("3. Ampérmetr. Zapojte k výstupu generátoru přes jednotku TK7 rezistor a zadejte "
+              "jeho odpor v ohmech: proud je napětí na voltmetru dělené odporem."));
+  //: A button 90 pixels wide that takes the step's factor.
+  const String use = tk7::Tr("použít");
+  for (TButton* button :
+       {CalibrationSourceButton, CalibrationVoltmeterButton, CalibrationAmmeterButton})
+    button->SetCaption(use);
+  //: A button 120 pixels wide: every factor back to 1.
+  CalibrationDesigned->SetCaption(tk7::Tr("výchozí hodnoty"));
+  CalibrationOk->SetCaption(tk7::Tr("OK"));
+  CalibrationCancel->SetCaption(tk7::Tr("Zrušit"));
+  if (!Visible()) return;
+  ShowDevices();
+  ShowReadings();
+  if (message_) CalibrationMessage->SetCaption(message_());
 }
 
 void TCalibrationDialog::Open() {
@@ -97,11 +116,7 @@ void TCalibrationDialog::Open() {
   frequencyBefore_ = form_.TrackBar2->Position();
   form_.TrackBar1->SetPosition(kFullAmplitude);
   form_.TrackBar2->SetPosition(kCalibrationFrequency);
-  const winmm::DeviceChoice devices = winmm::ChosenDevices();
-  CalibrationDevices->SetCaption("Výstup " + Quoted(devices.output) + ", vstup " +
-                                 Quoted(devices.input) +
-                                 ". Součinitel 1 je kalibrace podle návrhu; každý násobí údaj "
-                                 "svého přístroje.");
+  ShowDevices();
   CalibrationSourceVolts->SetText({});
   CalibrationResistorOhms->SetText({});
   Tell({}, clBlack);
@@ -110,16 +125,26 @@ void TCalibrationDialog::Open() {
   ShowAsDialog();
 }
 
+void TCalibrationDialog::ShowDevices() {
+  const winmm::DeviceChoice devices = winmm::ChosenDevices();
+  CalibrationDevices->SetCaption(
+      tk7::Tr("Výstup %1, vstup %2. Součinitel 1 je kalibrace podle návrhu; každý násobí údaj "
+              "svého přístroje.",
+              {Quoted(devices.output), Quoted(devices.input)}));
+}
+
 void TCalibrationDialog::ShowReadings() {
   const double volts = DesignedVoltmeterMillivolts() * Found.Voltmeter;
   const double amps =
       DesignedReading(form_.Ammeter.Reading, form_.Ammeter.Correction) * Found.Ammeter;
   CalibrationReadings->SetCaption(
-      "Zdroj " + SourceVoltageText(form_.Generator.Amplitude, Found.Source) + " V     Voltmetr " +
-      VoltmeterText(volts) + " V     Ampérmetr " + AmmeterText(amps) + " mA");
-  CalibrationFactors->SetCaption("Součinitele: zdroj " + FormatFixed(Found.Source, 4) +
-                                 ", voltmetr " + FormatFixed(Found.Voltmeter, 4) + ", ampérmetr " +
-                                 FormatFixed(Found.Ammeter, 4));
+      tk7::Tr("Zdroj %1 V     Voltmetr %2 V     Ampérmetr %3 mA",
+              {SourceVoltageText(form_.Generator.Amplitude, Found.Source), VoltmeterText(volts),
+               AmmeterText(amps)}));
+  CalibrationFactors->SetCaption(
+      tk7::Tr("Součinitele: zdroj %1, voltmetr %2, ampérmetr %3",
+              {FormatFixed(Found.Source, 4), FormatFixed(Found.Voltmeter, 4),
+               FormatFixed(Found.Ammeter, 4)}));
 }
 
 double TCalibrationDialog::DesignedVoltmeterMillivolts() const {
@@ -129,13 +154,13 @@ double TCalibrationDialog::DesignedVoltmeterMillivolts() const {
 void TCalibrationDialog::SourceClick() {
   const String typed = CalibrationSourceVolts->Text();
   Take(SourceCorrection(typed, tk7::SourceMillivolts(form_.Generator.Amplitude)),
-       &TCorrections::Source, typed, "zdroje");
+       &TCorrections::Source, typed, tk7::TrNoop("zdroje"));
 }
 
 void TCalibrationDialog::VoltmeterClick() {
   const double source = tk7::SourceMillivolts(form_.Generator.Amplitude) * Found.Source;
   Take(VoltmeterCorrection(source, DesignedVoltmeterMillivolts()), &TCorrections::Voltmeter, {},
-       "voltmetru");
+       tk7::TrNoop("voltmetru"));
 }
 
 void TCalibrationDialog::AmmeterClick() {
@@ -143,12 +168,17 @@ void TCalibrationDialog::AmmeterClick() {
   const double volts = DesignedVoltmeterMillivolts() * Found.Voltmeter;
   Take(AmmeterCorrection(typed, volts,
                          DesignedReading(form_.Ammeter.Reading, form_.Ammeter.Correction)),
-       &TCorrections::Ammeter, typed, "ampérmetru");
+       &TCorrections::Ammeter, typed, tk7::TrNoop("ampérmetru"));
 }
 
 void TCalibrationDialog::DesignedClick() {
   Found = {};
-  Tell("Všechny součinitele jsou 1, kalibrace podle návrhu; uloží se tlačítkem OK.", clBlack);
+  Tell(
+      [] {
+        return tk7::Tr(
+            "Všechny součinitele jsou 1, kalibrace podle návrhu; uloží se tlačítkem OK.");
+      },
+      clBlack);
   ShowReadings();
 }
 
@@ -163,36 +193,57 @@ void TCalibrationDialog::Closed() {
   form_.TrackBar2->SetPosition(frequencyBefore_);
 }
 
+// `instrument` names the instrument in the genitive ("voltmetru"), as the messages need it.
 void TCalibrationDialog::Take(const TCalibrationStep& step, double TCorrections::*factor,
                               const String& entry, const char* instrument) {
-  const String unchanged = " Součinitel " + String(instrument) + " se nezměnil.";
+  auto unchanged = [instrument](const String& why) {
+    return why + tk7::Tr(" Součinitel %1 se nezměnil.", {tk7::Tr(instrument)});
+  };
+  const double found = step.Factor;
   switch (step.Outcome) {
     case TCalibrationOutcome::Found:
-      Found.*factor = step.Factor;
-      Tell("Součinitel " + String(instrument) + " je " + FormatFixed(step.Factor, 4) +
-               "; uloží se tlačítkem OK.",
-           clGreen);
+      Found.*factor = found;
+      Tell(
+          [instrument, found] {
+            return tk7::Tr("Součinitel %1 je %2; uloží se tlačítkem OK.",
+                           {tk7::Tr(instrument), FormatFixed(found, 4)});
+          },
+          clGreen);
       break;
     case TCalibrationOutcome::NotANumber:
-      Tell(Quoted(entry) + " není číslo: zadejte například 1,71 nebo 1.71." + unchanged, clRed);
+      Tell(
+          [unchanged, entry] {
+            return unchanged(
+                tk7::Tr("%1 není číslo: zadejte například 1,71 nebo 1.71.", {Quoted(entry)}));
+          },
+          clRed);
       break;
     case TCalibrationOutcome::NotPositive:
-      Tell("Zadaná hodnota musí být větší než nula." + unchanged, clRed);
+      Tell([unchanged] { return unchanged(tk7::Tr("Zadaná hodnota musí být větší než nula.")); },
+           clRed);
       break;
     case TCalibrationOutcome::NoReading:
-      Tell("Přístroj nic neměří: zkontrolujte zapojení." + unchanged, clRed);
+      Tell(
+          [unchanged] { return unchanged(tk7::Tr("Přístroj nic neměří: zkontrolujte zapojení.")); },
+          clRed);
       break;
     case TCalibrationOutcome::OutOfRange:
-      Tell("Vychází součinitel " + FormatFixed(step.Factor, 3) + ", mimo rozsah " +
-               FormatFixed(tk7::kFactorMinimum, 2) + " až " + FormatFixed(tk7::kFactorMaximum, 0) +
-               ": zkontrolujte zapojení a zadanou hodnotu." + unchanged,
-           clRed);
+      Tell(
+          [unchanged, found] {
+            return unchanged(tk7::Tr(
+                "Vychází součinitel %1, mimo rozsah %2 až %3: zkontrolujte zapojení a zadanou "
+                "hodnotu.",
+                {FormatFixed(found, 3), FormatFixed(tk7::kFactorMinimum, 2),
+                 FormatFixed(tk7::kFactorMaximum, 0)}));
+          },
+          clRed);
       break;
   }
   ShowReadings();
 }
 
-void TCalibrationDialog::Tell(const String& text, TColor colour) {
+void TCalibrationDialog::Tell(std::function<String()> text, TColor colour) {
+  message_ = std::move(text);
   CalibrationMessage->SetFont(MakeFont("MS Sans Serif", 11, true, colour));
-  CalibrationMessage->SetCaption(text);
+  CalibrationMessage->SetCaption(message_ ? message_() : String());
 }

@@ -4,6 +4,8 @@
 // factors found (they apply at once); Cancel changes nothing.
 #pragma once
 
+#include <functional>
+
 #include "measure/Correction.h"
 #include "vcl/Vcl.h"
 
@@ -15,6 +17,7 @@ class TCalibrationDialog : public TForm {
 
   // Starts from the factors in force and opens the dialog.
   void Open();
+  void Retranslate() override;
   // The live readings with the factors found so far (the dialog's timer calls it).
   void ShowReadings();
 
@@ -47,11 +50,14 @@ class TCalibrationDialog : public TForm {
   // Takes a step's factor into Found, or tells why there is none.
   void Take(const TCalibrationStep& step, double TCorrections::*factor, const String& entry,
             const char* instrument);
-  void Tell(const String& text, TColor colour);
+  // Shows a message; it is written again in another language when the language changes.
+  void Tell(std::function<String()> text, TColor colour);
+  void ShowDevices();
   double DesignedVoltmeterMillivolts() const;
 
   TForm1& form_;
   TCorrections inForce_;  // when the dialog opened
   int amplitudeBefore_ = 0;
   int frequencyBefore_ = 0;
+  std::function<String()> message_;
 };

@@ -37,40 +37,52 @@ void LookOfDialogFont(TControl* control) {
 
 TDeviceDialog::TDeviceDialog(TComponent* AOwner, TForm1& form) : TForm(AOwner), form_(form) {
   SetName("DeviceDialog");
-  SetCaption("Zvuková karta");
   SetClientSize(480, 212);
   SetColor(clBtnFace);
   LookOfDialogFont(this);
-  DeviceOutputLabel = Place<TLabel>(this, this, "DeviceOutputLabel", 12, 12, 456, 16,
-                                    "Výstup generátoru (přehrávání):");
+  DeviceOutputLabel = Place<TLabel>(this, this, "DeviceOutputLabel", 12, 12, 456, 16);
   DeviceOutput = Place<TComboBox>(this, this, "DeviceOutput", 12, 30, 456, 24);
-  DeviceInputLabel = Place<TLabel>(this, this, "DeviceInputLabel", 12, 64, 456, 16,
-                                   "Vstup měřicí jednotky TK7 (záznam):");
+  DeviceInputLabel = Place<TLabel>(this, this, "DeviceInputLabel", 12, 64, 456, 16);
   DeviceInput = Place<TComboBox>(this, this, "DeviceInput", 12, 82, 456, 24);
-  DeviceHint = Place<TLabel>(
-      this, this, "DeviceHint", 12, 116, 456, 48,
-      "Volba platí hned po stisku OK a zapamatuje se pro příští spuštění. Virtuální karta (sim) "
-      "zastupuje kartu i jednotku TK7 zároveň, proto platí pro oba směry.");
+  DeviceHint = Place<TLabel>(this, this, "DeviceHint", 12, 116, 456, 48);
   DeviceHint->SetWordWrap(true);
-  DeviceOk = Place<TButton>(this, this, "DeviceOk", 312, 176, 75, 25, "OK");
+  DeviceOk = Place<TButton>(this, this, "DeviceOk", 312, 176, 75, 25);
   DeviceOk->SetDefault(true);
   DeviceOk->OnClick = [this](TObject*) { OkClick(); };
-  DeviceCancel = Place<TButton>(this, this, "DeviceCancel", 393, 176, 75, 25, "Zrušit");
+  DeviceCancel = Place<TButton>(this, this, "DeviceCancel", 393, 176, 75, 25);
   DeviceCancel->OnClick = [this](TObject*) { SetModalResult(TModalResult::mrCancel); };
+  Retranslate();
+}
+
+void TDeviceDialog::Retranslate() {
+  SetCaption(tk7::Tr("Zvuková karta"));
+  DeviceOutputLabel->SetCaption(tk7::Tr("Výstup generátoru (přehrávání):"));
+  DeviceInputLabel->SetCaption(tk7::Tr("Vstup měřicí jednotky TK7 (záznam):"));
+  //: Three lines of 456 pixels at most.
+  DeviceHint->SetCaption(
+      tk7::Tr("Volba platí hned po stisku OK a zapamatuje se pro příští spuštění. Virtuální karta "
+              "(sim) zastupuje kartu i jednotku TK7 zároveň, proto platí pro oba směry."));
+  DeviceOk->SetCaption(tk7::Tr("OK"));
+  DeviceCancel->SetCaption(tk7::Tr("Zrušit"));
+  // The devices' descriptions are in the language too; the choice being made stays.
+  if (Visible()) ListDevices({IdOf(DeviceInput->Text()), IdOf(DeviceOutput->Text())});
 }
 
 void TDeviceDialog::Open() {
+  ListDevices(winmm::ChosenDevices());
+  ShowAsDialog();
+}
+
+void TDeviceDialog::ListDevices(const winmm::DeviceChoice& shown) {
   std::vector<String> outputs, inputs;
   for (const winmm::DeviceInfo& device : winmm::ListDevices()) {
     if (device.playback) outputs.push_back(ItemText(device));
     if (device.capture) inputs.push_back(ItemText(device));
   }
-  const winmm::DeviceChoice chosen = winmm::ChosenDevices();
   DeviceOutput->SetItems(outputs);
-  DeviceOutput->SetText(ShownText(chosen.output, outputs));
+  DeviceOutput->SetText(ShownText(shown.output, outputs));
   DeviceInput->SetItems(inputs);
-  DeviceInput->SetText(ShownText(chosen.input, inputs));
-  ShowAsDialog();
+  DeviceInput->SetText(ShownText(shown.input, inputs));
 }
 
 // The dialog closes first, so that what reopening may show (a device without a mixer) stands over

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "vcl/Vcl.h"
+#include "winmm/Devices.h"
 
 class TForm1;
 
@@ -13,6 +14,7 @@ class TDeviceDialog : public TForm {
 
   // Lists the devices there are now, shows the choice in force and opens the dialog.
   void Open();
+  void Retranslate() override;
 
   TLabel* DeviceOutputLabel;
   TComboBox* DeviceOutput;  // "ID — description"; any ALSA device name may be typed
@@ -24,6 +26,8 @@ class TDeviceDialog : public TForm {
 
  private:
   void OkClick();
+  // Lists the devices there are now, showing the IDs given as chosen.
+  void ListDevices(const winmm::DeviceChoice& shown);
 
   TForm1& form_;
 };

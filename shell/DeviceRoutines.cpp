@@ -10,7 +10,9 @@
 // The streams reopen on the chosen devices with the generator's frequency and amplitude as they
 // are, and the output's volume as start-up sets it. The mixer counts the devices there are only
 // when it is made, so a new one is made for the new devices; like start-up, opening it raises
-// when they have no mixer, after the sound is already running again.
+// when they have no mixer, after the sound is already running again. A start-up that stopped at
+// the mixer never began the measuring cycle: with a mixer now open, it begins here, so a user
+// who picks a working device measures without a restart.
 void TForm1::ReopenDevices() {
   AudioIn1->StopNow();
   AudioOut1->StopNow();
@@ -27,6 +29,7 @@ void TForm1::ReopenDevices() {
   CheckLevels();  // nothing to tell until the new mixer is open
   AudioMixer1->OpenMixer();
   CheckLevels();
+  if (!Application->OnIdle) StartIdleCycle();
 }
 
 void TForm1::LoadCorrections() {

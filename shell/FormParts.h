@@ -1,5 +1,6 @@
 // How the program's forms make their parts: a control owned by its form, named, placed in its
-// parent and given its first text; a menu item named, captioned and hung under its menu.
+// parent and given its first text (a number; words come from the form's Retranslate); a menu item
+// named and hung under its menu, with its click handler.
 #pragma once
 
 #include "vcl/Vcl.h"
@@ -16,13 +17,16 @@ T* Place(TComponent* form, TWinControl* parent, const char* name, int left, int 
 }
 
 inline TMenuItem* AddItem(TComponent* form, TMenuItem* menu, const char* name,
-                          const String& caption, TNotifyEvent onClick = {}) {
+                          TNotifyEvent onClick = {}) {
   TMenuItem* item = form->Own<TMenuItem>();
   item->SetName(name);
-  item->SetCaption(caption);
   item->OnClick = std::move(onClick);
   menu->Add(item);
   return item;
+}
+
+inline String Blanks(int count) {
+  return String(static_cast<std::size_t>(count), ' ');
 }
 
 inline TFont MakeFont(const char* name, int height, bool bold, TColor color) {

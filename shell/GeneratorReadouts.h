@@ -2,6 +2,8 @@
 // sliders, the sweep and the sweep panel's view command alike.
 #pragma once
 
+#include "vcl/SysUtils.h"
+
 class TForm1;
 
 // The source voltage of the amplitude in both digital source displays.
@@ -9,6 +11,11 @@ void ShowSourceVoltage(TForm1& form);
 
 // The frequency in the frequency display and the frequency slider's label.
 void ShowGeneratorFrequency(TForm1& form);
+// The frequency slider's label for a frequency written as `hertz`: "frekvence [100Hz]".
+String FrequencyLabelText(const String& hertz);
+
+// The sweep panel's button as the sweep stands: "start", or "stop" while it runs.
+void ShowSweepButton(TForm1& form);
 
 // A frequency below the generator's lowest is raised to it, and the slider follows.
 void HoldLowestFrequency(TForm1& form);

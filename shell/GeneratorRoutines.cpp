@@ -14,7 +14,12 @@ void ShowSourceVoltage(TForm1& form) {
 void ShowGeneratorFrequency(TForm1& form) {
   const String hertz = IntToStr(form.Generator.Frequency);
   form.Panel5->SetCaption(hertz + " Hz");
-  form.Panel18->SetCaption("frekvence [" + hertz + "Hz]");
+  form.Panel18->SetCaption(FrequencyLabelText(hertz));
+}
+
+String FrequencyLabelText(const String& hertz) {
+  //: The frequency slider's label, 121 pixels wide; %1 is the frequency.
+  return tk7::Tr("frekvence [%1Hz]", {hertz});
 }
 
 void HoldLowestFrequency(TForm1& form) {

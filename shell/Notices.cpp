@@ -25,8 +25,7 @@ struct Notice {
   TButton* button;
 };
 
-Notice MakeNotice(TForm1* form, const char* name, const char* textName, const char* buttonName,
-                  const String& buttonCaption) {
+Notice MakeNotice(TForm1* form, const char* name, const char* textName, const char* buttonName) {
   auto* panel = Place<TPanel>(form, form, name, 0, kDesignedClientHeight, kNoticeWidth, 30);
   panel->SetColor(kNoticeColour);
   panel->SetBevelOuter(TBevelCut::bvRaised);
@@ -37,7 +36,7 @@ Notice MakeNotice(TForm1* form, const char* name, const char* textName, const ch
   text->SetWordWrap(true);
   text->SetAutoSize(true);
   auto* button = Place<TButton>(form, panel, buttonName, kNoticeWidth - kButtonWidth - kMargin, 4,
-                                kButtonWidth, 22, buttonCaption);
+                                kButtonWidth, 22);
   button->SetFont(MakeFont("MS Sans Serif", 11, false, clBlack));
   return {panel, text, button};
 }
@@ -48,34 +47,32 @@ void FitNotice(TPanel* panel, const TLabel* text) {
 }
 
 // "výstup 50 % místo 100 %", "záznam ztlumený", "výstup 80 % místo 100 % a ztlumený".
-String LineText(const char* line, const winmm::LineLevel& level) {
-  String text = line;
-  const bool quiet = level.Percent() < 100;
-  if (quiet) text += " " + IntToStr(level.Percent()) + " % místo 100 %";
-  if (level.muted) text += quiet ? " a ztlumený" : " ztlumený";
-  return text;
+String LineText(const String& line, const winmm::LineLevel& level) {
+  const String percent = IntToStr(level.Percent());
+  if (level.Percent() >= 100) return tk7::Tr("%1 ztlumený", {line});
+  if (!level.muted) return tk7::Tr("%1 %2 % místo 100 %", {line, percent});
+  return tk7::Tr("%1 %2 % místo 100 % a ztlumený", {line, percent});
 }
 
 String LevelText(const winmm::MixerLevels& levels) {
   String lines;
-  if (!levels.playback.Full()) lines = LineText("výstup", levels.playback);
+  if (!levels.playback.Full()) lines = LineText(tk7::Tr("výstup"), levels.playback);
   if (!levels.capture.Full()) {
-    lines += (lines.empty() ? "" : ", ") + LineText("záznam", levels.capture);
+    lines += (lines.empty() ? "" : ", ") + LineText(tk7::Tr("záznam"), levels.capture);
   }
-  return "Hlasitost není plná: " + lines + " – přístroje proto neukazují správně.";
+  return tk7::Tr("Hlasitost není plná: %1 – přístroje proto neukazují správně.", {lines});
 }
 
 }  // namespace
 
 void TForm1::BuildNotices() {
-  const Notice level =
-      MakeNotice(this, "LevelNotice", "LevelNoticeText", "LevelNoticeButton", "nastavit 100 %");
+  const Notice level = MakeNotice(this, "LevelNotice", "LevelNoticeText", "LevelNoticeButton");
   LevelNotice = level.panel;
   LevelNoticeText = level.text;
   LevelNoticeButton = level.button;
   LevelNoticeButton->OnClick = [this](TObject* s) { LevelNoticeButtonClick(s); };
   const Notice settings =
-      MakeNotice(this, "SettingsNotice", "SettingsNoticeText", "SettingsNoticeButton", "zavřít");
+      MakeNotice(this, "SettingsNotice", "SettingsNoticeText", "SettingsNoticeButton");
   SettingsNotice = settings.panel;
   SettingsNoticeText = settings.text;
   SettingsNoticeButton = settings.button;
@@ -105,18 +102,38 @@ void TForm1::LevelNoticeButtonClick(TObject*) {
   CheckLevels();
 }
 
-void TForm1::ShowSettingsNotice(const String& text) {
-  const String shown =
-      SettingsNotice->Visible() ? SettingsNoticeText->Caption() + "\n" + text : text;
-  SettingsNoticeText->SetCaption(shown);
-  FitNotice(SettingsNotice, SettingsNoticeText);
+void TForm1::ShowSettingsNotice(const TText& text) {
+  if (!SettingsNotice->Visible()) settingsNotices_.clear();
+  settingsNotices_.push_back(text);
+  ShowSettingsNoticeText();
   SettingsNotice->Show();
   ArrangeNotices();
+}
+
+// The notices told since the bar was last closed, one a line.
+void TForm1::ShowSettingsNoticeText() {
+  String shown;
+  for (const TText& text : settingsNotices_)
+    shown += (shown.empty() ? "" : "\n") + text.Translated();
+  SettingsNoticeText->SetCaption(shown);
+  FitNotice(SettingsNotice, SettingsNoticeText);
 }
 
 void TForm1::SettingsNoticeButtonClick(TObject*) {
   SettingsNotice->Hide();
   ArrangeNotices();
+}
+
+void TForm1::ShowNoticeTexts() {
+  //: Button of the level notice, 120 pixels wide: sets the output and the capture to full.
+  LevelNoticeButton->SetCaption(tk7::Tr("nastavit 100 %"));
+  //: Button of the settings notice, 120 pixels wide.
+  SettingsNoticeButton->SetCaption(tk7::Tr("zavřít"));
+  if (LevelNotice->Visible()) CheckLevels();
+  if (SettingsNotice->Visible()) {
+    ShowSettingsNoticeText();
+    ArrangeNotices();
+  }
 }
 
 void TForm1::ArrangeNotices() {

@@ -1,5 +1,7 @@
 #include "shell/ResultsForm.h"
 
+#include <algorithm>
+
 #include "files/ResultsCsv.h"
 #include "shell/ResultsText.h"
 #include "vcl/Clipboard.h"
@@ -21,8 +23,8 @@ struct PlottedQuantity {
 constexpr std::array<PlottedQuantity, TResultsForm::kQuantities> kPlottedQuantitys{{
     {"|Z|", "|Z| [Ω]", TAxisSide::asLeft, true, TLineStyle::lsSolid, true,
      [](const ResultPoint& p) { return p.impedanceOhm; }},
-    {"fáze", "fáze [°]", TAxisSide::asRight, false, TLineStyle::lsDash, true,
-     [](const ResultPoint& p) { return p.phaseDeg; }},
+    {tk7::TrNoop("fáze"), tk7::TrNoop("fáze [°]"), TAxisSide::asRight, false, TLineStyle::lsDash,
+     true, [](const ResultPoint& p) { return p.phaseDeg; }},
     {"U", "U [V]", TAxisSide::asLeft, false, TLineStyle::lsDot, false,
      [](const ResultPoint& p) { return std::optional<double>(p.voltageV); }},
     {"I", "I [mA]", TAxisSide::asRight, false, TLineStyle::lsDashDot, false,
@@ -44,15 +46,50 @@ constexpr int kSideLeft = kMargin + kChartWidth + kMargin;
 constexpr int kSideWidth = 436;
 constexpr int kButtonWidth = 142, kButtonHeight = 26;
 constexpr int kTextHeight = 22;
+constexpr int kPointColumnWidth = 58;  // the widest number of the table
+constexpr int kTitleMargins = 10;      // what the table's header leaves beside a column title
 constexpr int kClientWidth = kSideLeft + kSideWidth + kMargin;
 constexpr int kClientHeight = 690;
 
 }  // namespace
 
+// The run list's column titles.
+constexpr const char* kRunTitles[] = {tk7::TrNoop("běh"), tk7::TrNoop("bodů"),
+                                      tk7::TrNoop("od [Hz]"), tk7::TrNoop("do [Hz]")};
+
 TResultsForm::TResultsForm(TComponent* AOwner) : TForm(AOwner) {
-  SetCaption("Výsledky měření");
   SetClientSize(kClientWidth, kClientHeight);
   BuildControls();
+  Retranslate();
+}
+
+void TResultsForm::Retranslate() {
+  SetCaption(tk7::Tr("Výsledky měření"));
+  for (int q = 0; q < kQuantities; ++q) {
+    axes_[q]->SetTitle(tk7::Tr(kPlottedQuantitys[q].axisTitle));
+    QuantityBoxes[q]->SetCaption(tk7::Tr(kPlottedQuantitys[q].caption));
+  }
+  for (int col = 0; col < 4; ++col) RunGrid->SetCells(col, 0, tk7::Tr(kRunTitles[col]));
+  // A column is as wide as its title needs, and never narrower than the numbers need.
+  const auto header = PointTableHeader();
+  for (std::size_t col = 0; col < header.size(); ++col) {
+    const auto column = static_cast<int>(col);
+    PointGrid->SetCells(column, 0, header[col]);
+    PointGrid->SetColWidth(
+        column, std::max(kPointColumnWidth, PointGrid->TextWidth(header[col]) + kTitleMargins));
+  }
+  //: Buttons 142 pixels wide.
+  ExportCsvButton->SetCaption(tk7::Tr("Export CSV"));
+  ExportPngButton->SetCaption(tk7::Tr("Export PNG"));
+  ExportSvgButton->SetCaption(tk7::Tr("Export SVG"));
+  CopyButton->SetCaption(tk7::Tr("Kopírovat tabulku"));
+  DeleteRunButton->SetCaption(tk7::Tr("Smazat běh"));
+  ClearButton->SetCaption(tk7::Tr("Smazat vše"));
+  for (ShownRun& shown : runs_) {
+    if (shown.number > 0) shown.run.name = tk7::Tr("Běh %1", {IntToStr(shown.number)});
+    NameSeries(shown);
+  }
+  ReadoutPanel->SetCaption("");
   ShowRunList();
   ShowSelected();
 }
@@ -61,20 +98,20 @@ void TResultsForm::BuildControls() {
   Chart1 = Own<TChart>();
   Chart1->SetParent(this);
   Chart1->SetBounds(kMargin, kMargin, kChartWidth, kChartHeight);
-  Chart1->AddAxis(TAxisSide::asBottom, "f [Hz]", true)->SetMinorTickCount(8);
+  Chart1->AddAxis(TAxisSide::asBottom, "f [Hz]", true)
+      ->SetMinorTickCount(8);  // symbols alike in every language
   Chart1->OnHover = [this](TChartSeries* series, int index) { Chart1Hover(series, index); };
 
   int boxLeft = kMargin;
   const int boxTop = kMargin + kChartHeight + 6;
   for (int q = 0; q < kQuantities; ++q) {
     const PlottedQuantity& plotted = kPlottedQuantitys[q];
-    axes_[q] = Chart1->AddAxis(plotted.side, plotted.axisTitle, plotted.logarithmic);
+    axes_[q] = Chart1->AddAxis(plotted.side, {}, plotted.logarithmic);
     axes_[q]->SetVisible(plotted.shownAtStart);
     axes_[q]->SetGridVisible(plotted.side == TAxisSide::asLeft);  // one grid across the plot
     TCheckBox* box = Own<TCheckBox>();
     box->SetParent(this);
     box->SetBounds(boxLeft, boxTop, 70, 20);
-    box->SetCaption(plotted.caption);
     box->SetChecked(plotted.shownAtStart);
     box->OnClick = [this](TObject* sender) { QuantityBoxClick(sender); };
     QuantityBoxes[q] = box;
@@ -99,42 +136,33 @@ void TResultsForm::BuildControls() {
   RunGrid = Own<TStringGrid>();
   RunGrid->SetParent(this);
   RunGrid->SetBounds(kSideLeft, kMargin, kSideWidth, 130);
-  RunGrid->SetColCount(4);
-  const char* runTitles[] = {"běh", "bodů", "od [Hz]", "do [Hz]"};
-  for (int col = 0; col < 4; ++col) RunGrid->SetCells(col, 0, runTitles[col]);
+  RunGrid->SetColCount(static_cast<int>(std::size(kRunTitles)));
   RunGrid->SetColWidth(0, 160);
   for (int col = 1; col < 4; ++col) RunGrid->SetColWidth(col, 80);
   RunGrid->OnSelectCell = [this](TObject* sender) { RunGridSelectCell(sender); };
 
   const int buttonsTop = kMargin + 130 + 8;
   const int secondRow = buttonsTop + kButtonHeight + 6;
-  ExportCsvButton = AddButton("Export CSV", 0, buttonsTop, &TResultsForm::ExportCsvButtonClick);
-  ExportPngButton = AddButton("Export PNG", 1, buttonsTop, &TResultsForm::ExportPngButtonClick);
-  ExportSvgButton = AddButton("Export SVG", 2, buttonsTop, &TResultsForm::ExportSvgButtonClick);
-  CopyButton = AddButton("Kopírovat tabulku", 0, secondRow, &TResultsForm::CopyButtonClick);
-  DeleteRunButton = AddButton("Smazat běh", 1, secondRow, &TResultsForm::DeleteRunButtonClick);
-  ClearButton = AddButton("Smazat vše", 2, secondRow, &TResultsForm::ClearButtonClick);
+  ExportCsvButton = AddButton(0, buttonsTop, &TResultsForm::ExportCsvButtonClick);
+  ExportPngButton = AddButton(1, buttonsTop, &TResultsForm::ExportPngButtonClick);
+  ExportSvgButton = AddButton(2, buttonsTop, &TResultsForm::ExportSvgButtonClick);
+  CopyButton = AddButton(0, secondRow, &TResultsForm::CopyButtonClick);
+  DeleteRunButton = AddButton(1, secondRow, &TResultsForm::DeleteRunButtonClick);
+  ClearButton = AddButton(2, secondRow, &TResultsForm::ClearButtonClick);
 
   PointGrid = Own<TStringGrid>();
   PointGrid->SetParent(this);
   const int gridTop = secondRow + kButtonHeight + 8;
   PointGrid->SetBounds(kSideLeft, gridTop, kSideWidth, kClientHeight - gridTop - kMargin);
-  const auto header = PointTableHeader();
-  PointGrid->SetColCount(static_cast<int>(header.size()));
-  for (std::size_t col = 0; col < header.size(); ++col) {
-    PointGrid->SetCells(static_cast<int>(col), 0, header[col]);
-    PointGrid->SetColWidth(static_cast<int>(col), 58);
-  }
+  PointGrid->SetColCount(static_cast<int>(PointTableHeader().size()));
 
   SaveDialog1 = Own<TSaveDialog>();
 }
 
-TButton* TResultsForm::AddButton(const char* caption, int column, int top,
-                                 void (TResultsForm::*click)(TObject*)) {
+TButton* TResultsForm::AddButton(int column, int top, void (TResultsForm::*click)(TObject*)) {
   TButton* button = Own<TButton>();
   button->SetParent(this);
   button->SetBounds(kSideLeft + column * (kButtonWidth + 5), top, kButtonWidth, kButtonHeight);
-  button->SetCaption(caption);
   button->OnClick = [this, click](TObject* sender) { (this->*click)(sender); };
   return button;
 }
@@ -143,8 +171,11 @@ TButton* TResultsForm::AddButton(const char* caption, int column, int top,
 
 void TResultsForm::AddRun(SweepRun run) {
   ++runsAdded_;
-  if (run.name.empty()) run.name = "Běh " + IntToStr(runsAdded_);
   ShownRun shown;
+  if (run.name.empty()) {
+    shown.number = runsAdded_;
+    run.name = tk7::Tr("Běh %1", {IntToStr(runsAdded_)});
+  }
   shown.summary = Summarize(run);
   shown.run = std::move(run);
   shown.color = kRunColors[(runsAdded_ - 1) % std::size(kRunColors)];
@@ -165,14 +196,19 @@ void TResultsForm::DrawRun(ShownRun& shown) {
         shown.pointOf[q].push_back(static_cast<int>(i));
       }
     }
-    TChartSeries* series = Chart1->AddSeries(
-        axes_[q], shown.run.name + " " + kPlottedQuantitys[q].caption, shown.color);
+    TChartSeries* series = Chart1->AddSeries(axes_[q], {}, shown.color);
     series->SetLineStyle(kPlottedQuantitys[q].style);
     series->SetPointsShown(shown.run.points.size() <= kMostDotsShown);
     series->SetVisible(QuantityBoxes[q]->Checked());
     series->SetPoints(std::move(points));
     shown.series[q] = series;
   }
+  NameSeries(shown);
+}
+
+void TResultsForm::NameSeries(const ShownRun& shown) {
+  for (int q = 0; q < kQuantities; ++q)
+    shown.series[q]->SetTitle(shown.run.name + " " + tk7::Tr(kPlottedQuantitys[q].caption));
 }
 
 void TResultsForm::SelectRun(int index) {
@@ -221,20 +257,22 @@ void TResultsForm::ShowSelected() {
   std::vector<std::vector<String>> rows;
   if (selected_ < 0) {
     MarkerPanel->SetCaption("");
-    FitPanel->SetCaption(RunCount() == 0 ? "Zatím žádné měření." : "");
+    FitPanel->SetCaption(RunCount() == 0 ? tk7::Tr("Zatím žádné měření.") : "");
   } else {
     const ShownRun& shown = runs_[static_cast<std::size_t>(selected_)];
     const RunSummary& summary = shown.summary;
     TChartAxis* impedance = axes_[qImpedance];
     if (summary.resonance) {
       Chart1->AddMarker(impedance, summary.resonance->frequencyHz, summary.resonance->impedanceOhm,
-                        "rezonance " + FormatHertz(summary.resonance->frequencyHz) + " Hz",
+                        tk7::Tr("rezonance %1 Hz", {FormatHertz(summary.resonance->frequencyHz)}),
                         shown.color);
     } else if (summary.minimum && summary.maximum) {
       Chart1->AddMarker(impedance, summary.minimum->frequencyHz, summary.minimum->impedanceOhm,
-                        "min " + FormatHertz(summary.minimum->frequencyHz) + " Hz", shown.color);
+                        tk7::Tr("min %1 Hz", {FormatHertz(summary.minimum->frequencyHz)}),
+                        shown.color);
       Chart1->AddMarker(impedance, summary.maximum->frequencyHz, summary.maximum->impedanceOhm,
-                        "max " + FormatHertz(summary.maximum->frequencyHz) + " Hz", shown.color);
+                        tk7::Tr("max %1 Hz", {FormatHertz(summary.maximum->frequencyHz)}),
+                        shown.color);
     }
     MarkerPanel->SetCaption(shown.run.name + ": " + MarkerText(summary));
     FitPanel->SetCaption(FitText(summary.fit));
@@ -255,19 +293,21 @@ void TResultsForm::EnableActions() {
 // ------------------------------------------------------------------------- actions
 
 std::optional<String> TResultsForm::ExportCsv(int run, const String& path) const {
-  if (run < 0 || run >= RunCount()) return "Není vybrán žádný běh.";
+  if (run < 0 || run >= RunCount()) return tk7::Tr("Není vybrán žádný běh.");
   if (const auto error = WriteResultsCsv(path, Run(run)))
-    return "CSV se nepodařilo uložit: " + *error;
+    return tk7::Tr("CSV se nepodařilo uložit: %1", {*error});
   return std::nullopt;
 }
 
 std::optional<String> TResultsForm::ExportPng(const String& path) const {
-  if (const auto error = Chart1->SaveToPng(path)) return "Obrázek se nepodařilo uložit: " + *error;
+  if (const auto error = Chart1->SaveToPng(path))
+    return tk7::Tr("Obrázek se nepodařilo uložit: %1", {*error});
   return std::nullopt;
 }
 
 std::optional<String> TResultsForm::ExportSvg(const String& path) const {
-  if (const auto error = Chart1->SaveToSvg(path)) return "Obrázek se nepodařilo uložit: " + *error;
+  if (const auto error = Chart1->SaveToSvg(path))
+    return tk7::Tr("Obrázek se nepodařilo uložit: %1", {*error});
   return std::nullopt;
 }
 
@@ -284,7 +324,7 @@ String TResultsForm::TableText() const {
 void TResultsForm::SaveThroughDialog(
     const char* title, const char* filter, const char* extension,
     const std::function<std::optional<String>(const String&)>& save) {
-  SaveDialog1->Title = title;
+  SaveDialog1->Title = tk7::Tr(title);
   SaveDialog1->Filter = filter;
   SaveDialog1->DefaultExt = extension;
   SaveDialog1->FileName = "";

@@ -19,6 +19,7 @@
 class TResultsForm : public TForm {
  public:
   explicit TResultsForm(TComponent* AOwner);
+  void Retranslate() override;
 
   // Adds a run, draws it in the next colour and selects it. A run without a name is called
   // "Běh N", N counting the runs of the session.
@@ -74,12 +75,14 @@ class TResultsForm : public TForm {
     SweepRun run;
     RunSummary summary;
     TColor color;
+    int number = 0;  // "Běh N" when the window named it, which a language change renames
     std::array<TChartSeries*, kQuantities> series;
     std::array<std::vector<int>, kQuantities> pointOf;  // run point of each series point
   };
 
   void BuildControls();
-  TButton* AddButton(const char* caption, int left, int top, void (TResultsForm::*click)(TObject*));
+  TButton* AddButton(int left, int top, void (TResultsForm::*click)(TObject*));
+  void NameSeries(const ShownRun& shown);
   void DrawRun(ShownRun& shown);
   void ShowSelected();
   void ShowRunList();

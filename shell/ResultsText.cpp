@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "vcl/Translation.h"
+
 namespace {
 
 // Decimals that give `digits` significant digits to a value of this size.
@@ -27,8 +29,17 @@ String SignificantCell(const std::optional<double>& value) {
 }  // namespace
 
 std::vector<String> PointTableHeader() {
-  return {"t [s]",    "f [Hz]", "zdroj [V]", "U [V]",        "I [mA]",        "|Z| [Ω]",
-          "fáze [°]", "R [Ω]",  "X [Ω]",     "voltmetr [V]", "ampérmetr [mA]"};
+  return {"t [s]",
+          "f [Hz]",
+          tk7::Tr("zdroj [V]"),
+          "U [V]",
+          "I [mA]",
+          "|Z| [Ω]",
+          tk7::Tr("fáze [°]"),
+          "R [Ω]",
+          "X [Ω]",
+          tk7::Tr("voltmetr [V]"),
+          tk7::Tr("ampérmetr [mA]")};
 }
 
 std::vector<String> PointTableRow(const ResultPoint& p) {
@@ -82,28 +93,30 @@ String FormatEngineering(double value, const String& unit, int digits) {
 }
 
 String FitText(const std::optional<SeriesFit>& fit) {
-  if (!fit) return "neodpovídá sériovému R–C ani R–L";
-  const String r = "R = " + FormatEngineering(fit->resistanceOhm, "Ω");
+  if (!fit) return tk7::Tr("neodpovídá sériovému R–C ani R–L");
+  const String r = FormatEngineering(fit->resistanceOhm, "Ω");
   if (fit->model == SeriesModel::RC)
-    return "sériové R–C: " + r + ", C = " + FormatEngineering(fit->capacitanceF, "F");
-  return "sériové R–L: " + r + ", L = " + FormatEngineering(fit->inductanceH, "H");
+    return tk7::Tr("sériové R–C: R = %1, C = %2", {r, FormatEngineering(fit->capacitanceF, "F")});
+  return tk7::Tr("sériové R–L: R = %1, L = %2", {r, FormatEngineering(fit->inductanceH, "H")});
 }
 
 String MarkerText(const RunSummary& summary) {
   if (summary.resonance)
-    return "rezonance " + FormatHertz(summary.resonance->frequencyHz) + " Hz, |Z| " +
-           FormatEngineering(summary.resonance->impedanceOhm, "Ω");
-  if (!summary.minimum || !summary.maximum) return "žádný bod s impedancí";
-  return "|Z| min " + FormatEngineering(summary.minimum->impedanceOhm, "Ω") + " při " +
-         FormatHertz(summary.minimum->frequencyHz) + " Hz, max " +
-         FormatEngineering(summary.maximum->impedanceOhm, "Ω") + " při " +
-         FormatHertz(summary.maximum->frequencyHz) + " Hz";
+    return tk7::Tr("rezonance %1 Hz, |Z| %2",
+                   {FormatHertz(summary.resonance->frequencyHz),
+                    FormatEngineering(summary.resonance->impedanceOhm, "Ω")});
+  if (!summary.minimum || !summary.maximum) return tk7::Tr("žádný bod s impedancí");
+  return tk7::Tr("|Z| min %1 při %2 Hz, max %3 při %4 Hz",
+                 {FormatEngineering(summary.minimum->impedanceOhm, "Ω"),
+                  FormatHertz(summary.minimum->frequencyHz),
+                  FormatEngineering(summary.maximum->impedanceOhm, "Ω"),
+                  FormatHertz(summary.maximum->frequencyHz)});
 }
 
 String ReadoutText(const String& runName, const ResultPoint& p) {
   String text = runName + ": " + FormatHertz(p.frequencyHz) + " Hz";
   if (p.impedanceOhm) text += "   |Z| " + FormatEngineering(*p.impedanceOhm, "Ω");
-  if (p.phaseDeg) text += "   fáze " + FormatFixed(*p.phaseDeg, 1) + "°";
+  if (p.phaseDeg) text += tk7::Tr("   fáze %1°", {FormatFixed(*p.phaseDeg, 1)});
   text += "   U " + FormatFixed(p.voltageV, 3) + " V   I " + FormatFixed(p.currentMa, 2) + " mA";
   return text;
 }

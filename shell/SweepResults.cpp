@@ -49,8 +49,11 @@ void TSweepResults::AddMenuItems(TMenuItem* menu) {
     return item;
   };
   Vsledkyrozmtn1 = add("Vsledkyrozmtn1", &TSweepResults::Vsledkyrozmtn1Click);
-  Vsledkyrozmtn1->SetCaption("Výsledky rozmítání…");
   Zznammendosouboru1 = add("Zznammendosouboru1", &TSweepResults::Zznammendosouboru1Click);
+}
+
+void TSweepResults::ShowMenuTexts() {
+  Vsledkyrozmtn1->SetCaption(tk7::Tr("Výsledky rozmítání…"));
   ShowLoggerState();
 }
 
@@ -157,22 +160,22 @@ std::optional<String> TSweepResults::StartLogger(const String& path) {
   const std::optional<std::string> failure = logger_.Open(path);
   loggerStartS_ = watch_.InputS();
   ShowLoggerState();
-  if (failure) return "Záznam měření nelze začít: " + *failure;
+  if (failure) return tk7::Tr("Záznam měření nelze začít: %1", {*failure});
   return std::nullopt;
 }
 
 std::optional<String> TSweepResults::StopLogger() {
   const std::optional<std::string> failure = logger_.Close();
   ShowLoggerState();
-  if (failure) return "Záznam měření nebyl dokončen: " + *failure;
+  if (failure) return tk7::Tr("Záznam měření nebyl dokončen: %1", {*failure});
   return std::nullopt;
 }
 
 // One line per block: its end on the input's clock since the logger started, the tone the
 // device had last played when it arrived, and what the meters show for it.
 void TSweepResults::LogBlock(const Readings& readings) {
-  const PlayedTone tone = watch_.Played().value_or(PlayedTone{
-      static_cast<double>(form_.Generator.Frequency), ShownSourceVolts(form_)});
+  const PlayedTone tone = watch_.Played().value_or(
+      PlayedTone{static_cast<double>(form_.Generator.Frequency), ShownSourceVolts(form_)});
   const std::optional<std::string> failure = logger_.Append({
       .timeS = watch_.InputS() - loggerStartS_,
       .frequencyHz = tone.frequencyHz,
@@ -181,15 +184,15 @@ void TSweepResults::LogBlock(const Readings& readings) {
       .meterCurrentMa = readings.milliamps,
   });
   if (!failure) return;
-  loggerFailure_ = "Záznam měření se zastavil: " + *failure;
+  loggerFailure_ = tk7::Tr("Záznam měření se zastavil: %1", {*failure});
   ShowLoggerState();
   PostMessage(noticeWindow_, kResultsNotice, 0, 0);
 }
 
 void TSweepResults::ShowLoggerState() {
   if (Zznammendosouboru1 == nullptr) return;
-  Zznammendosouboru1->SetCaption(logger_.IsOpen() ? "Zastavit záznam měření"
-                                                  : "Záznam měření do souboru…");
+  Zznammendosouboru1->SetCaption(logger_.IsOpen() ? tk7::Tr("Zastavit záznam měření")
+                                                  : tk7::Tr("Záznam měření do souboru…"));
 }
 
 void TSweepResults::Zznammendosouboru1Click(TObject*) {
@@ -199,10 +202,10 @@ void TSweepResults::Zznammendosouboru1Click(TObject*) {
   } else {
     if (loggerDialog_ == nullptr) {
       loggerDialog_ = form_.Own<TSaveDialog>();
-      loggerDialog_->Title = "Záznam měření do souboru";
       loggerDialog_->Filter = "CSV (*.csv)|*.csv";
       loggerDialog_->DefaultExt = "csv";
     }
+    loggerDialog_->Title = tk7::Tr("Záznam měření do souboru");
     loggerDialog_->FileName = "";
     if (!loggerDialog_->Execute()) return;
     failure = StartLogger(loggerDialog_->FileName);

@@ -25,8 +25,10 @@ class TSweepResults {
   TSweepResults(const TSweepResults&) = delete;
   TSweepResults& operator=(const TSweepResults&) = delete;
 
-  // Puts the results window's item and the logger's item into `menu`.
+  // Puts the results window's item and the logger's item into `menu`; ShowMenuTexts writes
+  // their captions in the language in force.
   void AddMenuItems(TMenuItem* menu);
+  void ShowMenuTexts();
 
   // What the form's routines report.
   void SweepStarted();

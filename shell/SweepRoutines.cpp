@@ -24,25 +24,30 @@ TSweepValues ReadSweepEdits(TForm1& form) {
 }
 
 void EndSweep(TForm1& form) {
-  form.Button203->SetCaption("start");
   form.Sweep.Running = 0;
+  ShowSweepButton(form);
   form.Timer1->SetEnabled(false);
   form.SweepResults->SweepEnded();
 }
 
 void StartSweep(TForm1& form, const TSweepValues& typed) {
-  form.Button203->SetCaption("stop");
+  form.Sweep.Running = 1;
+  ShowSweepButton(form);
   const TSweepShown shown = PrepareSweep(form.Sweep, typed);
   for (std::size_t i = 0; i < kSweepEdits.size(); ++i)
     if (shown[i]) (form.*kSweepEdits[i])->SetText(*shown[i]);
   form.Generator.Frequency = form.Sweep.From;  // the slider and the panels follow at the first tick
   form.Timer1->SetEnabled(true);
   form.Timer1->SetInterval(form.Sweep.DelayMs);
-  form.Sweep.Running = 1;
   form.SweepResults->SweepStarted();
 }
 
 }  // namespace
+
+void ShowSweepButton(TForm1& form) {
+  //: The sweep panel's button, 35 pixels wide: it starts a sweep, and stops the one running.
+  form.Button203->SetCaption(form.Sweep.Running == 1 ? tk7::Tr("stop") : tk7::Tr("start"));
+}
 
 void TForm1::Button203Click(TObject*) {
   const TSweepValues typed = ReadSweepEdits(*this);

@@ -1,6 +1,8 @@
 // The tools menu: a fourth title after the three designed ones, for everything the bench does
 // beyond the designed window. Each item of the form is one row of a table: the sound card's, then
-// the sweep results' own items, then the program's. The menu is built in this one place.
+// the sweep results' own items, then the choices of the whole program with the language's
+// submenu, then the program itself. The menu is built in this one place and its texts are written
+// here.
 #include <span>
 
 #include "shell/AboutDialog.h"
@@ -12,9 +14,11 @@
 
 namespace {
 
+constexpr const char* kSeparator = "-";
+
 struct ToolItem {
   const char* name;     // after the caption without diacritics or blanks, as the designed items
-  const char* caption;  // "-": a separator line
+  const char* caption;  // kSeparator: a separator line
   TMenuItem* TForm1::*item = nullptr;  // none for a separator
   void (TForm1::*click)(TObject* Sender) = nullptr;
   bool check = false;         // a check item, whose mark a click turns over
@@ -23,36 +27,65 @@ struct ToolItem {
 
 // The sound card, before the sweep results' items.
 constexpr ToolItem kToolItems[] = {
-    {"Zvukovkarta1", "Zvuková karta…", &TForm1::Zvukovkarta1, &TForm1::Zvukovkarta1Click},
-    {"Kalibrace1", "Kalibrace…", &TForm1::Kalibrace1, &TForm1::Kalibrace1Click},
+    {"Zvukovkarta1", tk7::TrNoop("Zvuková karta…"), &TForm1::Zvukovkarta1,
+     &TForm1::Zvukovkarta1Click},
+    {"Kalibrace1", tk7::TrNoop("Kalibrace…"), &TForm1::Kalibrace1, &TForm1::Kalibrace1Click},
 };
 
-// Choices of the whole program and the program itself, after them.
+// Choices of the whole program, before the language's submenu.
+constexpr ToolItem kChoiceItems[] = {
+    {"N1", kSeparator},
+    {"spornreim1", tk7::TrNoop("Úsporný režim"), &TForm1::spornreim1, &TForm1::spornreim1Click,
+     true},
+};
+
+// The program itself, last.
 constexpr ToolItem kProgramItems[] = {
-    {"N1", "-"},
-    {"spornreim1", "Úsporný režim", &TForm1::spornreim1, &TForm1::spornreim1Click, true},
-    {"N2", "-"},
-    {"Oprogramu1", "O programu…", &TForm1::Oprogramu1, &TForm1::Oprogramu1Click},
-    {"Konec1", "Konec", &TForm1::Konec1, &TForm1::Konec1Click, false, "Ctrl+Q"},
+    {"N2", kSeparator},
+    {"Oprogramu1", tk7::TrNoop("O programu…"), &TForm1::Oprogramu1, &TForm1::Oprogramu1Click},
+    {"Konec1", tk7::TrNoop("Konec"), &TForm1::Konec1, &TForm1::Konec1Click, false, "Ctrl+Q"},
 };
 
 }  // namespace
 
 void TForm1::BuildToolsMenu() {
-  Nstroje1 = AddItem(this, MainMenu1->Items(), "Nstroje1", "&Nástroje");
+  Nstroje1 = AddItem(this, MainMenu1->Items(), "Nstroje1");
   const auto add = [this](std::span<const ToolItem> items) {
     for (const ToolItem& tool : items) {
       TNotifyEvent click;
       if (tool.click) click = [this, handler = tool.click](TObject* s) { (this->*handler)(s); };
-      TMenuItem* item = AddItem(this, Nstroje1, tool.name, tool.caption, std::move(click));
+      TMenuItem* item = AddItem(this, Nstroje1, tool.name, std::move(click));
       item->SetAutoCheck(tool.check);
       item->SetShortCut(tool.shortCut);
       if (tool.item) this->*tool.item = item;
+      else item->SetCaption(kSeparator);
     }
   };
   add(kToolItems);
   SweepResults->AddMenuItems(Nstroje1);
+  add(kChoiceItems);
+  // Each language is named in itself, whichever is in force.
+  Jazyk1 = AddItem(this, Nstroje1, "Jazyk1");
+  etina1 = AddItem(this, Jazyk1, "etina1", [this](TObject*) { LanguageChosen(TLanguage::Czech); });
+  etina1->SetCaption("Čeština");
+  English1 =
+      AddItem(this, Jazyk1, "English1", [this](TObject*) { LanguageChosen(TLanguage::English); });
+  English1->SetCaption("English");
   add(kProgramItems);
+}
+
+void TForm1::ShowToolsMenuTexts() {
+  Nstroje1->SetCaption(tk7::Tr("&Nástroje"));
+  using Items = std::span<const ToolItem>;
+  for (Items items : {Items(kToolItems), Items(kChoiceItems), Items(kProgramItems)}) {
+    for (const ToolItem& tool : items) {
+      if (tool.item) (this->*tool.item)->SetCaption(tk7::Tr(tool.caption));
+    }
+  }
+  SweepResults->ShowMenuTexts();
+  Jazyk1->SetCaption(tk7::Tr("Jazyk"));
+  etina1->SetChecked(CurrentLanguage() == TLanguage::Czech);
+  English1->SetChecked(CurrentLanguage() == TLanguage::English);
 }
 
 void TForm1::Zvukovkarta1Click(TObject*) {
@@ -69,6 +102,18 @@ void TForm1::Kalibrace1Click(TObject*) {
 void TForm1::spornreim1Click(TObject*) {
   UsePowerSaving(spornreim1->Checked());
   Application->Settings().WriteBool(SettingsKey::General::PowerSaving, PowerSaving);
+}
+
+// The choice applies at once, to every window, and is kept for the next runs. Without its
+// catalogue English cannot be shown: the texts stay Czech and the user is told.
+void TForm1::LanguageChosen(TLanguage language) {
+  Application->Settings().WriteString(SettingsKey::General::Language, LanguageCode(language));
+  if (!Application->SetLanguage(language)) {
+    Application->ShowException(
+        tk7::Tr("Katalog textů v jazyce „%1“ nebyl nalezen (tk7bench_%1.qm); texty zůstávají "
+                "české.",
+                {LanguageCode(language)}));
+  }
 }
 
 void TForm1::Oprogramu1Click(TObject*) {

@@ -1,5 +1,6 @@
-// The main window as designed: every control with its place, look and first text, the event
-// bindings, the start-up sequence and the idle cycle.
+// The main window as designed: every control with its place and look, the event bindings, the
+// start-up sequence and the idle cycle. The texts the window shows in words are written in one
+// place, Retranslate (FormTexts.cpp), in the language in force; numbers are written here.
 #include "shell/Unit1.h"
 
 #include "audio/AudioIO.h"
@@ -14,10 +15,6 @@
 TForm1* Form1 = nullptr;
 
 namespace {
-
-String Blanks(int count) {
-  return String(static_cast<std::size_t>(count), ' ');
-}
 
 // The black unit badges over the dials and their two kinds of inner panels share one look.
 void LookOfBadge(TPanel* panel, const TFont& font) {
@@ -73,9 +70,6 @@ void LookOfSweepEdit(TEdit* edit, TColor background, TColor textColor) {
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   SetName("Form1");
-  SetCaption(
-      "Nové přístroje ke zvukové kartě SB AUDIGY (REC MAX) a měřicí jednotce TK7 (200 mA, 1 V)"
-      "   Varnholt");
   SetClientSize(792, 539);
   SetMinClientSize(792, 539);
   SetColor(clBtnFace);
@@ -90,9 +84,9 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   Image6 = Place<TImage>(this, this, "Image6", -4, 0, 801, 165);
   Image6->Hide();
 
-  Panel14 = Place<TPanel>(this, this, "Panel14", 0, 506, 65, 35, "amplituda");
+  Panel14 = Place<TPanel>(this, this, "Panel14", 0, 506, 65, 35);
   LookOfSliderLabel(Panel14);
-  Edit2 = Place<TEdit>(this, this, "Edit2", 56, 550, 149, 19, " nastavení amplitudy");
+  Edit2 = Place<TEdit>(this, this, "Edit2", 56, 550, 149, 19);
   Edit2->SetReadOnly(true);
   Edit2->SetColor(clLime);
   Edit2->SetFont(MakeFont("MS Sans Serif", 13, true, clBlack));
@@ -103,9 +97,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   TrackBar1->SetTickMarks(TTickMarks::tmTopLeft);
   TrackBar1->SetThumbLength(25);
   TrackBar1->SetPosition(30);
-  Panel7 = Place<TPanel>(
-      this, this, "Panel7", -12, 556, 801, 13,
-      Blanks(130) + "REGULACE AMPLITUDY     GENERÁTORU   HARMONICKÉHO    NAPĚTÍ" + Blanks(4));
+  Panel7 = Place<TPanel>(this, this, "Panel7", -12, 556, 801, 13);
   Panel7->SetAlignment(TAlignment::taLeftJustify);
   Panel7->SetBevelInner(TBevelCut::bvNone);
   Panel7->SetBevelOuter(TBevelCut::bvNone);
@@ -113,30 +105,30 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
 
   Panel8 = Place<TPanel>(this, this, "Panel8", 342, 10, 100, 69);
   LookOfBadge(Panel8, MakeFont("Arial Narrow", 64, true, clYellow));
-  SpeedButton1 = Place<TSpeedButton>(this, Panel8, "SpeedButton1", 8, 48, 85, 14, "st ampérmetr");
+  SpeedButton1 = Place<TSpeedButton>(this, Panel8, "SpeedButton1", 8, 48, 85, 14);
   LookOfSpeedButton(SpeedButton1);
   SpeedButton1->Hide();
   Panel11 = Place<TPanel>(this, Panel8, "Panel11", 7, 5, 86, 40, "mA");
   LookOfUnitLabel(Panel11, MakeFont("Arial Black", 47, true, clYellow));
-  Panel15 = Place<TPanel>(this, Panel8, "Panel15", 9, 48, 83, 14, "ampérmetr");
+  Panel15 = Place<TPanel>(this, Panel8, "Panel15", 9, 48, 83, 14);
   LookOfInstrumentName(Panel15, clScrollBar);
 
   Panel9 = Place<TPanel>(this, this, "Panel9", 342, 174, 100, 69);
   LookOfBadge(Panel9, MakeFont("Arial Black", 61, true, clAqua));
-  SpeedButton2 = Place<TSpeedButton>(this, Panel9, "SpeedButton2", 8, 48, 85, 14, "st.  voltmetr");
+  SpeedButton2 = Place<TSpeedButton>(this, Panel9, "SpeedButton2", 8, 48, 85, 14);
   LookOfSpeedButton(SpeedButton2);
   Panel12 = Place<TPanel>(this, Panel9, "Panel12", 7, 5, 86, 43, "V");
   LookOfUnitLabel(Panel12, MakeFont("Arial Black", 48, true, clAqua));
-  Panel16 = Place<TPanel>(this, Panel9, "Panel16", 9, 48, 83, 14, "voltmetr");
+  Panel16 = Place<TPanel>(this, Panel9, "Panel16", 9, 48, 83, 14);
   LookOfInstrumentName(Panel16, clBtnFace);
 
   Panel1 = Place<TPanel>(this, this, "Panel1", 348, 338, 100, 69);
   LookOfBadge(Panel1, MakeFont("Arial Black", 48, true, clRed));
-  SpeedButton3 = Place<TSpeedButton>(this, Panel1, "SpeedButton3", 8, 48, 85, 14, "st. zdroj ");
+  SpeedButton3 = Place<TSpeedButton>(this, Panel1, "SpeedButton3", 8, 48, 85, 14);
   LookOfSpeedButton(SpeedButton3);
   Panel13 = Place<TPanel>(this, Panel1, "Panel13", 7, 5, 86, 43, "V");
   LookOfUnitLabel(Panel13, MakeFont("Arial Black", 47, true, clRed));
-  Panel17 = Place<TPanel>(this, Panel1, "Panel17", 9, 48, 83, 14, "střídavý zdroj");
+  Panel17 = Place<TPanel>(this, Panel1, "Panel17", 9, 48, 83, 14);
   LookOfInstrumentName(Panel17, clBtnFace);
 
   Panel2 = Place<TPanel>(this, this, "Panel2", 200, 173, 400, 120, "3.28 V");
@@ -159,42 +151,36 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   TrackBar2->SetTickMarks(TTickMarks::tmTopLeft);
   TrackBar2->SetThumbLength(25);
   TrackBar2->SetPosition(50);
-  Panel18 =
-      Place<TPanel>(this, this, "Panel18", 368, 506, 121, 35, "frekvence [ 50Hz]" + Blanks(17));
+  Panel18 = Place<TPanel>(this, this, "Panel18", 368, 506, 121, 35,
+                          FrequencyLabelText(" 50") + Blanks(17));
   Panel18->SetAlignment(TAlignment::taLeftJustify);
   LookOfSliderLabel(Panel18);
 
   Panel215 = Place<TPanel>(this, this, "Panel215", 0, 472, 800, 30);
   Panel215->SetColor(clTeal);
   Panel215->Hide();
-  Edit224 = Place<TEdit>(this, Panel215, "Edit224", 288, 4, 260, 21,
-                         "krok změny frekvence" + Blanks(43) + "Hz" + Blanks(42));
+  Edit224 = Place<TEdit>(this, Panel215, "Edit224", 288, 4, 260, 21);
   LookOfSweepEdit(Edit224, clGray, clWhite);
-  Edit225 =
-      Place<TEdit>(this, Panel215, "Edit225", 8, 4, 141, 21, "od frekvence                  Hz");
+  Edit225 = Place<TEdit>(this, Panel215, "Edit225", 8, 4, 141, 21);
   LookOfSweepEdit(Edit225, cl3DLight, clBlack);
   Edit206 = Place<TEdit>(this, Panel215, "Edit206", 80, 4, 45, 21, "100");
   LookOfSweepEdit(Edit206, clWindow, clBlack);
-  Edit227 =
-      Place<TEdit>(this, Panel215, "Edit227", 148, 4, 133, 21, "do frekvence                Hz");
+  Edit227 = Place<TEdit>(this, Panel215, "Edit227", 148, 4, 133, 21);
   LookOfSweepEdit(Edit227, clSilver, clBlack);
   Edit216 = Place<TEdit>(this, Panel215, "Edit216", 216, 4, 41, 21, "200");
   LookOfSweepEdit(Edit216, clWindow, clBlack);
   ComboBox212 = Place<TComboBox>(this, Panel215, "ComboBox212", 400, 4, 89, 21);
-  ComboBox212->SetItems({"   ručně", "automaticky", ""});
   ComboBox212->SetItemHeight(13);
-  ComboBox212->SetText("       ručně ");
   ComboBox212->SetFont(MakeFont("MS Sans Serif", 5, false, clBlack));
-  Edit229 =
-      Place<TEdit>(this, Panel215, "Edit229", 555, 4, 153, 21, "prodleva mezi kroky           sec");
+  Edit229 = Place<TEdit>(this, Panel215, "Edit229", 555, 4, 153, 21);
   LookOfSweepEdit(Edit229, RGB(0, 64, 64), clWhite);
   Edit222 = Place<TEdit>(this, Panel215, "Edit222", 656, 4, 25, 21, "1");
   LookOfSweepEdit(Edit222, clWindow, clBlack);
   Edit223 = Place<TEdit>(this, Panel215, "Edit223", 488, 4, 35, 21, "10");
   LookOfSweepEdit(Edit223, clWindow, clBlack);
-  Button203 = Place<TButton>(this, Panel215, "Button203", 712, 5, 35, 21, "start");
+  Button203 = Place<TButton>(this, Panel215, "Button203", 712, 5, 35, 21);
   Button203->SetDefault(true);
-  Button204 = Place<TButton>(this, Panel215, "Button204", 752, 5, 35, 21, "zrušit");
+  Button204 = Place<TButton>(this, Panel215, "Button204", 752, 5, 35, 21);
   Button204->SetDefault(true);
   BuildNotices();
 
@@ -216,47 +202,40 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   MainMenu1 = Own<TMainMenu>();
   MainMenu1->SetName("MainMenu1");
   TMenuItem* bar = MainMenu1->Items();
-  volba = AddItem(this, bar, "volba", Blanks(5) + "volba   &VOLTMETRU" + Blanks(58));
-  rukovstejnosmrnvoltmetr1 =
-      AddItem(this, volba, "rukovstejnosmrnvoltmetr1", "ručkový střídavý voltmetr ",
-              [this](TObject* s) { rukovstejnosmrnvoltmetr1Click(s); });
-  rukovstdavvoltmetr1 = AddItem(this, volba, "rukovstdavvoltmetr1", "digitální střídavý voltmetr ",
+  volba = AddItem(this, bar, "volba");
+  rukovstejnosmrnvoltmetr1 = AddItem(this, volba, "rukovstejnosmrnvoltmetr1",
+                                     [this](TObject* s) { rukovstejnosmrnvoltmetr1Click(s); });
+  rukovstdavvoltmetr1 = AddItem(this, volba, "rukovstdavvoltmetr1",
                                 [this](TObject* s) { rukovstdavvoltmetr1Click(s); });
   rukovstdavvoltmetr1->SetDefault(true);
-  NEZOBRAZITVOLTMETR1 = AddItem(this, volba, "NEZOBRAZITVOLTMETR1", "NEZOBRAZIT VOLTMETR",
+  NEZOBRAZITVOLTMETR1 = AddItem(this, volba, "NEZOBRAZITVOLTMETR1",
                                 [this](TObject* s) { NEZOBRAZITVOLTMETR1Click(s); });
-  stejnosmrn3 = AddItem(this, bar, "stejnosmrn3", "střídavý");
+  stejnosmrn3 = AddItem(this, bar, "stejnosmrn3");
   stejnosmrn3->SetVisible(false);
-  Volbamicchpstrojamprmetr1 = AddItem(this, bar, "Volbamicchpstrojamprmetr1",
-                                      Blanks(9) + "volba   &AMPÉRMETRU" + Blanks(15));
+  Volbamicchpstrojamprmetr1 = AddItem(this, bar, "Volbamicchpstrojamprmetr1");
   rukovstejnosmrnamprmetr1 = AddItem(this, Volbamicchpstrojamprmetr1, "rukovstejnosmrnamprmetr1",
-                                     "ručkový střídavý ampérmetr ",
                                      [this](TObject* s) { rukovstejnosmrnamprmetr1Click(s); });
   digitlnstdavamprmetr50Hz1 = AddItem(this, Volbamicchpstrojamprmetr1, "digitlnstdavamprmetr50Hz1",
-                                      "digitální střídavý ampérmetr ",
                                       [this](TObject* s) { digitlnstdavamprmetr50Hz1Click(s); });
-  NEZOBRAZITAMPRMETR1 =
-      AddItem(this, Volbamicchpstrojamprmetr1, "NEZOBRAZITAMPRMETR1", "NEZOBRAZIT AMPÉRMETR",
-              [this](TObject* s) { NEZOBRAZITAMPRMETR1Click(s); });
-  mixnpult1 = AddItem(this, bar, "mixnpult1", Blanks(60) + "volba   &ZDROJE" + Blanks(1));
-  zobrazitvoltmetrstejnosmrnhozdroje3 = AddItem(
-      this, mixnpult1, "zobrazitvoltmetrstejnosmrnhozdroje3", "ručkový voltmetr střídavého zdroje ",
-      [this](TObject* s) { zobrazitvoltmetrstejnosmrnhozdroje3Click(s); });
+  NEZOBRAZITAMPRMETR1 = AddItem(this, Volbamicchpstrojamprmetr1, "NEZOBRAZITAMPRMETR1",
+                                [this](TObject* s) { NEZOBRAZITAMPRMETR1Click(s); });
+  mixnpult1 = AddItem(this, bar, "mixnpult1");
+  zobrazitvoltmetrstejnosmrnhozdroje3 =
+      AddItem(this, mixnpult1, "zobrazitvoltmetrstejnosmrnhozdroje3",
+              [this](TObject* s) { zobrazitvoltmetrstejnosmrnhozdroje3Click(s); });
   digitlnvoltmetrstejnosmrnhozdroje2 =
       AddItem(this, mixnpult1, "digitlnvoltmetrstejnosmrnhozdroje2",
-              "digitální voltmetr střídavého zdroje ",
               [this](TObject* s) { digitlnvoltmetrstejnosmrnhozdroje2Click(s); });
   digitlnvoltmetrstdavhozdroje50Hz1 =
       AddItem(this, mixnpult1, "digitlnvoltmetrstdavhozdroje50Hz1",
-              "digitální voltmetr střídavého zdroje  a digitální měřič frekvence ",
               [this](TObject* s) { digitlnvoltmetrstdavhozdroje50Hz1Click(s); });
-  automat1 = AddItem(this, mixnpult1, "automat1", "automatický generátor",
-                     [this](TObject* s) { automat1Click(s); });
+  automat1 = AddItem(this, mixnpult1, "automat1", [this](TObject* s) { automat1Click(s); });
   zobrazitvoltmetrstejnosmrnhozdroje4 =
-      AddItem(this, mixnpult1, "zobrazitvoltmetrstejnosmrnhozdroje4", "NEZOBRAZIT VOLTMETR ZDROJE",
+      AddItem(this, mixnpult1, "zobrazitvoltmetrstejnosmrnhozdroje4",
               [this](TObject* s) { zobrazitvoltmetrstejnosmrnhozdroje4Click(s); });
   SweepResults = std::make_unique<TSweepResults>(*this);
   BuildToolsMenu();
+  Retranslate();  // before the menu is shown, so the bar is laid out with its titles
   SetMenu(MainMenu1);
 
   // Handlers are bound after the controls took their designed values, so loading the form
@@ -284,7 +263,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   // The program's settings: what the file has to say is shown in the window, and the corrections
   // of the devices in use apply from the start and follow every change of them.
   TSettings& settings = Application->Settings();
-  settings.SetOnNotice([this](TObject*, const String& text) { ShowSettingsNotice(text); });
+  settings.SetOnNotice([this](TObject*, const TText& text) { ShowSettingsNotice(text); });
   settings.AddChangeListener(this, [this](TObject*, const String& key) {
     const winmm::DeviceChoice devices = winmm::ChosenDevices();
     if (key.starts_with(SettingsKey::Calibration::DeviceGroup(devices.input)) ||
@@ -347,6 +326,10 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   TrackBar2->SetPosition(100);
   AudioIn1->StartStream(AudioIn1);
   if (!AudioOut1->StartStream(AudioOut1)) AudioOut1->StartStream(AudioOut1);
+  StartIdleCycle();
+}
+
+void TForm1::StartIdleCycle() {
   Application->OnIdle = [this](TObject* s, bool& done) { MyIdleEvent(s, done); };
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "shell/Instruments.h"
 #include "vcl/Vcl.h"
@@ -102,6 +103,9 @@ class TForm1 : public TForm {
   TMenuItem* Kalibrace1;    //   the calibration of the card
                             //   (the sweep results' items)
   TMenuItem* spornreim1;    //   power saving, a check item
+  TMenuItem* Jazyk1;        //   the language: a submenu
+  TMenuItem* etina1;        //     "Čeština", the designed texts
+  TMenuItem* English1;      //     "English"
   TMenuItem* Oprogramu1;    //   the About box
   TMenuItem* Konec1;        //   closes the window, Ctrl+Q
   TDeviceDialog* DeviceDialog = nullptr;
@@ -134,6 +138,11 @@ class TForm1 : public TForm {
   // Start-up and the idle cycle (Unit1.cpp).
   void FormCreate(TObject* Sender);
   void MyIdleEvent(TObject* Sender, bool& Done);
+  // Every text of the window in the language in force (FormTexts.cpp): the designed Czech, or its
+  // translation.
+  void Retranslate() override;
+  // Installs MyIdleEvent as the application's idle hook, the last step of start-up.
+  void StartIdleCycle();
   // Turns power saving on or off for this run, with the tools menu's check mark; the menu item
   // also keeps the choice in the settings file (ToolsMenu.cpp).
   void UsePowerSaving(bool on);
@@ -205,6 +214,8 @@ class TForm1 : public TForm {
   void Zvukovkarta1Click(TObject* Sender);
   void Kalibrace1Click(TObject* Sender);
   void spornreim1Click(TObject* Sender);
+  // The language chosen in the menu: in force at once, and stored for the next runs.
+  void LanguageChosen(TLanguage language);
   void Oprogramu1Click(TObject* Sender);
   void Konec1Click(TObject* Sender);
   // The devices chosen (DeviceRoutines.cpp): the streams and the mixer reopen on them at once, the
@@ -217,15 +228,19 @@ class TForm1 : public TForm {
   // The notices (Notices.cpp).
   void CheckLevels();  // reads the mixer's levels and shows or hides LevelNotice
   void LevelNoticeButtonClick(TObject* Sender);
-  void ShowSettingsNotice(const String& text);
+  void ShowSettingsNotice(const TText& text);
   void SettingsNoticeButtonClick(TObject* Sender);
 
  private:
   void BuildToolsMenu();
+  void ShowToolsMenuTexts();
   void BuildNotices();
+  void ShowNoticeTexts();
+  void ShowSettingsNoticeText();
   void WatchLevels();     // the mixer's changes, whoever makes them, check the levels again
   void ArrangeNotices();  // places the shown notices and fits the window round them
   int noticeRoom_ = 0;    // pixels the window has grown by for the notices shown
+  std::vector<TText> settingsNotices_;  // those the settings notice shows
 };
 
 extern TForm1* Form1;

@@ -18,6 +18,7 @@ int main(int argc, char* argv[]) {
   Application->Initialize();
   // The application owns the settings file; the window shows what it has to say.
   winmm::ChooseDevices(winmm::StartingDevices(commandLine, Application->Settings()));
+  StartLanguage(commandLine);
   Application->CreateForm(Form1);
   if (commandLine.PowerSaving()) Form1->UsePowerSaving(true);
   Application->Run();

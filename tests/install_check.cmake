@@ -14,14 +14,15 @@ foreach(path bin/tk7bench bin/tk7bench-snapshot bin/tk7bench-soak
              share/man/man1/tk7bench-snapshot.1.gz share/man/man1/tk7bench-soak.1.gz
              share/doc/tk7bench/README.md share/doc/tk7bench/docs/tk7bench.png
              share/doc/tk7bench/docs/results.png
-             share/doc/tk7bench/copyright share/doc/tk7bench/changelog.Debian.gz)
+             share/doc/tk7bench/copyright share/doc/tk7bench/changelog.Debian.gz
+             share/tk7bench/translations/tk7bench_en.qm)
   if(NOT EXISTS "${PREFIX}/${path}")
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endforeach()
 
 file(READ "${PREFIX}/share/applications/tk7bench.desktop" entry)
-foreach(line "Exec=tk7bench" "Icon=tk7bench" "Name=" "Name[cs]=")
+foreach(line "Exec=tk7bench" "Icon=tk7bench" "Name=" "Name[cs]=" "Name[en]=" "Comment[en]=")
   string(FIND "${entry}" "${line}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "desktop entry lacks ${line}")

@@ -59,6 +59,7 @@ expect_contents("${program}"
       usr/share/doc/tk7bench/README.md usr/share/doc/tk7bench/docs/tk7bench.png
       usr/share/doc/tk7bench/docs/results.png
       usr/share/doc/tk7bench/copyright usr/share/doc/tk7bench/changelog.Debian.gz
+      usr/share/tk7bench/translations/tk7bench_en.qm
   LACKS usr/bin/tk7bench-snapshot usr/bin/tk7bench-soak)
 expect_contents("${tools}"
   HAS usr/bin/tk7bench-snapshot usr/bin/tk7bench-soak usr/share/man/man1/tk7bench-snapshot.1.gz

@@ -78,6 +78,27 @@ std::int16_t SineSample(long long index) {
       std::lround(kAmplitude * std::sin(2 * std::numbers::pi * kTone * index / kOutRate)));
 }
 
+// The program's own streams as the form sets them up, the output playing the test tone; the
+// test gives the input its block handler.
+struct ToneStreams {
+  TForm owner{nullptr};
+  TAudioOut* out = owner.Own<TAudioOut>();
+  TAudioIn* in = owner.Own<TAudioIn>();
+
+  ToneStreams() {
+    out->OnFillBuffer = [this](std::uint8_t* buffer, std::int32_t& size) {
+      auto* samples = reinterpret_cast<std::int16_t*>(buffer);
+      const long long first = static_cast<long long>(out->FillCount()) * (size / 2);
+      for (int i = 0; i < size / 2; ++i) samples[i] = SineSample(first + i);
+      return true;
+    };
+    in->SetBufferSize(32000);
+    in->SetNumBuffers(2);
+    in->SetFrameRate(kInRate);
+    in->SetStereo(true);
+  }
+};
+
 class AlsaLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -204,8 +225,14 @@ TEST_F(AlsaLoopTest, ToneComesBackAtItsFrequencyAndLevelOnTheLeftOnly) {
   for (std::size_t i = 11; i < blocks.size() - 1; ++i) {
     ASSERT_EQ(blocks[i].size(), 2u * kBlockFrames);
     const std::int16_t* block = blocks[i].data();
+    // Rising zero crossings of the left channel, the one at the block's start judged against the
+    // block before, so a block of whole periods counts each period once wherever its phase lies.
+    std::int16_t before = blocks[i - 1][2 * (kBlockFrames - 1)];
     int rises = 0;
-    for (int n = 1; n < kBlockFrames; ++n) rises += block[2 * (n - 1)] < 0 && block[2 * n] >= 0;
+    for (int n = 0; n < kBlockFrames; ++n) {
+      rises += before < 0 && block[2 * n] >= 0;
+      before = block[2 * n];
+    }
     hertz.push_back(double(rises) * kInRate / kBlockFrames);
     left.push_back(Rms(block, kBlockFrames, 0));
     right.push_back(Rms(block, kBlockFrames, 1));
@@ -222,21 +249,9 @@ TEST_F(AlsaLoopTest, ToneComesBackAtItsFrequencyAndLevelOnTheLeftOnly) {
 // and late blocks are reported with the machine's load, and the run fails only on what a user
 // would notice (tools/UserTolerance.h).
 TEST_F(AlsaLoopTest, StreamsKeepTheToneWholeForTwentySeconds) {
-  TForm owner(nullptr);
-  TAudioOut* out = owner.Own<TAudioOut>();
-  out->SetBufferSize(8192);
-  out->SetNumBuffers(4);
-  out->OnFillBuffer = [&out](std::uint8_t* buffer, std::int32_t& size) {
-    auto* samples = reinterpret_cast<std::int16_t*>(buffer);
-    const long long first = static_cast<long long>(out->FillCount()) * (size / 2);
-    for (int i = 0; i < size / 2; ++i) samples[i] = SineSample(first + i);
-    return true;
-  };
-  TAudioIn* in = owner.Own<TAudioIn>();
-  in->SetBufferSize(32000);
-  in->SetNumBuffers(2);
-  in->SetFrameRate(kInRate);
-  in->SetStereo(true);
+  ToneStreams streams;
+  TAudioOut* out = streams.out;
+  TAudioIn* in = streams.in;
   std::vector<std::complex<double>> tones;
   std::vector<SteadyClock::time_point> arrivals;
   in->OnBufferFilled = [&](std::uint8_t* buffer, std::int32_t& size) {
@@ -392,19 +407,9 @@ TEST_F(AlsaLoopTest, OpeningOnAHungServerHoldsTheCallerASecondAtMost) {
 // reopens the device by itself while the message loop goes on, and the loop reads the tone
 // again once the server is back. The longest the message loop was held up meanwhile is printed.
 TEST_F(AlsaLoopTest, StreamsComeBackWhenTheSoundServerIsRestarted) {
-  TForm owner(nullptr);
-  TAudioOut* out = owner.Own<TAudioOut>();
-  out->OnFillBuffer = [&out](std::uint8_t* buffer, std::int32_t& size) {
-    auto* samples = reinterpret_cast<std::int16_t*>(buffer);
-    const long long first = static_cast<long long>(out->FillCount()) * (size / 2);
-    for (int i = 0; i < size / 2; ++i) samples[i] = SineSample(first + i);
-    return true;
-  };
-  TAudioIn* in = owner.Own<TAudioIn>();
-  in->SetBufferSize(32000);
-  in->SetNumBuffers(2);
-  in->SetFrameRate(kInRate);
-  in->SetStereo(true);
+  ToneStreams streams;
+  TAudioOut* out = streams.out;
+  TAudioIn* in = streams.in;
   double lastRms = 0;
   int blocks = 0;
   in->OnBufferFilled = [&](std::uint8_t* buffer, std::int32_t& size) {

@@ -122,6 +122,109 @@ TEST_F(CommandLine, HelpAndVersionPrintAndEndWithoutADisplay) {
   EXPECT_EQ(version.out, "tk7bench " TK7_VERSION "\n");
 }
 
+// The locale as Qt reads it (LC_ALL, LC_MESSAGES, LANG, LANGUAGE) chooses the language of a run,
+// and --language overrides it; the usage is told in it. The C library needs no such locale.
+Environment Locale(const Environment& given) {
+  Environment locale = {{"LC_ALL", std::nullopt},
+                        {"LC_MESSAGES", std::nullopt},
+                        {"LANG", std::nullopt},
+                        {"LANGUAGE", std::nullopt}};
+  for (const auto& [name, value] : given) locale[name] = value;
+  return locale;
+}
+
+TEST_F(CommandLine, TheUsageSpeaksTheLocalesLanguageOrTheOneAskedFor) {
+  struct Case {
+    Environment locale;
+    std::vector<std::string> arguments;
+    bool english;
+  };
+  const Case cases[] = {
+      {{{"LC_ALL", "en_US.UTF-8"}}, {}, true},
+      {{{"LANG", "en_GB.UTF-8"}}, {}, true},
+      {{{"LC_ALL", "cs_CZ.UTF-8"}}, {}, false},
+      {{{"LANG", "sk_SK.UTF-8"}}, {}, false},
+      {{{"LC_ALL", "C.UTF-8"}}, {}, false},
+      {{{"LC_ALL", "C"}}, {}, false},
+      {{{"LC_ALL", "POSIX"}}, {}, false},
+      {{}, {}, false},
+      {{{"LC_ALL", "de_DE.UTF-8"}}, {}, false},
+      {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "de:en"}}, {}, true},
+      {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "cs"}}, {}, false},
+      {{{"LANG", "cs_CZ.UTF-8"}, {"LC_MESSAGES", "en_US.UTF-8"}}, {}, true},
+      {{{"LC_ALL", "cs_CZ.UTF-8"}}, {"--language", "en"}, true},
+      {{{"LC_ALL", "en_US.UTF-8"}}, {"--language", "cs"}, false},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const auto& [name, value] : c.locale) trace += name + "=" + value.value_or("") + " ";
+    for (const std::string& argument : c.arguments) trace += argument + " ";
+    SCOPED_TRACE(trace);
+    Environment environment = Headless(configHome);
+    environment.merge(Locale(c.locale));
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back("--help");
+    const Finished help = RunProcess(TK7_EXECUTABLE, arguments, environment);
+    EXPECT_EQ(help.status, 0) << help.err;
+    const std::string expected = c.english ? "prints this help and exits" : "vypíše tuto nápovědu";
+    EXPECT_NE(help.out.find(expected), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--language <cs|en>"), std::string::npos) << help.out;
+  }
+  const Finished other = Program({"--language", "de"});
+  EXPECT_EQ(other.status, 2);
+  EXPECT_NE(other.err.find("--language bere cs nebo en, ne 'de'"), std::string::npos) << other.err;
+}
+
+// The window in the locale's language, or the menu's stored choice over it: its caption, its
+// menus and a message (a logger that cannot start), as the snapshot tool shows them.
+TEST_F(CommandLine, TheWindowSpeaksTheLocalesLanguageOrTheStoredChoice) {
+  const std::string json = ::testing::TempDir() + "cmdline-language.json";
+  const std::string png = ::testing::TempDir() + "cmdline-language.png";
+  struct Case {
+    const char* locale;
+    const char* stored;  // general/language as the menu stores it; null: none
+    std::vector<std::string> arguments;
+    bool english;
+  };
+  const Case cases[] = {
+      {"en_US.UTF-8", nullptr, {}, true}, {"cs_CZ.UTF-8", nullptr, {}, false},
+      {"C.UTF-8", nullptr, {}, false},    {"C.UTF-8", "en", {}, true},
+      {"en_US.UTF-8", "cs", {}, false},   {"en_US.UTF-8", nullptr, {"--language", "cs"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " stored " + (c.stored ? c.stored : "-"));
+    fs::remove_all(configHome / "tk7bench");
+    if (c.stored) {
+      fs::create_directories(configHome / "tk7bench");
+      std::ofstream(configHome / "tk7bench" / "tk7bench.conf")
+          << "[%General]\nlanguage=" << c.stored << "\n";
+    }
+    Environment environment = Headless(configHome);
+    environment.merge(Locale({{"LC_ALL", c.locale}}));
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--virtual-card", "--do", "log:/nonexistent/tk7/log.csv",
+                                       "--png", png, "--json", json});
+    const Finished run = RunProcess(TK7_SNAPSHOT_TOOL, arguments, environment);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json shown = ParseJson(ReadFile(json));
+    const std::string caption = Named(shown["components"], "Form1")["caption"].string;
+    const std::string tools = Named(shown["menu"], "Nstroje1")["caption"].string;
+    ASSERT_EQ(shown["messages"].array.size(), 1u);
+    const std::string message = shown["messages"].array.front().string;
+    if (c.english) {
+      EXPECT_EQ(caption.rfind("New instruments for the SB AUDIGY sound card", 0), 0u) << caption;
+      EXPECT_EQ(tools, "&Tools");
+      EXPECT_EQ(message.rfind("Logging cannot start: ", 0), 0u) << message;
+    } else {
+      EXPECT_EQ(caption,
+                "Nové přístroje ke zvukové kartě SB AUDIGY (REC MAX) a měřicí jednotce TK7 "
+                "(200 mA, 1 V)   Varnholt");
+      EXPECT_EQ(tools, "&Nástroje");
+      EXPECT_EQ(message.rfind("Záznam měření nelze začít: ", 0), 0u) << message;
+    }
+  }
+}
+
 TEST_F(CommandLine, MistakesPrintTheUsageOnStderrAndEndWithStatus2) {
   const std::vector<std::string> mistakes[] = {
       {"--bogus"}, {"--input"}, {"--input", ""}, {"stray"}, {"--list-devices", "--frobnicate"}};

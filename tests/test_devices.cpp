@@ -123,6 +123,27 @@ TEST_F(DeviceDialogTest, ADeviceWithoutAMixerIsToldAndTheSoundGoesOn) {
   EXPECT_FALSE(Form1->LevelNotice->Visible());
 }
 
+// A start-up that stopped at a missing mixer measured nothing; a device chosen afterwards that
+// has one starts the measuring cycle, with no restart.
+class StartedWithoutAMixer : public RunningFormWithSettings {
+  void BeforeSettings() override {
+    simcard::FailNext(simcard::Call::MixerNoDevices, MMSYSERR_NODRIVER);
+  }
+};
+
+TEST_F(StartedWithoutAMixer, AWorkingDeviceChosenLaterMeasures) {
+  ASSERT_EQ(RecordedMessages, (std::vector<String>{"No mixer device present in this system."}));
+  ASSERT_FALSE(Application->OnIdle) << "start-up stops at the mixer";
+  OpenDeviceDialog().DeviceOk->Click();
+  EXPECT_TRUE(Form1->AudioMixer1->IsOpen());
+  ASSERT_TRUE(Application->OnIdle);
+  FeedInputBlock(1000, 1000);
+  Application->DoIdle();
+  EXPECT_GT(Form1->Voltmeter.Reading, 0);
+  EXPECT_GT(Form1->Ammeter.Reading, 0);
+  EXPECT_EQ(Form1->Generator.Frequency, 50) << "the slider stays where the user left it";
+}
+
 // --input and --output choose for one run; the dialog's choice is remembered. Run as the tool
 // runs the program, with a configuration folder of the test's own.
 TEST(DeviceChoice, TheCommandLineChoosesForOneRunAndTheDialogRemembers) {

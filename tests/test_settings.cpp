@@ -37,7 +37,8 @@ class SettingsTest : public ::testing::Test {
   // A settings object over the file, its notices collected.
   std::unique_ptr<TSettings> Open() {
     auto settings = std::make_unique<TSettings>(file.string());
-    settings->SetOnNotice([this](TObject*, const String& text) { notices.push_back(text); });
+    settings->SetOnNotice(
+        [this](TObject*, const TText& text) { notices.push_back(text.Translated()); });
     return settings;
   }
 
@@ -229,6 +230,15 @@ TEST_F(SettingsTest, ValuesAndKeysComeBackAsWritten) {
             SettingsKey::Calibration::Voltmeter("a%2Fb"));
 }
 
+// QSettings writes the group "general" as the section "[%General]" and reads it back as
+// "General": a choice of the whole program must survive the next start.
+TEST_F(SettingsTest, TheGeneralGroupComesBackFromTheFileAsItIsWritten) {
+  WriteBytes(file, "[%General]\nlanguage=en\npower_saving=true\n");
+  const TSettings settings(file.string());
+  EXPECT_EQ(settings.ReadString(SettingsKey::General::Language, ""), "en");
+  EXPECT_TRUE(settings.ReadBool(SettingsKey::General::PowerSaving, false));
+}
+
 TEST_F(SettingsTest, ListenersHearEachRealChangeAndCanLeave) {
   auto settings = Open();
   std::vector<String> heard;
@@ -284,9 +294,9 @@ TEST_F(SettingsTest, ANoticeRaisedBeforeAnyHandlerWaitsForTheFirstOne) {
   WriteBytes(file, "junk without an equals sign\n");
   TSettings settings(file.string());
   std::vector<String> shown;
-  settings.SetOnNotice([&](TObject*, const String& text) { shown.push_back(text); });
+  settings.SetOnNotice([&](TObject*, const TText& text) { shown.push_back(text.Translated()); });
   EXPECT_EQ(shown.size(), 1u);
-  settings.SetOnNotice([&](TObject*, const String& text) { shown.push_back(text); });
+  settings.SetOnNotice([&](TObject*, const TText& text) { shown.push_back(text.Translated()); });
   EXPECT_EQ(shown.size(), 1u) << "told once";
 }
 

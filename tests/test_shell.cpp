@@ -1,5 +1,6 @@
 // The main window as the user first sees it, the start-up sequence and the idle cycle.
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,7 +15,17 @@ std::string Blanks(int count) {
   return std::string(static_cast<std::size_t>(count), ' ');
 }
 
-class Shell : public RunningForm {};
+// The window in the language the locale chooses, as the program starts it: ctest runs these
+// under C.UTF-8 and again under cs_CZ.UTF-8, where every text must be the designed Czech.
+class Shell : public RunningForm {
+  void BeforeStart() override {
+    Application->SetLanguage(LocaleLanguage());
+    ASSERT_EQ(CurrentLanguage(), TLanguage::Czech)
+        << "run under a C, Czech or Slovak locale (ctest sets LC_ALL), not LANG="
+        << (std::getenv("LANG") ? std::getenv("LANG") : "")
+        << " LANGUAGE=" << (std::getenv("LANGUAGE") ? std::getenv("LANGUAGE") : "");
+  }
+};
 
 TEST_F(Shell, StartUpLeavesTheInstrumentsAnalogAndTheGeneratorAt100Hz) {
   EXPECT_EQ(Form1->Caption(),
@@ -188,6 +199,7 @@ TEST_F(Shell, TheMenuHasItsTitlesAndItemsInOrderWithTheVoltmetersDigitalItemBold
       {"Zznammendosouboru1", "Nstroje1", "Záznam měření do souboru…", true, false},
       {"N1", "Nstroje1", "-", true, false},
       {"spornreim1", "Nstroje1", "Úsporný režim", true, false},
+      {"Jazyk1", "Nstroje1", "Jazyk", true, false},
       {"N2", "Nstroje1", "-", true, false},
       {"Oprogramu1", "Nstroje1", "O programu…", true, false},
       {"Konec1", "Nstroje1", "Konec", true, false},

@@ -19,6 +19,7 @@ class DrivenProgram {
                 std::vector<std::string>& errorBoxes, std::int64_t& idlePasses)
       : argv_{program, nullptr}, app_(argc_, argv_) {
     winmm::ChooseDevices(winmm::StartingDevices(commandLine, Application->Settings()));
+    StartLanguage(commandLine);
     Application->SetMessageBoxHook(
         [&errorBoxes](const String& text) { errorBoxes.push_back(text); });
     Application->Initialize();

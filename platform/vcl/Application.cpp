@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 
 #include "vcl/Bridge.h"
@@ -196,6 +197,21 @@ void TApplication::ShowException(const String& message) {
 
 void TApplication::SetMessageBoxHook(std::function<void(const String& text)> hook) {
   messageBoxHook_ = std::move(hook);
+}
+
+bool TApplication::SetLanguage(TLanguage language) {
+  const bool found = UseLanguage(language);
+  for (TForm* form : AllForms()) form->Retranslate();
+  return found;
+}
+
+void StartLanguage(const TCommandLine& commandLine) {
+  const TLanguage language = StartingLanguage(commandLine, Application->Settings());
+  if (Application->SetLanguage(language)) return;
+  std::fprintf(stderr, "%s: %s\n", QCoreApplication::applicationName().toUtf8().constData(),
+               tk7::Tr("katalog textů tk7bench_%1.qm nebyl nalezen, texty zůstávají české",
+                       {LanguageCode(language)})
+                   .c_str());
 }
 
 TSettings& TApplication::Settings() {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "vcl/Bridge.h"
+#include "vcl/Translation.h"
 
 #ifndef TK7BENCH_VERSION
 #error "TK7BENCH_VERSION comes from the build"
@@ -17,19 +18,24 @@ constexpr const char* kInput = "input";
 constexpr const char* kOutput = "output";
 constexpr const char* kVirtualCard = "virtual-card";
 constexpr const char* kPowerSaving = "power-saving";
+constexpr const char* kLanguage = "language";
 
-// The options every run takes. Later choices of the whole program (the language) belong in this
-// table, so the program and its tools take them alike.
+// The options every run takes. Later choices of the whole program belong in this table, so the
+// program and its tools take them alike. Descriptions are translated when the usage is made, in
+// the language the command line chose.
 const TCommandLineOption kSharedOptions[] = {
-    {kInput, "ID", "zařízení pro měření (záznam) jen pro toto spuštění"},
-    {kOutput, "ID", "zařízení pro generátor (přehrávání) jen pro toto spuštění"},
-    {kVirtualCard, "", "virtuální zvuková karta místo skutečné (jako TK7BENCH_AUDIO=sim)"},
+    {kInput, "ID", tk7::TrNoop("zařízení pro měření (záznam) jen pro toto spuštění")},
+    {kOutput, "ID", tk7::TrNoop("zařízení pro generátor (přehrávání) jen pro toto spuštění")},
+    {kVirtualCard, "",
+     tk7::TrNoop("virtuální zvuková karta místo skutečné (jako TK7BENCH_AUDIO=sim)")},
     {kPowerSaving, "",
-     "úsporný režim jen pro toto spuštění: přístroje se měří a kreslí jen po změně, jinak program "
-     "čeká"},
+     tk7::TrNoop("úsporný režim jen pro toto spuštění: přístroje se měří a kreslí jen po změně, "
+                 "jinak program čeká")},
+    {kLanguage, "cs|en",
+     tk7::TrNoop("jazyk oken a textů jen pro toto spuštění: cs čeština, en angličtina")},
 };
 const TCommandLineOption kListDevicesOption = {
-    kListDevices, "", "vypíše zvuková zařízení (ID, směr, popis) a skončí"};
+    kListDevices, "", tk7::TrNoop("vypíše zvuková zařízení (ID, směr, popis) a skončí")};
 
 void Print(std::FILE* stream, const QString& text) {
   std::fputs(text.toUtf8().constData(), stream);
@@ -37,25 +43,40 @@ void Print(std::FILE* stream, const QString& text) {
 
 }  // namespace
 
+// The options are kept as given and made into Qt's parser in the language in force, so that the
+// usage speaks the language the command line itself chose.
 struct TCommandLine::Parser {
-  QCommandLineParser qt;
-  QCommandLineOption help{{"h", "help"}, "vypíše tuto nápovědu a skončí"};
-  QCommandLineOption version{{"v", "version"}, "vypíše verzi programu a skončí"};
+  String description;
+  std::vector<TCommandLineOption> options;
+  QString positionalName, positionalDescription;
   int maxPositional = 0;
+  std::unique_ptr<QCommandLineParser> qt;
+
+  // Qt's parser takes an option's description once: it is made anew for another language.
+  void Build() {
+    qt = std::make_unique<QCommandLineParser>();
+    qt->setApplicationDescription(vcl::ToQString(tk7::Tr(description.c_str())));
+    qt->addOption({{"h", "help"}, vcl::ToQString(tk7::Tr("vypíše tuto nápovědu a skončí"))});
+    qt->addOption({{"v", "version"}, vcl::ToQString(tk7::Tr("vypíše verzi programu a skončí"))});
+    for (const TCommandLineOption& option : options) {
+      qt->addOption(QCommandLineOption(vcl::ToQString(option.Name),
+                                       vcl::ToQString(tk7::Tr(option.Description.c_str())),
+                                       vcl::ToQString(option.ValueName)));
+    }
+    if (!positionalName.isEmpty()) qt->addPositionalArgument(positionalName, positionalDescription);
+  }
 
   // Without an application object Qt names the program by a placeholder.
   QString Usage(const String& name) const {
     const QString executable =
         qApp ? QCoreApplication::arguments().constFirst() : QStringLiteral("<executable_name>");
-    return qt.helpText().replace(executable, vcl::ToQString(name));
+    return qt->helpText().replace(executable, vcl::ToQString(name));
   }
 };
 
 TCommandLine::TCommandLine(TCommandLineUse Use, const String& Name, const String& Description)
     : use_(Use), name_(Name), parser_(std::make_unique<Parser>()) {
-  parser_->qt.setApplicationDescription(vcl::ToQString(Description));
-  parser_->qt.addOption(parser_->help);
-  parser_->qt.addOption(parser_->version);
+  parser_->description = Description;
   if (use_ == TCommandLineUse::Program) AddOption(kListDevicesOption);
   for (const TCommandLineOption& option : kSharedOptions) AddOption(option);
 }
@@ -63,50 +84,60 @@ TCommandLine::TCommandLine(TCommandLineUse Use, const String& Name, const String
 TCommandLine::~TCommandLine() = default;
 
 void TCommandLine::AddOption(const TCommandLineOption& Option) {
-  parser_->qt.addOption(QCommandLineOption(vcl::ToQString(Option.Name),
-                                           vcl::ToQString(Option.Description),
-                                           vcl::ToQString(Option.ValueName)));
+  parser_->options.push_back(Option);
 }
 
 void TCommandLine::SetPositional(const String& Name, const String& Description, int MaxCount) {
-  parser_->qt.addPositionalArgument(vcl::ToQString(Name), vcl::ToQString(Description));
+  parser_->positionalName = vcl::ToQString(Name);
+  parser_->positionalDescription = vcl::ToQString(Description);
   parser_->maxPositional = MaxCount;
 }
 
+// Read twice: once for the language, then in it, so that the usage and the mistakes are told in
+// the language the run uses (--language, else the locale's; the stored choice is read with the
+// settings, later).
 bool TCommandLine::Parse(int argc, char** argv) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  QCommandLineParser& qt = parser_->qt;
+  parser_->Build();
+  const bool parsed = parser_->qt->parse(arguments);
+  UseLanguage(LanguageOfCode(parsed ? Language() : String()).value_or(LocaleLanguage()));
+  parser_->Build();
+  QCommandLineParser& qt = *parser_->qt;
   if (!qt.parse(arguments)) {
     exitStatus_ = Mistake(vcl::FromQString(qt.errorText()));
     return false;
   }
-  if (qt.isSet(parser_->help)) {
+  if (qt.isSet(QStringLiteral("help"))) {
     Print(stdout, parser_->Usage(name_));
     exitStatus_ = 0;
     return false;
   }
-  if (qt.isSet(parser_->version)) {
+  if (qt.isSet(QStringLiteral("version"))) {
     Print(stdout, vcl::ToQString(name_ + " " + ProgramVersion() + "\n"));
     exitStatus_ = 0;
     return false;
   }
   if (static_cast<int>(qt.positionalArguments().size()) > parser_->maxPositional) {
-    exitStatus_ = Mistake("nečekaný argument '" +
-                          vcl::FromQString(qt.positionalArguments().constLast()) + "'");
+    exitStatus_ = Mistake(tk7::Tr("nečekaný argument '%1'",
+                                  {vcl::FromQString(qt.positionalArguments().constLast())}));
     return false;
   }
   for (const char* device : {kInput, kOutput}) {
     if (qt.isSet(device) && qt.value(device).isEmpty()) {
-      exitStatus_ = Mistake(String("--") + device + " potřebuje ID zařízení");
+      exitStatus_ = Mistake(tk7::Tr("--%1 potřebuje ID zařízení", {device}));
       return false;
     }
   }
+  if (IsSet(kLanguage) && !LanguageOfCode(Language())) {
+    exitStatus_ = Mistake(tk7::Tr("--language bere cs nebo en, ne '%1'", {Language()}));
+    return false;
+  }
   if (use_ == TCommandLineUse::Program && !ListDevices() && !HasDisplay()) {
-    std::fprintf(stderr,
-                 "%s: není k dispozici žádný displej pro okno (nastavte DISPLAY nebo "
-                 "WAYLAND_DISPLAY, bez displeje QT_QPA_PLATFORM=offscreen)\n",
-                 name_.c_str());
+    std::fprintf(stderr, "%s: %s\n", name_.c_str(),
+                 tk7::Tr("není k dispozici žádný displej pro okno (nastavte DISPLAY nebo "
+                         "WAYLAND_DISPLAY, bez displeje QT_QPA_PLATFORM=offscreen)")
+                     .c_str());
     exitStatus_ = 1;
     return false;
   }
@@ -120,16 +151,16 @@ int TCommandLine::Mistake(const String& Message) const {
 }
 
 bool TCommandLine::IsSet(const String& Name) const {
-  return parser_->qt.isSet(vcl::ToQString(Name));
+  return parser_->qt->isSet(vcl::ToQString(Name));
 }
 
 String TCommandLine::Value(const String& Name) const {
-  return vcl::FromQString(parser_->qt.value(vcl::ToQString(Name)));
+  return vcl::FromQString(parser_->qt->value(vcl::ToQString(Name)));
 }
 
 std::vector<String> TCommandLine::Values(const String& Name) const {
   std::vector<String> values;
-  for (const QString& value : parser_->qt.values(vcl::ToQString(Name))) {
+  for (const QString& value : parser_->qt->values(vcl::ToQString(Name))) {
     values.push_back(vcl::FromQString(value));
   }
   return values;
@@ -137,7 +168,7 @@ std::vector<String> TCommandLine::Values(const String& Name) const {
 
 std::vector<String> TCommandLine::Positional() const {
   std::vector<String> arguments;
-  for (const QString& argument : parser_->qt.positionalArguments()) {
+  for (const QString& argument : parser_->qt->positionalArguments()) {
     arguments.push_back(vcl::FromQString(argument));
   }
   return arguments;
@@ -161,6 +192,10 @@ bool TCommandLine::VirtualCard() const {
 
 bool TCommandLine::PowerSaving() const {
   return IsSet(kPowerSaving);
+}
+
+String TCommandLine::Language() const {
+  return Value(kLanguage);
 }
 
 String ProgramVersion() {

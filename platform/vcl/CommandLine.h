@@ -2,12 +2,13 @@
 // that --help, --version and --list-devices work without a display. Options shared by the
 // program and the tools are defined here once; a tool adds its own.
 //
-//   tk7bench [--input ID] [--output ID] [--virtual-card] [--power-saving] | --list-devices | --help
-//            | --version
+//   tk7bench [--input ID] [--output ID] [--virtual-card] [--power-saving] [--language cs|en]
+//            | --list-devices | --help | --version
 //
 // Reading ends the run when it has said everything: help and version printed (status 0), a
 // mistake reported on stderr with the usage (status 2), or, for the program, no display to open
-// the window on (status 1).
+// the window on (status 1). Reading puts the language of --language, else the locale's, in force
+// (UseLanguage), so the usage and the mistakes are told in it.
 #pragma once
 
 #include <memory>
@@ -53,6 +54,7 @@ class TCommandLine {
   bool VirtualCard() const;
   // The idle cycle waits for messages in this run, whatever the settings file says.
   bool PowerSaving() const;
+  String Language() const;  // "cs", "en", or empty when not given
 
   // Prints "<name>: <message>" and the usage on stderr, for a mistake found after Parse (a tool's
   // own value that does not make sense); returns the status for it.

@@ -1,9 +1,11 @@
 #include "vcl/Controls.h"
 
+#include <QFontMetrics>
 #include <QLayout>
 #include <QPalette>
 #include <QWidget>
 #include <algorithm>
+#include <limits>
 
 #include "vcl/Bridge.h"
 #include "vcl/Forms.h"
@@ -124,6 +126,21 @@ void TControl::SetText(const String& text) {
 }
 
 void TControl::ApplyText() {}
+
+TRect TControl::TextRect() const {
+  return {0, 0, width_, height_};
+}
+
+int TControl::TextWidth(const String& text) const {
+  return QFontMetrics(vcl::ToQFont(Font())).horizontalAdvance(vcl::ToQString(text));
+}
+
+int TControl::TextHeight(const String& text) const {
+  const QFontMetrics metrics(vcl::ToQFont(Font()));
+  if (!WrapsText()) return metrics.height();
+  const QRect room(0, 0, TextRect().Width, std::numeric_limits<int>::max() / 2);
+  return metrics.boundingRect(room, Qt::TextWordWrap, vcl::ToQString(text)).height();
+}
 
 void TControl::ApplyColor() {
   if (!widget_) return;

@@ -57,6 +57,13 @@ class TControl : public TComponent {
   // not clipped to the parent.
   TRect BoundsInWindow() const;
 
+  // Where the control draws its text, in its own pixels: inside its bevels, frame and margins.
+  // With TextWidth and TextHeight (the text in the control's font; wrapped at the room's width
+  // where the control wraps its text) it tells whether a text, a translation say, fits.
+  virtual TRect TextRect() const;
+  int TextWidth(const String& text) const;
+  int TextHeight(const String& text) const;
+
   QWidget* Widget() const { return widget_; }  // framework use only
 
  protected:
@@ -69,6 +76,7 @@ class TControl : public TComponent {
   void StoreText(const String& text) { text_ = text; }
   // Puts the widget at the control's bounds.
   virtual void ApplyBounds();
+  virtual bool WrapsText() const { return false; }
 
  private:
   friend class TWinControl;

@@ -17,6 +17,7 @@ class TPanel : public TWinControl {
   void SetBevelWidth(int width);
   void SetBorderStyle(TBorderStyle style);
   ~TPanel() override;
+  TRect TextRect() const override;
 
   struct Look;  // bevels, border and alignment (framework use only)
 

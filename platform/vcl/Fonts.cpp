@@ -30,6 +30,9 @@ struct Substitute {
   // A bitmap face comes in a few sizes only, and Windows draws a smaller request at the smallest
   // of them; the stand-in, which scales, draws no smaller either. 0: no smallest size.
   int smallestHeight = 0;
+  // The stand-in's advances in percent, where it is wider than the Windows face at the same
+  // height and the design lines words up with boxes over them. 100: its own.
+  int spacingPercent = 100;
 };
 
 // Each Windows face is pinned to installed faces in order of preference, so the choice does not
@@ -45,9 +48,12 @@ struct Substitute {
 // keeps the designed cell.
 //
 // MS Sans Serif is such a bitmap face, of 8 to 24 points; its smallest size is 8 points, 11
-// pixels, so text the design gives 5 pixels (the sweep panel's) reads as on Windows.
+// pixels, so text the design gives 5 pixels (the sweep panel's) reads as on Windows. The stand-in
+// is wider than the bitmap face at that height, and the panel's value boxes lie over the blanks
+// between its words and units: set 3 % closer, its words end before the boxes and its units come
+// after them, as designed.
 constexpr std::array<Substitute, 5> kSubstitutes{{
-    {"ms sans serif", {"Liberation Sans", "DejaVu Sans", "Sans Serif"}, QFont::Normal, 0, 11},
+    {"ms sans serif", {"Liberation Sans", "DejaVu Sans", "Sans Serif"}, QFont::Normal, 0, 11, 97},
     {"arial", {"Liberation Sans", "DejaVu Sans", "Sans Serif"}, QFont::Normal},
     {"arial narrow",
      {"Roboto Condensed", "Nimbus Sans Narrow", "Liberation Sans Narrow"},
@@ -130,6 +136,9 @@ QFont ToQFont(const TFont& font) {
   }
   result.setWeight(weight);
   result.setPixelSize(std::max({1, font.Height(), substitute ? substitute->smallestHeight : 0}));
+  if (substitute && substitute->spacingPercent != 100) {
+    result.setLetterSpacing(QFont::PercentageSpacing, substitute->spacingPercent);
+  }
   result.setStyleStrategy(QFont::PreferDefault);
   result.setHintingPreference(QFont::PreferFullHinting);
   return result;

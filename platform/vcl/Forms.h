@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vcl/Controls.h"
+#include "vcl/Translation.h"
 
 class QApplication;
 class QWidget;
@@ -39,7 +40,10 @@ class TForm : public TWinControl {
   // Runs OnCreate; an exception ends it and is shown, and the form is still shown afterwards.
   void DoCreate();
   void Repaint();  // repaints the whole window at once
-  void Close();    // closing the main form ends Run
+  // Writes every text the form shows again, in the language in force: a form calls it when it is
+  // made, and the application calls it on every form when the language changes.
+  virtual void Retranslate() {}
+  void Close();  // closing the main form ends Run
 
   // Shows the form as a dialog over the main form: until it closes it takes the user's input from
   // every other window of the program. It returns at once rather than running a loop of its own,
@@ -120,6 +124,10 @@ class TApplication : public TComponent {
   // Replaces the modal box (tests, the snapshot tool); an empty hook restores the box.
   void SetMessageBoxHook(std::function<void(const String& text)> hook);
 
+  // Puts a language in force (UseLanguage) and has every form write its texts in it; false when
+  // its catalogue is missing and the texts stay Czech.
+  bool SetLanguage(TLanguage language);
+
   // The program's settings file, read from TSettings::DefaultPath() at the first call and owned
   // by the application from then on, so the program, its forms and its tools share one.
   TSettings& Settings();
@@ -141,3 +149,8 @@ class TApplication : public TComponent {
 };
 
 extern TApplication* Application;
+
+// Puts the language a run starts in (StartingLanguage: the command line, the settings, the
+// locale) in force once the application exists; without its catalogue the run goes on in Czech
+// and says so on stderr.
+void StartLanguage(const TCommandLine& commandLine);

@@ -111,6 +111,10 @@ void TStringGrid::SetColWidth(int col, int pixels) {
   impl_->view->setColumnWidth(col, pixels);
 }
 
+int TStringGrid::ColWidth(int col) const {
+  return impl_->view->columnWidth(col);
+}
+
 void TStringGrid::SetRowColor(int row, TColor color) {
   if (row < 0 || row >= RowCount()) return;
   rowColors_[static_cast<std::size_t>(row)] = color;

@@ -21,6 +21,7 @@ class TStringGrid : public TWinControl {
   // Replaces every row below the fixed one at once; each row holds ColCount texts or fewer.
   void SetRows(std::vector<std::vector<String>> rows);
   void SetColWidth(int col, int pixels);
+  int ColWidth(int col) const;
   // The text colour of one row (clWindowText unless set).
   void SetRowColor(int row, TColor color);
 

@@ -19,6 +19,7 @@ class TLabel : public TControl {
  protected:
   void ApplyText() override;
   void ApplyFont() override;
+  bool WrapsText() const override { return wordWrap_; }
 
  private:
   void FitHeight();

@@ -38,6 +38,12 @@ void TMenuItem::SetEnabled(bool enabled) {
   Refresh();
 }
 
+void TMenuItem::SetChecked(bool checked) {
+  checkable_ = true;
+  checked_ = checked;
+  Refresh();
+}
+
 void TMenuItem::SetDefault(bool isDefault) {
   if (isDefault && parent_) {
     for (TMenuItem* sibling : parent_->items_) {
@@ -48,11 +54,6 @@ void TMenuItem::SetDefault(bool isDefault) {
     }
   }
   default_ = isDefault;
-  Refresh();
-}
-
-void TMenuItem::SetChecked(bool checked) {
-  checked_ = checked;
   Refresh();
 }
 
@@ -100,11 +101,11 @@ void TMenuItem::Refresh() {
   const bool separator = caption_ == "-";
   action_->setText(separator ? QString() : vcl::ToQString(caption_));
   action_->setSeparator(separator);
-  action_->setCheckable(checked_ || autoCheck_);
-  action_->setChecked(checked_);
   action_->setShortcut(QKeySequence(vcl::ToQString(shortCut_), QKeySequence::PortableText));
   action_->setVisible(visible_);
   action_->setEnabled(enabled_);
+  action_->setCheckable(checkable_ || autoCheck_);
+  action_->setChecked(checked_);
   QFont font = action_->font();
   font.setBold(default_);
   action_->setFont(font);

@@ -25,7 +25,9 @@ class TMenuItem : public TComponent {
   // The default item is shown bold; making one the default takes the mark from its siblings.
   bool Default() const { return default_; }
   void SetDefault(bool isDefault);
-  // A check mark before the caption. With AutoCheck a click turns it over before OnClick runs.
+  // An item given a check state shows a check mark while checked; the window system's own toggle
+  // on a click is undone, the program sets the state. With AutoCheck a click turns it over before
+  // OnClick runs.
   bool Checked() const { return checked_; }
   void SetChecked(bool checked);
   bool AutoCheck() const { return autoCheck_; }
@@ -52,7 +54,8 @@ class TMenuItem : public TComponent {
   void ShowIn(QMenuBar* bar);  // the root item's children are the menu bar's titles
 
   String caption_, shortCut_;
-  bool visible_ = true, enabled_ = true, default_ = false, checked_ = false, autoCheck_ = false;
+  bool visible_ = true, enabled_ = true, default_ = false;
+  bool checkable_ = false, checked_ = false, autoCheck_ = false;
   std::vector<TMenuItem*> items_;
   TMenuItem* parent_ = nullptr;
   QAction* action_ = nullptr;

@@ -86,6 +86,15 @@ TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner), look_(std::make_unique
 
 TPanel::~TPanel() = default;
 
+// Inside the border's two rings and the bevels, as the panel paints itself.
+TRect TPanel::TextRect() const {
+  int inset = look_->border == TBorderStyle::bsSingle ? 2 : 0;
+  for (TBevelCut bevel : {look_->outer, look_->inner}) {
+    if (bevel != TBevelCut::bvNone) inset += look_->bevelWidth;
+  }
+  return {inset, inset, Width() - 2 * inset, Height() - 2 * inset};
+}
+
 void TPanel::SetAlignment(TAlignment alignment) {
   look_->alignment = alignment;
   Widget()->update();

@@ -21,6 +21,15 @@ String ValueText(const QVariant& value) {
   return vcl::FromQString(value.toString());
 }
 
+// QSettings keeps the keys of a group named "general" in the file's "[%General]" section (its
+// "[General]" holds the keys of no group) and reads them back as "General/...": they are ours,
+// spelt as SettingsKeys.h spells them.
+String KeyOfFile(const QString& key) {
+  static const QString kGeneral = QStringLiteral("General/");
+  if (key.startsWith(kGeneral)) return "general/" + vcl::FromQString(key.mid(kGeneral.size()));
+  return vcl::FromQString(key);
+}
+
 // QSettings reads NUL bytes as the end of the file and other bytes that are not UTF-8 as
 // replacement characters, so it would write such a file back changed: it counts as unreadable,
 // like one QSettings itself finds malformed.
@@ -49,10 +58,6 @@ QString FreeBadName(const QString& path) {
   return name;
 }
 
-QString Quoted(const String& text) {
-  return QStringLiteral("„%1“").arg(vcl::ToQString(text));
-}
-
 }  // namespace
 
 String TSettings::DefaultPath() {
@@ -77,27 +82,27 @@ void TSettings::Load() {
       break;
     case FileState::Unreadable:
       fileUsable_ = false;
-      Tell("Soubor nastavení " + vcl::FromQString(Quoted(path_)) +
-           " nelze přečíst; platí výchozí nastavení a změny se do něj v tomto běhu neuloží.");
+      Tell({tk7::TrNoop("Soubor nastavení „%1“ nelze přečíst; platí výchozí nastavení a změny se "
+                        "do něj v tomto běhu neuloží."),
+            {path_}});
       return;
     case FileState::Malformed: {
       const QString aside = FreeBadName(path);
       if (!QFile::rename(path, aside)) {
         fileUsable_ = false;
-        Tell("Soubor nastavení " + vcl::FromQString(Quoted(path_)) +
-             " je poškozený a nelze ho odložit stranou; platí výchozí nastavení a změny se do "
-             "něj v tomto běhu neuloží.");
+        Tell({tk7::TrNoop("Soubor nastavení „%1“ je poškozený a nelze ho odložit stranou; platí "
+                          "výchozí nastavení a změny se do něj v tomto běhu neuloží."),
+              {path_}});
         return;
       }
-      Tell("Soubor nastavení " + vcl::FromQString(Quoted(path_)) +
-           " je poškozený; byl uložen jako " + vcl::FromQString(Quoted(vcl::FromQString(aside))) +
-           " a platí výchozí nastavení.");
+      Tell({tk7::TrNoop("Soubor nastavení „%1“ je poškozený; byl uložen jako „%2“ a platí výchozí "
+                        "nastavení."),
+            {path_, vcl::FromQString(aside)}});
       return;
     }
   }
   QSettings file(path, QSettings::IniFormat);
-  for (const QString& key : file.allKeys())
-    values_[vcl::FromQString(key)] = ValueText(file.value(key));
+  for (const QString& key : file.allKeys()) values_[KeyOfFile(key)] = ValueText(file.value(key));
 }
 
 bool TSettings::ValueExists(const String& Key) const {
@@ -182,8 +187,8 @@ void TSettings::Save() {
   }
   if (writeFailureTold_) return;
   writeFailureTold_ = true;
-  Tell("Nastavení nelze uložit do " + vcl::FromQString(Quoted(path_)) +
-       "; změny platí jen do konce tohoto běhu.");
+  Tell({tk7::TrNoop("Nastavení nelze uložit do „%1“; změny platí jen do konce tohoto běhu."),
+        {path_}});
 }
 
 void TSettings::AddChangeListener(TObject* Listener, TSettingsChangeEvent Handler) {
@@ -203,12 +208,12 @@ void TSettings::Notify(const String& key) {
 void TSettings::SetOnNotice(TSettingsNoticeEvent Handler) {
   onNotice_ = std::move(Handler);
   if (!onNotice_) return;
-  const std::vector<String> pending = std::move(pendingNotices_);
+  const std::vector<TText> pending = std::move(pendingNotices_);
   pendingNotices_.clear();
-  for (const String& text : pending) onNotice_(this, text);
+  for (const TText& text : pending) onNotice_(this, text);
 }
 
-void TSettings::Tell(const String& text) {
+void TSettings::Tell(const TText& text) {
   if (onNotice_) {
     onNotice_(this, text);
   } else {

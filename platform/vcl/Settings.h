@@ -18,9 +18,12 @@
 #include <vector>
 
 #include "vcl/Classes.h"
+#include "vcl/Translation.h"
 
 using TSettingsChangeEvent = std::function<void(TObject* Sender, const String& Key)>;
-using TSettingsNoticeEvent = std::function<void(TObject* Sender, const String& Text)>;
+// A notice is told as a text to translate, so that it can be shown in the language in force
+// whenever it is shown: the file is read before the language is chosen.
+using TSettingsNoticeEvent = std::function<void(TObject* Sender, const TText& Text)>;
 
 class TSettings : public TObject {
  public:
@@ -70,7 +73,7 @@ class TSettings : public TObject {
   void SetValue(const String& key, std::optional<String> value);
   void Save();
   void Notify(const String& key);
-  void Tell(const String& text);
+  void Tell(const TText& text);
 
   String path_;
   std::map<String, String> values_;
@@ -79,6 +82,6 @@ class TSettings : public TObject {
   bool writeFailureTold_ = false;
   std::vector<std::pair<TObject*, TSettingsChangeEvent>> listeners_;
   TSettingsNoticeEvent onNotice_;
-  std::vector<String> pendingNotices_;
+  std::vector<TText> pendingNotices_;
   std::optional<std::map<String, std::optional<String>>> tracked_;  // values before tracking
 };

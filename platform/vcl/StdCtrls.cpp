@@ -3,6 +3,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 
 #include "vcl/Bridge.h"
 
@@ -17,6 +20,31 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
 void TEdit::SetReadOnly(bool readOnly) {
   readOnly_ = readOnly;
   static_cast<QLineEdit*>(Widget())->setReadOnly(readOnly);
+}
+
+namespace {
+
+TRect FromQRect(const QRect& rect) {
+  return {rect.left(), rect.top(), rect.width(), rect.height()};
+}
+
+// A line edit keeps this many pixels between its frame and its text on either side.
+constexpr int kLineEditTextMargin = 2;
+
+}  // namespace
+
+TRect TEdit::TextRect() const {
+  auto* edit = static_cast<QLineEdit*>(Widget());
+  QStyleOptionFrame option;
+  option.initFrom(edit);
+  option.rect = QRect(0, 0, Width(), Height());
+  option.lineWidth = edit->hasFrame()
+                         ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                         : 0;
+  const QRect contents = edit->style()
+                             ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                             .marginsRemoved(edit->textMargins());
+  return FromQRect(contents.adjusted(kLineEditTextMargin, 0, -kLineEditTextMargin, 0));
 }
 
 void TEdit::ApplyText() {
@@ -76,6 +104,14 @@ void TButton::ApplyFont() {
   QPalette palette = Widget()->palette();
   palette.setColor(QPalette::ButtonText, vcl::ToQColor(clBtnText));
   Widget()->setPalette(palette);
+}
+
+TRect TButton::TextRect() const {
+  auto* button = static_cast<QPushButton*>(Widget());
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.rect = QRect(0, 0, Width(), Height());
+  return FromQRect(button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button));
 }
 
 void TButton::ApplyText() {

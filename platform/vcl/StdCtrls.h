@@ -10,6 +10,7 @@ class TEdit : public TWinControl {
   explicit TEdit(TComponent* AOwner);
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool readOnly);
+  TRect TextRect() const override;
 
  protected:
   void ApplyText() override;
@@ -39,6 +40,7 @@ class TButton : public TWinControl {
   explicit TButton(TComponent* AOwner);
   bool Default() const { return default_; }
   void SetDefault(bool isDefault);
+  TRect TextRect() const override;
   TNotifyEvent OnClick;
   void Click();  // as a user's click: nothing while disabled
 

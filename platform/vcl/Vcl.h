@@ -16,3 +16,4 @@
 #include "vcl/SettingsKeys.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/SysUtils.h"
+#include "vcl/Translation.h"

@@ -6,6 +6,7 @@
 #include "vcl/CommandLine.h"
 #include "vcl/Settings.h"
 #include "vcl/SettingsKeys.h"
+#include "vcl/Translation.h"
 #include "winmm/AlsaDevices.h"
 #include "winmm/WaveBackend.h"
 
@@ -13,8 +14,9 @@ namespace winmm {
 
 std::vector<DeviceInfo> ListDevices() {
   std::vector<DeviceInfo> devices = AlsaDeviceHints();
-  devices.push_back(
-      {kVirtualCardId, "virtuální zvuková karta tk7bench s virtuální jednotkou TK7", true, true});
+  devices.push_back({kVirtualCardId,
+                     tk7::Tr("virtuální zvuková karta tk7bench s virtuální jednotkou TK7"), true,
+                     true});
   return devices;
 }
 

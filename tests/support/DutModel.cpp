@@ -47,19 +47,11 @@ SweepRun ModelRun(const std::string& dut, double from, double to, double step) {
   double second = 0;
   for (double hertz = from; hertz <= to; hertz += step, ++second) {
     const auto measured = MeasurePoint(SteadyBlock(dut, hertz), hertz);
-    run.points.push_back(ResultPoint{
-        .timeS = second,
-        .frequencyHz = hertz,
-        .sourceV = 1.9,
-        .voltageV = measured->voltageV,
-        .currentMa = measured->currentMa,
-        .impedanceOhm = measured->impedanceOhm,
-        .phaseDeg = measured->phaseDeg,
-        .resistanceOhm = measured->resistanceOhm,
-        .reactanceOhm = measured->reactanceOhm,
-        .meterVoltageV = measured->voltageV,
-        .meterCurrentMa = measured->currentMa,
-    });
+    run.points.push_back(MakeResultPoint(*measured, {.timeS = second,
+                                                     .frequencyHz = hertz,
+                                                     .sourceV = 1.9,
+                                                     .meterVoltageV = measured->voltageV,
+                                                     .meterCurrentMa = measured->currentMa}));
   }
   return run;
 }

@@ -1,0 +1,589 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="cs_CZ">
+<context>
+    <name>tk7</name>
+    <message>
+        <source>„%1“</source>
+        <translation>“%1”</translation>
+    </message>
+    <message>
+        <source>Kalibrace zvukové karty</source>
+        <translation>Sound card calibration</translation>
+    </message>
+    <message>
+        <source>1. Zdroj. Generátor hraje plnou amplitudou při %1 Hz. Změřte multimetrem efektivní napětí (RMS) na výstupu generátoru a zadejte ho ve voltech:</source>
+        <extracomment>Three lines of 536 pixels at most.</extracomment>
+        <translation>1. Source. The generator plays at full amplitude at %1 Hz. Measure the RMS voltage at the generator&apos;s output with a multimeter and type it in volts:</translation>
+    </message>
+    <message>
+        <source>2. Voltmetr. Propojte výstup generátoru se vstupem napětí jednotky TK7: voltmetr se srovná s kalibrovaným zdrojem.</source>
+        <extracomment>Two lines of 536 pixels at most.</extracomment>
+        <translation>2. Voltmeter. Connect the generator&apos;s output to the voltage input of the TK7 unit: the voltmeter is matched to the calibrated source.</translation>
+    </message>
+    <message>
+        <source>3. Ampérmetr. Zapojte k výstupu generátoru přes jednotku TK7 rezistor a zadejte jeho odpor v ohmech: proud je napětí na voltmetru dělené odporem.</source>
+        <extracomment>Two lines of 536 pixels at most.</extracomment>
+        <translation>3. Ammeter. Connect a resistor to the generator&apos;s output through the TK7 unit and type its resistance in ohms: the current is the voltmeter&apos;s voltage divided by it.</translation>
+    </message>
+    <message>
+        <source>použít</source>
+        <extracomment>A button 90 pixels wide that takes the step&apos;s factor.</extracomment>
+        <translation>apply</translation>
+    </message>
+    <message>
+        <source>výchozí hodnoty</source>
+        <extracomment>A button 120 pixels wide: every factor back to 1.</extracomment>
+        <translation>defaults</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Zrušit</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Výstup %1, vstup %2. Součinitel 1 je kalibrace podle návrhu; každý násobí údaj svého přístroje.</source>
+        <translation>Output %1, input %2. A factor of 1 is the designed calibration; each multiplies its instrument&apos;s reading.</translation>
+    </message>
+    <message>
+        <source>Zdroj %1 V     Voltmetr %2 V     Ampérmetr %3 mA</source>
+        <translation>Source %1 V     Voltmeter %2 V     Ammeter %3 mA</translation>
+    </message>
+    <message>
+        <source>Součinitele: zdroj %1, voltmetr %2, ampérmetr %3</source>
+        <translation>Factors: source %1, voltmeter %2, ammeter %3</translation>
+    </message>
+    <message>
+        <source>zdroje</source>
+        <translation>source</translation>
+    </message>
+    <message>
+        <source>voltmetru</source>
+        <translation>voltmeter</translation>
+    </message>
+    <message>
+        <source>ampérmetru</source>
+        <translation>ammeter</translation>
+    </message>
+    <message>
+        <source>Všechny součinitele jsou 1, kalibrace podle návrhu; uloží se tlačítkem OK.</source>
+        <translation>All factors are 1, the designed calibration; OK stores them.</translation>
+    </message>
+    <message>
+        <source> Součinitel %1 se nezměnil.</source>
+        <translation> The %1 factor is unchanged.</translation>
+    </message>
+    <message>
+        <source>Součinitel %1 je %2; uloží se tlačítkem OK.</source>
+        <translation>The %1 factor is %2; OK stores it.</translation>
+    </message>
+    <message>
+        <source>%1 není číslo: zadejte například 1,71 nebo 1.71.</source>
+        <translation>%1 is not a number: type, for example, 1.71 or 1,71.</translation>
+    </message>
+    <message>
+        <source>Zadaná hodnota musí být větší než nula.</source>
+        <translation>The value must be greater than zero.</translation>
+    </message>
+    <message>
+        <source>Přístroj nic neměří: zkontrolujte zapojení.</source>
+        <translation>The instrument measures nothing: check the wiring.</translation>
+    </message>
+    <message>
+        <source>Vychází součinitel %1, mimo rozsah %2 až %3: zkontrolujte zapojení a zadanou hodnotu.</source>
+        <translation>That gives a factor of %1, outside %2 to %3: check the wiring and the value typed.</translation>
+    </message>
+    <message>
+        <source>Zvuková karta</source>
+        <translation>Sound card</translation>
+    </message>
+    <message>
+        <source>Výstup generátoru (přehrávání):</source>
+        <translation>Generator output (playback):</translation>
+    </message>
+    <message>
+        <source>Vstup měřicí jednotky TK7 (záznam):</source>
+        <translation>TK7 unit input (recording):</translation>
+    </message>
+    <message>
+        <source>Volba platí hned po stisku OK a zapamatuje se pro příští spuštění. Virtuální karta (sim) zastupuje kartu i jednotku TK7 zároveň, proto platí pro oba směry.</source>
+        <extracomment>Three lines of 456 pixels at most.</extracomment>
+        <translation>The choice applies as soon as you press OK and is kept for the next start. The virtual card (sim) stands for both the card and the TK7 unit, so it applies to both directions.</translation>
+    </message>
+    <message>
+        <source>   ručně</source>
+        <translation>   manual</translation>
+    </message>
+    <message>
+        <source>automaticky</source>
+        <translation>automatic</translation>
+    </message>
+    <message>
+        <source>       ručně </source>
+        <translation>       manual </translation>
+    </message>
+    <message>
+        <source>Nové přístroje ke zvukové kartě SB AUDIGY (REC MAX) a měřicí jednotce TK7 (200 mA, 1 V)   Varnholt</source>
+        <translation>New instruments for the SB AUDIGY sound card (REC MAX) and the TK7 measuring unit (200 mA, 1 V)   Varnholt</translation>
+    </message>
+    <message>
+        <source>amplituda</source>
+        <translation>amplitude</translation>
+    </message>
+    <message>
+        <source> nastavení amplitudy</source>
+        <translation> amplitude setting</translation>
+    </message>
+    <message>
+        <source>REGULACE AMPLITUDY     GENERÁTORU   HARMONICKÉHO    NAPĚTÍ</source>
+        <extracomment>A strip below the sliders, seen only in a taller window; blanks part the words.</extracomment>
+        <translation>AMPLITUDE CONTROL     OF THE   SINE-WAVE    GENERATOR</translation>
+    </message>
+    <message>
+        <source>st ampérmetr</source>
+        <translation>AC ammeter</translation>
+    </message>
+    <message>
+        <source>st.  voltmetr</source>
+        <translation>AC  voltmeter</translation>
+    </message>
+    <message>
+        <source>st. zdroj </source>
+        <translation>AC source </translation>
+    </message>
+    <message>
+        <source>ampérmetr</source>
+        <extracomment>The instrument&apos;s name under its unit on the dial&apos;s badge, 83 pixels wide.</extracomment>
+        <translation>ammeter</translation>
+    </message>
+    <message>
+        <source>voltmetr</source>
+        <extracomment>The instrument&apos;s name under its unit on the dial&apos;s badge, 83 pixels wide.</extracomment>
+        <translation>voltmeter</translation>
+    </message>
+    <message>
+        <source>střídavý zdroj</source>
+        <extracomment>The instrument&apos;s name under its unit on the dial&apos;s badge, 83 pixels wide.</extracomment>
+        <translation>AC source</translation>
+    </message>
+    <message>
+        <source>krok změny frekvence                                           Hz                                          </source>
+        <extracomment>Label of the step&apos;s value box and of the drop-down; the words end before the drop-down (112 pixels), the unit follows the value box (from 235 pixels).</extracomment>
+        <translation>frequency step                                                        Hz</translation>
+    </message>
+    <message>
+        <source>od frekvence                  Hz</source>
+        <extracomment>Label of the value box of the first frequency: words within 72 pixels, the unit after 117.</extracomment>
+        <translation>from                                 Hz</translation>
+    </message>
+    <message>
+        <source>do frekvence                Hz</source>
+        <extracomment>Label of the value box of the last frequency: words within 68 pixels, the unit after 109.</extracomment>
+        <translation>to                                  Hz</translation>
+    </message>
+    <message>
+        <source>prodleva mezi kroky           sec</source>
+        <extracomment>Label of the value box of the delay: words within 101 pixels, the unit after 126.</extracomment>
+        <translation>delay between steps           sec</translation>
+    </message>
+    <message>
+        <source>zrušit</source>
+        <extracomment>Button of the sweep panel, 35 pixels wide: it stops the sweep and closes the panel.</extracomment>
+        <translation>close</translation>
+    </message>
+    <message>
+        <source>     volba   &amp;VOLTMETRU                                                          </source>
+        <extracomment>Menu title; the blanks lay the three designed titles out along the menu bar.</extracomment>
+        <translation>     view   &amp;VOLTMETER                    </translation>
+    </message>
+    <message>
+        <source>ručkový střídavý voltmetr </source>
+        <translation>analog AC voltmeter</translation>
+    </message>
+    <message>
+        <source>digitální střídavý voltmetr </source>
+        <translation>digital AC voltmeter</translation>
+    </message>
+    <message>
+        <source>NEZOBRAZIT VOLTMETR</source>
+        <translation>HIDE VOLTMETER</translation>
+    </message>
+    <message>
+        <source>střídavý</source>
+        <translation>AC</translation>
+    </message>
+    <message>
+        <source>         volba   &amp;AMPÉRMETRU               </source>
+        <extracomment>Menu title; the blanks lay the three designed titles out along the menu bar.</extracomment>
+        <translation>     view   &amp;AMMETER                    </translation>
+    </message>
+    <message>
+        <source>ručkový střídavý ampérmetr </source>
+        <translation>analog AC ammeter</translation>
+    </message>
+    <message>
+        <source>digitální střídavý ampérmetr </source>
+        <translation>digital AC ammeter</translation>
+    </message>
+    <message>
+        <source>NEZOBRAZIT AMPÉRMETR</source>
+        <translation>HIDE AMMETER</translation>
+    </message>
+    <message>
+        <source>                                                            volba   &amp;ZDROJE </source>
+        <extracomment>Menu title; the blanks lay the three designed titles out along the menu bar.</extracomment>
+        <translation>     view   &amp;SOURCE                    </translation>
+    </message>
+    <message>
+        <source>ručkový voltmetr střídavého zdroje </source>
+        <translation>analog voltmeter of the AC source</translation>
+    </message>
+    <message>
+        <source>digitální voltmetr střídavého zdroje </source>
+        <translation>digital voltmeter of the AC source</translation>
+    </message>
+    <message>
+        <source>digitální voltmetr střídavého zdroje  a digitální měřič frekvence </source>
+        <translation>digital voltmeter of the AC source  and digital frequency meter</translation>
+    </message>
+    <message>
+        <source>automatický generátor</source>
+        <translation>automatic generator</translation>
+    </message>
+    <message>
+        <source>NEZOBRAZIT VOLTMETR ZDROJE</source>
+        <translation>HIDE SOURCE VOLTMETER</translation>
+    </message>
+    <message>
+        <source>frekvence [%1Hz]</source>
+        <extracomment>The frequency slider&apos;s label, 121 pixels wide; %1 is the frequency.</extracomment>
+        <translation>frequency [%1Hz]</translation>
+    </message>
+    <message>
+        <source>Přístroje ke zvukové kartě a měřicí jednotce TK7 (200 mA, 1 V)</source>
+        <translation>Instruments for the sound card and the TK7 measuring unit (200 mA, 1 V)</translation>
+    </message>
+    <message>
+        <source>%1 ztlumený</source>
+        <translation>%1 muted</translation>
+    </message>
+    <message>
+        <source>%1 %2 % místo 100 %</source>
+        <translation>%1 %2 % instead of 100 %</translation>
+    </message>
+    <message>
+        <source>%1 %2 % místo 100 % a ztlumený</source>
+        <translation>%1 %2 % instead of 100 % and muted</translation>
+    </message>
+    <message>
+        <source>výstup</source>
+        <translation>output</translation>
+    </message>
+    <message>
+        <source>záznam</source>
+        <translation>recording</translation>
+    </message>
+    <message>
+        <source>Hlasitost není plná: %1 – přístroje proto neukazují správně.</source>
+        <translation>The volume is not full: %1 – so the instruments do not read true.</translation>
+    </message>
+    <message>
+        <source>nastavit 100 %</source>
+        <extracomment>Button of the level notice, 120 pixels wide: sets the output and the capture to full.</extracomment>
+        <translation>set to 100 %</translation>
+    </message>
+    <message>
+        <source>zavřít</source>
+        <extracomment>Button of the settings notice, 120 pixels wide.</extracomment>
+        <translation>close</translation>
+    </message>
+    <message>
+        <source>fáze</source>
+        <translation>phase</translation>
+    </message>
+    <message>
+        <source>fáze [°]</source>
+        <translation>phase [°]</translation>
+    </message>
+    <message>
+        <source>běh</source>
+        <translation>run</translation>
+    </message>
+    <message>
+        <source>bodů</source>
+        <translation>points</translation>
+    </message>
+    <message>
+        <source>od [Hz]</source>
+        <translation>from [Hz]</translation>
+    </message>
+    <message>
+        <source>do [Hz]</source>
+        <translation>to [Hz]</translation>
+    </message>
+    <message>
+        <source>Výsledky měření</source>
+        <translation>Measurement results</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <extracomment>Buttons 142 pixels wide.</extracomment>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>Export PNG</source>
+        <translation>Export PNG</translation>
+    </message>
+    <message>
+        <source>Export SVG</source>
+        <translation>Export SVG</translation>
+    </message>
+    <message>
+        <source>Kopírovat tabulku</source>
+        <translation>Copy table</translation>
+    </message>
+    <message>
+        <source>Smazat běh</source>
+        <translation>Delete run</translation>
+    </message>
+    <message>
+        <source>Smazat vše</source>
+        <translation>Delete all</translation>
+    </message>
+    <message>
+        <source>Běh %1</source>
+        <translation>Run %1</translation>
+    </message>
+    <message>
+        <source>Zatím žádné měření.</source>
+        <translation>No measurement yet.</translation>
+    </message>
+    <message>
+        <source>rezonance %1 Hz</source>
+        <translation>resonance %1 Hz</translation>
+    </message>
+    <message>
+        <source>min %1 Hz</source>
+        <translation>min %1 Hz</translation>
+    </message>
+    <message>
+        <source>max %1 Hz</source>
+        <translation>max %1 Hz</translation>
+    </message>
+    <message>
+        <source>Není vybrán žádný běh.</source>
+        <translation>No run is selected.</translation>
+    </message>
+    <message>
+        <source>CSV se nepodařilo uložit: %1</source>
+        <translation>The CSV could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>Obrázek se nepodařilo uložit: %1</source>
+        <translation>The picture could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>zdroj [V]</source>
+        <translation>source [V]</translation>
+    </message>
+    <message>
+        <source>voltmetr [V]</source>
+        <translation>voltmeter [V]</translation>
+    </message>
+    <message>
+        <source>ampérmetr [mA]</source>
+        <translation>ammeter [mA]</translation>
+    </message>
+    <message>
+        <source>neodpovídá sériovému R–C ani R–L</source>
+        <translation>fits neither a series R–C nor a series R–L</translation>
+    </message>
+    <message>
+        <source>sériové R–C: R = %1, C = %2</source>
+        <translation>series R–C: R = %1, C = %2</translation>
+    </message>
+    <message>
+        <source>sériové R–L: R = %1, L = %2</source>
+        <translation>series R–L: R = %1, L = %2</translation>
+    </message>
+    <message>
+        <source>rezonance %1 Hz, |Z| %2</source>
+        <translation>resonance %1 Hz, |Z| %2</translation>
+    </message>
+    <message>
+        <source>žádný bod s impedancí</source>
+        <translation>no point with an impedance</translation>
+    </message>
+    <message>
+        <source>|Z| min %1 při %2 Hz, max %3 při %4 Hz</source>
+        <translation>|Z| min %1 at %2 Hz, max %3 at %4 Hz</translation>
+    </message>
+    <message>
+        <source>   fáze %1°</source>
+        <translation>   phase %1°</translation>
+    </message>
+    <message>
+        <source>Výsledky rozmítání…</source>
+        <translation>Sweep results…</translation>
+    </message>
+    <message>
+        <source>Záznam měření nelze začít: %1</source>
+        <translation>Logging cannot start: %1</translation>
+    </message>
+    <message>
+        <source>Záznam měření nebyl dokončen: %1</source>
+        <translation>Logging did not finish: %1</translation>
+    </message>
+    <message>
+        <source>Záznam měření se zastavil: %1</source>
+        <translation>Logging stopped: %1</translation>
+    </message>
+    <message>
+        <source>Zastavit záznam měření</source>
+        <translation>Stop logging measurements</translation>
+    </message>
+    <message>
+        <source>Záznam měření do souboru…</source>
+        <translation>Log measurements to file…</translation>
+    </message>
+    <message>
+        <source>Záznam měření do souboru</source>
+        <translation>Log measurements to file</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <extracomment>The sweep panel&apos;s button, 35 pixels wide: it starts a sweep, and stops the one running.</extracomment>
+        <translation>stop</translation>
+    </message>
+    <message>
+        <source>start</source>
+        <translation>start</translation>
+    </message>
+    <message>
+        <source>Zvuková karta…</source>
+        <translation>Sound card…</translation>
+    </message>
+    <message>
+        <source>Kalibrace…</source>
+        <translation>Calibration…</translation>
+    </message>
+    <message>
+        <source>&amp;Nástroje</source>
+        <translation>&amp;Tools</translation>
+    </message>
+    <message>
+        <source>Jazyk</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Katalog textů v jazyce „%1“ nebyl nalezen (tk7bench_%1.qm); texty zůstávají české.</source>
+        <translation>The catalogue of texts for “%1” was not found (tk7bench_%1.qm); the texts stay Czech.</translation>
+    </message>
+    <message>
+        <source>katalog textů tk7bench_%1.qm nebyl nalezen, texty zůstávají české</source>
+        <translation>catalogue tk7bench_%1.qm not found, the texts stay Czech</translation>
+    </message>
+    <message>
+        <source>zařízení pro měření (záznam) jen pro toto spuštění</source>
+        <translation>device for measuring (recording), for this run only</translation>
+    </message>
+    <message>
+        <source>zařízení pro generátor (přehrávání) jen pro toto spuštění</source>
+        <translation>device for the generator (playback), for this run only</translation>
+    </message>
+    <message>
+        <source>virtuální zvuková karta místo skutečné (jako TK7BENCH_AUDIO=sim)</source>
+        <translation>the virtual sound card instead of a real one (as TK7BENCH_AUDIO=sim)</translation>
+    </message>
+    <message>
+        <source>jazyk oken a textů jen pro toto spuštění: cs čeština, en angličtina</source>
+        <translation>language of the windows and texts, for this run only: cs Czech, en English</translation>
+    </message>
+    <message>
+        <source>vypíše zvuková zařízení (ID, směr, popis) a skončí</source>
+        <translation>lists the sound devices (ID, direction, description) and exits</translation>
+    </message>
+    <message>
+        <source>vypíše tuto nápovědu a skončí</source>
+        <translation>prints this help and exits</translation>
+    </message>
+    <message>
+        <source>vypíše verzi programu a skončí</source>
+        <translation>prints the program&apos;s version and exits</translation>
+    </message>
+    <message>
+        <source>nečekaný argument &apos;%1&apos;</source>
+        <translation>unexpected argument &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--%1 potřebuje ID zařízení</source>
+        <translation>--%1 needs a device ID</translation>
+    </message>
+    <message>
+        <source>--language bere cs nebo en, ne &apos;%1&apos;</source>
+        <translation>--language takes cs or en, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>není k dispozici žádný displej pro okno (nastavte DISPLAY nebo WAYLAND_DISPLAY, bez displeje QT_QPA_PLATFORM=offscreen)</source>
+        <translation>no display to open the window on (set DISPLAY or WAYLAND_DISPLAY; without a display, QT_QPA_PLATFORM=offscreen)</translation>
+    </message>
+    <message>
+        <source>Soubor nastavení „%1“ nelze přečíst; platí výchozí nastavení a změny se do něj v tomto běhu neuloží.</source>
+        <translation>The settings file “%1” cannot be read; the defaults apply, and changes are not saved to it in this run.</translation>
+    </message>
+    <message>
+        <source>Soubor nastavení „%1“ je poškozený a nelze ho odložit stranou; platí výchozí nastavení a změny se do něj v tomto běhu neuloží.</source>
+        <translation>The settings file “%1” is damaged and cannot be moved aside; the defaults apply, and changes are not saved to it in this run.</translation>
+    </message>
+    <message>
+        <source>Soubor nastavení „%1“ je poškozený; byl uložen jako „%2“ a platí výchozí nastavení.</source>
+        <translation>The settings file “%1” is damaged; it was kept as “%2” and the defaults apply.</translation>
+    </message>
+    <message>
+        <source>Nastavení nelze uložit do „%1“; změny platí jen do konce tohoto běhu.</source>
+        <translation>The settings cannot be saved to “%1”; changes last until this run ends.</translation>
+    </message>
+    <message>
+        <source>virtuální zvuková karta tk7bench s virtuální jednotkou TK7</source>
+        <translation>tk7bench virtual sound card with a virtual TK7 unit</translation>
+    </message>
+    <message>
+        <source>Zvuková karta: virtuální zvuková karta (sim), která zastupuje kartu i měřicí jednotku TK7.</source>
+        <translation>Sound card: the virtual sound card (sim), which stands in for the card and the TK7 measuring unit.</translation>
+    </message>
+    <message>
+        <source>Měření (záznam): %1
+Generátor (přehrávání): %2</source>
+        <translation>Measurement (recording): %1
+Generator (playback): %2</translation>
+    </message>
+    <message>
+        <source>O programu</source>
+        <translation>About tk7bench</translation>
+    </message>
+    <message>
+        <source>Svobodný software pod licencí GNU General Public License verze 3 nebo novější (GPL-3.0-or-later), bez jakékoli záruky.</source>
+        <extracomment>Two lines of 416 pixels at most.</extracomment>
+        <translation>Free software under the GNU General Public License, version 3 or later (GPL-3.0-or-later), with no warranty of any kind.</translation>
+    </message>
+    <message>
+        <source>Úsporný režim</source>
+        <translation>Power saving</translation>
+    </message>
+    <message>
+        <source>O programu…</source>
+        <translation>About…</translation>
+    </message>
+    <message>
+        <source>Konec</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>úsporný režim jen pro toto spuštění: přístroje se měří a kreslí jen po změně, jinak program čeká</source>
+        <translation>power saving for this run only: the instruments are measured and drawn only after a change, otherwise the program waits</translation>
+    </message>
+</context>
+</TS>

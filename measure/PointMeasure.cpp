@@ -61,7 +61,9 @@ template <class Sample>
 // On x86-64 the loop is built twice, for the vector instructions every such processor has and
 // for the twice as wide ones of most made since 2013, and the processor's own is chosen when the
 // program loads: a point then costs 3 us instead of 5.
-#if defined(__x86_64__)
+// The choice is made by a resolver that runs before ThreadSanitizer's run time is up, which the
+// sanitizer's instrumentation of it crashes; a thread-sanitized build keeps the one default.
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define WIDE_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
 #else
 #define WIDE_VECTOR_CLONES

@@ -17,7 +17,10 @@ TK7_BUILD_DIR=build-asan TK7_BUILD_TYPE=Debug \
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --output-on-failure -j1 -LE realtime -E install_layout)
 
+# The thread-sanitized build only tests the threaded layer, so it makes no manual pages (help2man
+# would run its programs under the sanitizer for nothing).
 TK7_BUILD_DIR=build-tsan TK7_BUILD_TYPE=Debug \
-  bash scripts/build.sh -DTK7_SANITIZE=thread -DTK7_BUILD_TESTS=ON -DTK7_WERROR=ON
+  bash scripts/build.sh -DTK7_SANITIZE=thread -DTK7_BUILD_TESTS=ON -DTK7_WERROR=ON \
+    -DTK7_MANPAGES=OFF
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --output-on-failure -j1 -LE realtime -R '^test_(vcl|winmm|audio|mixer)$')

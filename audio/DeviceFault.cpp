@@ -2,18 +2,24 @@
 
 #include <array>
 
+#include "vcl/Translation.h"
+
 namespace {
 
-const char* WhatFailed(TDeviceStage stage) {
+// What failed, with the device's name for %1.
+const char* WhatFailed(bool output, TDeviceStage stage) {
   switch (stage) {
     case TDeviceStage::Open:
-      return "could not be opened";
+      return output ? tk7::TrNoop("Zvukový výstup '%1' nelze otevřít.")
+                    : tk7::TrNoop("Zvukový vstup '%1' nelze otevřít.");
     case TDeviceStage::Start:
-      return "could not be started";
+      return output ? tk7::TrNoop("Zvukový výstup '%1' nelze spustit.")
+                    : tk7::TrNoop("Zvukový vstup '%1' nelze spustit.");
     case TDeviceStage::Transfer:
       break;
   }
-  return "stopped working";
+  return output ? tk7::TrNoop("Zvukový výstup '%1' přestal fungovat.")
+                : tk7::TrNoop("Zvukový vstup '%1' přestal fungovat.");
 }
 
 }  // namespace
@@ -28,8 +34,7 @@ String DeviceFaultText(bool output, TDeviceStage stage, MMRESULT result) {
     waveInGetErrorTextA(result, codeText.data(), static_cast<UINT>(codeText.size()));
     waveInGetLastFaultA(&fault);
   }
-  String text = String("Sound ") + (output ? "output" : "input") + " '" + fault.szDevice + "' " +
-                WhatFailed(stage) + ". " + codeText.data();
+  String text = tk7::Tr(WhatFailed(output, stage), {fault.szDevice}) + " " + codeText.data();
   if (fault.szSystemText[0] != '\0') text += String(" (") + fault.szSystemText + ")";
   return text;
 }

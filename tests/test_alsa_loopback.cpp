@@ -457,10 +457,10 @@ TEST_F(AlsaLoopTest, StreamsComeBackWhenTheSoundServerIsRestarted) {
   const double toldAfter = std::chrono::duration<double>(SteadyClock::now() - stopped).count();
   runUntil([] { return false; }, std::chrono::seconds(5));  // a few retries against no server
   ASSERT_EQ(notices.size(), 4u) << "told once each";
-  EXPECT_EQ(count("Sound output 'default' "), 1);
-  EXPECT_EQ(count("Sound input 'default' "), 1);
+  EXPECT_EQ(count("Zvukový výstup 'default' "), 1);
+  EXPECT_EQ(count("Zvukový vstup 'default' "), 1);
   for (const std::string& notice : notices) {
-    if (notice.starts_with("Sound")) {
+    if (notice.starts_with("Zvukový")) {
       EXPECT_NE(notice.find("(ALSA: "), std::string::npos) << notice;
       std::printf("told: %s\n", notice.c_str());
     }

@@ -352,14 +352,14 @@ INSTANTIATE_TEST_SUITE_P(
             "OpenFails",
             [](AudioTest&) { simcard::FailNext(simcard::Call::WaveOutOpen, MMSYSERR_ALLOCATED); },
             [] { return OutText(MMSYSERR_ALLOCATED); }, false,
-            "Sound output 'virtual sound card' could not be opened. The sound device is already "
-            "in use by another stream or program."},
+            "Zvukový výstup 'virtual sound card' nelze otevřít. Zvukové zařízení už používá jiný "
+            "proud nebo program."},
         OutputFailure{
             "PrepareFails",
             [](AudioTest&) { simcard::FailNext(simcard::Call::WaveOutPrepare, MMSYSERR_NOMEM); },
             [] { return OutText(MMSYSERR_NOMEM); }, true,
-            "Sound output 'virtual sound card' could not be opened. There is not enough memory "
-            "for the sound device."},
+            "Zvukový výstup 'virtual sound card' nelze otevřít. Pro zvukové zařízení není dost "
+            "paměti."},
         OutputFailure{"NoHandler", [](AudioTest& test) { test.out->OnFillBuffer = nullptr; },
                       [] { return String("There must be at least one filled buffer"); }, true,
                       nullptr},
@@ -371,8 +371,8 @@ INSTANTIATE_TEST_SUITE_P(
             "FirstWriteFails",
             [](AudioTest&) { simcard::FailNext(simcard::Call::WaveOutWrite, MMSYSERR_NOMEM); },
             [] { return OutText(MMSYSERR_NOMEM); }, true,
-            "Sound output 'virtual sound card' stopped working. There is not enough memory for "
-            "the sound device."}),
+            "Zvukový výstup 'virtual sound card' přestal fungovat. Pro zvukové zařízení není dost "
+            "paměti."}),
     CaseName<OutputFailure>);
 
 TEST_F(AudioTest, OutputWriteFailingWhilePlayingWindsDownAndCloses) {
@@ -962,20 +962,20 @@ INSTANTIATE_TEST_SUITE_P(
     Audio, DeviceFaultEpisode,
     ::testing::Values(
         DeviceFault{"wave-out-open", true,
-                    "Sound output 'virtual sound card' could not be opened. The sound device is "
-                    "already in use by another stream or program."},
+                    "Zvukový výstup 'virtual sound card' nelze otevřít. Zvukové zařízení už "
+                    "používá jiný proud nebo program."},
         DeviceFault{"wave-out-write", true,
-                    "Sound output 'virtual sound card' stopped working. There is not enough memory "
-                    "for the sound device."},
+                    "Zvukový výstup 'virtual sound card' přestal fungovat. Pro zvukové zařízení "
+                    "není dost paměti."},
         DeviceFault{"wave-in-open", false,
-                    "Sound input 'virtual sound card' could not be opened. The sound device is "
-                    "already in use by another stream or program."},
+                    "Zvukový vstup 'virtual sound card' nelze otevřít. Zvukové zařízení už "
+                    "používá jiný proud nebo program."},
         DeviceFault{"wave-in-start", false,
-                    "Sound input 'virtual sound card' could not be started. The sound device "
-                    "reported an unspecified error."},
+                    "Zvukový vstup 'virtual sound card' nelze spustit. Zvukové zařízení ohlásilo "
+                    "blíže neurčenou chybu."},
         DeviceFault{"wave-in-add", false,
-                    "Sound input 'virtual sound card' stopped working. There is not enough memory "
-                    "for the sound device."}),
+                    "Zvukový vstup 'virtual sound card' přestal fungovat. Pro zvukové zařízení "
+                    "není dost paměti."}),
     [](const auto& param) {
       std::string name = param.param.name;
       std::erase(name, '-');
@@ -1000,12 +1000,11 @@ TEST_F(AudioTest, LostDevicesAreToldOnceAndComeBackWithoutARestart) {
   simcard::LoseDevices();
   Pump();
   const std::string lost =
-      " stopped working. The sound device was lost while in use (unplugged, or the sound server "
-      "stopped). (virtual sound card: unplugged)";
+      " 'virtual sound card' přestal fungovat. Zvukové zařízení se za chodu ztratilo (bylo "
+      "odpojeno, nebo se zastavil zvukový server). (virtual sound card: unplugged)";
   const auto told = [&](const std::string& direction) {
-    return std::vector<std::string>{
-        direction + ": Sound " + direction + " 'virtual sound card'" + lost,
-        direction + " stopped"};
+    const std::string device = direction == "output" ? "Zvukový výstup" : "Zvukový vstup";
+    return std::vector<std::string>{direction + ": " + device + lost, direction + " stopped"};
   };
   EXPECT_EQ(NoticesOf("output"), told("output"));
   EXPECT_EQ(NoticesOf("input"), told("input"));

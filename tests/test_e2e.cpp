@@ -180,12 +180,12 @@ TEST(VirtualCard, SweepResultsOfSeriesNetworksThroughTheSnapshotTool) {
 // What the virtual card's loss tells the user: one box for each direction, in the card's words.
 void ExpectCardLossShownOnce(const Json& json) {
   const std::string lost =
-      " 'virtual sound card' stopped working. The sound device was lost while in use (unplugged, "
-      "or the sound server stopped). (virtual sound card: unplugged)";
+      " 'virtual sound card' přestal fungovat. Zvukové zařízení se za chodu ztratilo (bylo "
+      "odpojeno, nebo se zastavil zvukový server). (virtual sound card: unplugged)";
   std::vector<std::string> shown;
   for (const Json& message : json["messages"].array) shown.push_back(message.string);
   std::sort(shown.begin(), shown.end());
-  EXPECT_EQ(shown, (std::vector<std::string>{"Sound input" + lost, "Sound output" + lost}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Zvukový vstup" + lost, "Zvukový výstup" + lost}));
 }
 
 // The card vanishes 3 s in and stays away: the user is told, and the meters read zero rather
@@ -417,8 +417,8 @@ TEST_F(AlsaLoopback, TheProgramMeasuresTheLoopAgainAfterTheServerRestarts) {
   }
   std::sort(shown.begin(), shown.end());
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_TRUE(shown[0].starts_with("Sound input 'default' ")) << shown[0];
-  EXPECT_TRUE(shown[1].starts_with("Sound output 'default' ")) << shown[1];
+  EXPECT_TRUE(shown[0].starts_with("Zvukový vstup 'default' ")) << shown[0];
+  EXPECT_TRUE(shown[1].starts_with("Zvukový výstup 'default' ")) << shown[1];
   EXPECT_EQ(Reading(json, "GeneratorAmplitude"), 10000);
   const double expected = VoltmeterMv(10000);
   EXPECT_NEAR(Reading(json, "VoltageReading"), expected, expected * 0.03);

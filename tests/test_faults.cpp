@@ -19,13 +19,14 @@ constexpr int kQuickRetry = 20;  // ms: the streams reopen many times a second i
 constexpr int kBufferSamples = 4096;
 constexpr std::int32_t kPointerAtZero = 50;  // every scale puts its zero at x = 50
 
+// The box's text: "Zvukový výstup" or "Zvukový vstup", the virtual card's name, what failed.
 String Told(const char* direction, const char* what) {
-  return String("Sound ") + direction + " 'virtual sound card' " + what;
+  return String("Zvukový ") + direction + " 'virtual sound card' " + what;
 }
 
 const char* const kLost =
-    "stopped working. The sound device was lost while in use (unplugged, or the sound server "
-    "stopped). (virtual sound card: unplugged)";
+    "přestal fungovat. Zvukové zařízení se za chodu ztratilo (bylo odpojeno, nebo se zastavil "
+    "zvukový server). (virtual sound card: unplugged)";
 
 // The two streams fail on threads of their own: which one is told first is open.
 std::vector<String> Sorted(std::vector<String> texts) {
@@ -187,44 +188,42 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, SoundFault,
     ::testing::Values(
         StreamFault{"wave-out-open",
-                    {Told("output",
-                          "could not be opened. The sound device is already in use by "
-                          "another stream or program.")},
+                    {Told("výstup",
+                          "nelze otevřít. Zvukové zařízení už používá jiný proud nebo program.")},
                     true,
                     false,
                     Ends::WhenLifted},
         StreamFault{
             "wave-out-write",
-            {Told("output", "stopped working. There is not enough memory for the sound device.")},
+            {Told("výstup", "přestal fungovat. Pro zvukové zařízení není dost paměti.")},
             true,
             false,
             Ends::WhenLifted},
         StreamFault{"wave-in-open",
-                    {Told("input",
-                          "could not be opened. The sound device is already in use by "
-                          "another stream or program.")},
+                    {Told("vstup",
+                          "nelze otevřít. Zvukové zařízení už používá jiný proud nebo program.")},
                     false,
                     true,
                     Ends::WhenLifted},
         StreamFault{"wave-in-start",
-                    {Told("input",
-                          "could not be started. The sound device reported an unspecified error.")},
+                    {Told("vstup",
+                          "nelze spustit. Zvukové zařízení ohlásilo blíže neurčenou chybu.")},
                     false,
                     true,
                     Ends::WhenLifted},
         StreamFault{
             "wave-in-add",
-            {Told("input", "stopped working. There is not enough memory for the sound device.")},
+            {Told("vstup", "přestal fungovat. Pro zvukové zařízení není dost paměti.")},
             false,
             true,
             Ends::WhenLifted},
         StreamFault{"device-lost",
-                    {Told("output", kLost), Told("input", kLost)},
+                    {Told("výstup", kLost), Told("vstup", kLost)},
                     false,
                     false,
                     Ends::Never},
         StreamFault{"device-back",
-                    {Told("output", kLost), Told("input", kLost)},
+                    {Told("výstup", kLost), Told("vstup", kLost)},
                     false,
                     false,
                     Ends::CardBack}),
@@ -252,9 +251,9 @@ TEST_F(Faults, AFailedRestartFromTheAmplitudeSliderIsShown) {
   Form1->TrackBar1->SetPosition(100);
   Application->ProcessMessages();
   EXPECT_EQ(RecordedMessages,
-            std::vector<String>{Told("output",
-                                     "could not be opened. The sound device is already "
-                                     "in use by another stream or program.")});
+            std::vector<String>{Told("výstup",
+                                     "nelze otevřít. Zvukové zařízení už používá jiný "
+                                     "proud nebo program.")});
   ASSERT_TRUE(RunUntil([] { return Form1->AudioOut1->DeviceOpen(); }));
   ExpectNextBufferPlays(100, 10000);
   EXPECT_EQ(RecordedMessages.size(), 1u);
@@ -266,7 +265,7 @@ TEST_F(Faults, ABlockThatCameWhileTheBoxWasUpIsMeasured) {
   FeedInputBlock(kBlockValue, kBlockValue);
   Application->SetMessageBoxHook([](const String& text) {
     RecordedMessages.push_back(text);
-    if (!text.starts_with("Sound input")) return;
+    if (!text.starts_with("Zvukový vstup")) return;
     simcard::BringDevicesBack();
     ASSERT_TRUE(RunUntil([] { return Form1->AudioIn1->DeviceOpen(); }));
     FeedInputBlock(kBlockValue, kBlockValue);

@@ -320,6 +320,8 @@ TEST(WaveErrorText, CopiesAtMostTheRoomGivenAndNamesUnknownCodes) {
   EXPECT_EQ(waveOutGetErrorTextA(WAVERR_BADFORMAT, small, 6), MMSYSERR_NOERROR);
   EXPECT_EQ(std::string(small), full.substr(0, 5));
   EXPECT_EQ(small[6], 'x') << "nothing written past the room given";
+  EXPECT_EQ(waveOutGetErrorTextA(WAVERR_BADFORMAT, small, 8), MMSYSERR_NOERROR);
+  EXPECT_EQ(std::string(small), "Zvukov") << "whole characters only: the 'é' would not fit";
 
   EXPECT_EQ(waveOutGetErrorTextA(12345, text, sizeof text), MMSYSERR_BADERRNUM);
   EXPECT_NE(std::string(text).find("12345"), std::string::npos);
@@ -468,7 +470,7 @@ TEST_F(WaveTest, LostDevicesGiveTheirBuffersBackAndRefuseMore) {
   EXPECT_EQ(waveOutWrite(output, &played.header, sizeof(WAVEHDR)), WAVERR_DEVICELOST);
   EXPECT_EQ(waveInAddBuffer(input, &recorded.header, sizeof(WAVEHDR)), WAVERR_DEVICELOST);
   EXPECT_EQ(waveInStart(input), WAVERR_DEVICELOST);
-  EXPECT_NE(ErrorText(WAVERR_DEVICELOST).find("lost"), std::string::npos);
+  EXPECT_NE(ErrorText(WAVERR_DEVICELOST).find("ztratilo"), std::string::npos);
   // Each direction keeps the device and the card's own words for its last failure.
   WAVEFAULTA outFault{}, inFault{};
   ASSERT_EQ(waveOutGetLastFaultA(&outFault), MMSYSERR_NOERROR);

@@ -585,5 +585,101 @@ Generator (playback): %2</translation>
         <source>úsporný režim jen pro toto spuštění: přístroje se měří a kreslí jen po změně, jinak program čeká</source>
         <translation>power saving for this run only: the instruments are measured and drawn only after a change, otherwise the program waits</translation>
     </message>
+    <message>
+        <source>Zvukový výstup &apos;%1&apos; nelze otevřít.</source>
+        <translation>Sound output &apos;%1&apos; could not be opened.</translation>
+    </message>
+    <message>
+        <source>Zvukový vstup &apos;%1&apos; nelze otevřít.</source>
+        <translation>Sound input &apos;%1&apos; could not be opened.</translation>
+    </message>
+    <message>
+        <source>Zvukový výstup &apos;%1&apos; nelze spustit.</source>
+        <translation>Sound output &apos;%1&apos; could not be started.</translation>
+    </message>
+    <message>
+        <source>Zvukový vstup &apos;%1&apos; nelze spustit.</source>
+        <translation>Sound input &apos;%1&apos; could not be started.</translation>
+    </message>
+    <message>
+        <source>Zvukový výstup &apos;%1&apos; přestal fungovat.</source>
+        <translation>Sound output &apos;%1&apos; stopped working.</translation>
+    </message>
+    <message>
+        <source>Zvukový vstup &apos;%1&apos; přestal fungovat.</source>
+        <translation>Sound input &apos;%1&apos; stopped working.</translation>
+    </message>
+    <message>
+        <source>Operace se podařila.</source>
+        <translation>The operation succeeded.</translation>
+    </message>
+    <message>
+        <source>Zvukové zařízení ohlásilo blíže neurčenou chybu.</source>
+        <translation>The sound device reported an unspecified error.</translation>
+    </message>
+    <message>
+        <source>Zvukové zařízení s tímto číslem neexistuje.</source>
+        <translation>There is no sound device with that number.</translation>
+    </message>
+    <message>
+        <source>Zvukové zařízení je vypnuté.</source>
+        <translation>The sound device is switched off.</translation>
+    </message>
+    <message>
+        <source>Zvukové zařízení už používá jiný proud nebo program.</source>
+        <translation>The sound device is already in use by another stream or program.</translation>
+    </message>
+    <message>
+        <source>Identifikátor zvukového zařízení není platný (zařízení je možná zavřené).</source>
+        <translation>The sound device handle is not valid (the device may be closed).</translation>
+    </message>
+    <message>
+        <source>Není k dispozici žádné zvukové zařízení: nebyla nalezena zvuková karta a neodpovídá žádný zvukový server.</source>
+        <translation>No sound device is available: no sound card was found and no sound server answers.</translation>
+    </message>
+    <message>
+        <source>Pro zvukové zařízení není dost paměti.</source>
+        <translation>There is not enough memory for the sound device.</translation>
+    </message>
+    <message>
+        <source>Zvukové zařízení neumí, co se po něm žádá.</source>
+        <translation>The sound device cannot do what was asked of it.</translation>
+    </message>
+    <message>
+        <source>Tento kód chyby zvuková služba nezná.</source>
+        <translation>The error code is not one the sound service knows.</translation>
+    </message>
+    <message>
+        <source>Příznak předaný zvukovému zařízení není platný.</source>
+        <translation>A flag given to the sound device is not valid.</translation>
+    </message>
+    <message>
+        <source>Parametr předaný zvukovému zařízení není platný.</source>
+        <translation>A parameter given to the sound device is not valid.</translation>
+    </message>
+    <message>
+        <source>Zvukové zařízení nepodporuje tento formát vzorků.</source>
+        <translation>The sound device does not support this sample format.</translation>
+    </message>
+    <message>
+        <source>Zvukové zařízení ještě drží buffery ve frontě.</source>
+        <translation>The sound device still holds queued buffers.</translation>
+    </message>
+    <message>
+        <source>Hlavička bufferu nebyla připravena.</source>
+        <translation>The buffer header has not been prepared.</translation>
+    </message>
+    <message>
+        <source>Zvukové zařízení neumí pracovat synchronně.</source>
+        <translation>The sound device cannot work synchronously.</translation>
+    </message>
+    <message>
+        <source>Zvukové zařízení se za chodu ztratilo (bylo odpojeno, nebo se zastavil zvukový server).</source>
+        <translation>The sound device was lost while in use (unplugged, or the sound server stopped).</translation>
+    </message>
+    <message>
+        <source>Neznámá chyba zvukové služby %1.</source>
+        <translation>Unknown sound service error %1.</translation>
+    </message>
 </context>
 </TS>

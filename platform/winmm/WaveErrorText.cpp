@@ -1,51 +1,62 @@
-// The texts of the wave service's result codes.
+// The texts of the wave service's result codes, in the language in force, as a system gives its
+// own texts in the user's language.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <string_view>
+#include <string>
 
+#include "vcl/Translation.h"
 #include "winmm/mmsystem.h"
 
 namespace {
 
 struct CodeText {
   MMRESULT code;
-  std::string_view text;
+  const char* text;
 };
 
 constexpr CodeText kTexts[] = {
-    {MMSYSERR_NOERROR, "The operation succeeded."},
-    {MMSYSERR_ERROR, "The sound device reported an unspecified error."},
-    {MMSYSERR_BADDEVICEID, "There is no sound device with that number."},
-    {MMSYSERR_NOTENABLED, "The sound device is switched off."},
-    {MMSYSERR_ALLOCATED, "The sound device is already in use by another stream or program."},
-    {MMSYSERR_INVALHANDLE, "The sound device handle is not valid (the device may be closed)."},
+    {MMSYSERR_NOERROR, tk7::TrNoop("Operace se podařila.")},
+    {MMSYSERR_ERROR, tk7::TrNoop("Zvukové zařízení ohlásilo blíže neurčenou chybu.")},
+    {MMSYSERR_BADDEVICEID, tk7::TrNoop("Zvukové zařízení s tímto číslem neexistuje.")},
+    {MMSYSERR_NOTENABLED, tk7::TrNoop("Zvukové zařízení je vypnuté.")},
+    {MMSYSERR_ALLOCATED, tk7::TrNoop("Zvukové zařízení už používá jiný proud nebo program.")},
+    {MMSYSERR_INVALHANDLE,
+     tk7::TrNoop("Identifikátor zvukového zařízení není platný (zařízení je možná zavřené).")},
     {MMSYSERR_NODRIVER,
-     "No sound device is available: no sound card was found and no sound server answers."},
-    {MMSYSERR_NOMEM, "There is not enough memory for the sound device."},
-    {MMSYSERR_NOTSUPPORTED, "The sound device cannot do what was asked of it."},
-    {MMSYSERR_BADERRNUM, "The error code is not one the sound service knows."},
-    {MMSYSERR_INVALFLAG, "A flag given to the sound device is not valid."},
-    {MMSYSERR_INVALPARAM, "A parameter given to the sound device is not valid."},
-    {WAVERR_BADFORMAT, "The sound device does not support this sample format."},
-    {WAVERR_STILLPLAYING, "The sound device still holds queued buffers."},
-    {WAVERR_UNPREPARED, "The buffer header has not been prepared."},
-    {WAVERR_SYNC, "The sound device cannot work synchronously."},
+     tk7::TrNoop("Není k dispozici žádné zvukové zařízení: nebyla nalezena zvuková karta a "
+                 "neodpovídá žádný zvukový server.")},
+    {MMSYSERR_NOMEM, tk7::TrNoop("Pro zvukové zařízení není dost paměti.")},
+    {MMSYSERR_NOTSUPPORTED, tk7::TrNoop("Zvukové zařízení neumí, co se po něm žádá.")},
+    {MMSYSERR_BADERRNUM, tk7::TrNoop("Tento kód chyby zvuková služba nezná.")},
+    {MMSYSERR_INVALFLAG, tk7::TrNoop("Příznak předaný zvukovému zařízení není platný.")},
+    {MMSYSERR_INVALPARAM, tk7::TrNoop("Parametr předaný zvukovému zařízení není platný.")},
+    {WAVERR_BADFORMAT, tk7::TrNoop("Zvukové zařízení nepodporuje tento formát vzorků.")},
+    {WAVERR_STILLPLAYING, tk7::TrNoop("Zvukové zařízení ještě drží buffery ve frontě.")},
+    {WAVERR_UNPREPARED, tk7::TrNoop("Hlavička bufferu nebyla připravena.")},
+    {WAVERR_SYNC, tk7::TrNoop("Zvukové zařízení neumí pracovat synchronně.")},
     {WAVERR_DEVICELOST,
-     "The sound device was lost while in use (unplugged, or the sound server stopped)."},
+     tk7::TrNoop("Zvukové zařízení se za chodu ztratilo (bylo odpojeno, nebo se zastavil "
+                 "zvukový server).")},
 };
+
+// Cut short to the room given, at a character's start: a UTF-8 sequence is never split.
+void CopyText(const String& text, char* destination, UINT capacity) {
+  std::size_t length = std::min<std::size_t>(text.size(), capacity - 1);
+  while (length > 0 && length < text.size() && (text[length] & 0xC0) == 0x80) --length;
+  std::memcpy(destination, text.data(), length);
+  destination[length] = '\0';
+}
 
 MMRESULT CopyErrorText(MMRESULT code, char* destination, UINT capacity) {
   if (destination == nullptr || capacity == 0) return MMSYSERR_INVALPARAM;
   const auto found = std::find_if(std::begin(kTexts), std::end(kTexts),
                                   [code](const CodeText& entry) { return entry.code == code; });
   if (found == std::end(kTexts)) {
-    std::snprintf(destination, capacity, "Unknown sound service error %u.", code);
+    CopyText(tk7::Tr("Neznámá chyba zvukové služby %1.", {std::to_string(code)}), destination,
+             capacity);
     return MMSYSERR_BADERRNUM;
   }
-  const std::size_t length = std::min<std::size_t>(found->text.size(), capacity - 1);
-  std::memcpy(destination, found->text.data(), length);
-  destination[length] = '\0';
+  CopyText(tk7::Tr(found->text), destination, capacity);
   return MMSYSERR_NOERROR;
 }
 

@@ -509,7 +509,7 @@ TEST_F(AlsaLoopTest, ServerThatVanishesGivesBuffersBackAndOpensFailClearly) {
   EXPECT_EQ(result, MMSYSERR_NODRIVER);
   char text[MAXERRORLENGTH];
   waveOutGetErrorTextA(result, text, sizeof text);
-  EXPECT_NE(std::string(text).find("sound server"), std::string::npos) << text;
+  EXPECT_NE(std::string(text).find("zvukový server"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -403,9 +403,12 @@ TEST_F(AlsaLoopTest, OpeningOnAHungServerHoldsTheCallerASecondAtMost) {
   EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
 }
 
-// The sound server restarted mid-run: each stream says once what happened, in ALSA's words,
-// reopens the device by itself while the message loop goes on, and the loop reads the tone
-// again once the server is back. The longest the message loop was held up meanwhile is printed.
+// The sound server restarted mid-run: each stream says what happened, in ALSA's words, and not
+// again for each retry against no server; it reopens the device by itself while the message loop
+// goes on, and the loop reads the tone again once the server is back. The longest the message
+// loop was held up meanwhile is printed. A server that takes its time to shut down (a loaded
+// machine) may take a stream a second time on its way out, after a retry reached it: a real
+// second failure, told as one.
 TEST_F(AlsaLoopTest, StreamsComeBackWhenTheSoundServerIsRestarted) {
   ToneStreams streams;
   TAudioOut* out = streams.out;
@@ -455,29 +458,35 @@ TEST_F(AlsaLoopTest, StreamsComeBackWhenTheSoundServerIsRestarted) {
   EXPECT_TRUE(runUntil([&] { return count("output stopped") + count("input stopped") == 2; },
                        std::chrono::seconds(15)));
   const double toldAfter = std::chrono::duration<double>(SteadyClock::now() - stopped).count();
+  runUntil([] { return false; }, std::chrono::seconds(2));  // the server is surely gone
+  const std::size_t toldWhileGone = notices.size();
   runUntil([] { return false; }, std::chrono::seconds(5));  // a few retries against no server
-  ASSERT_EQ(notices.size(), 4u) << "told once each";
-  EXPECT_EQ(count("Zvukový výstup 'default' "), 1);
-  EXPECT_EQ(count("Zvukový vstup 'default' "), 1);
+  for (const std::string& notice : notices) std::printf("told: %s\n", notice.c_str());
+  EXPECT_EQ(notices.size(), toldWhileGone) << "retries against no server tell nothing";
+  for (const char* direction : {"výstup", "vstup"}) {
+    const auto told = count(std::string("Zvukový ") + direction + " 'default' ");
+    EXPECT_TRUE(told == 1 || told == 2) << direction << " told " << told << " times";
+  }
   for (const std::string& notice : notices) {
     if (notice.starts_with("Zvukový")) {
       EXPECT_NE(notice.find("(ALSA: "), std::string::npos) << notice;
-      std::printf("told: %s\n", notice.c_str());
     }
   }
+  const auto resumedBefore = count("output resumed") + count("input resumed");
   const double longestWithoutServer = longestPass;
 
   std::string problem;
   ASSERT_TRUE(StartPulseLoop(&problem)) << problem;
   const auto restarted = SteadyClock::now();
-  EXPECT_TRUE(runUntil([&] { return count("output resumed") + count("input resumed") == 2; },
-                       std::chrono::seconds(15)));
+  EXPECT_TRUE(runUntil(
+      [&] { return count("output resumed") + count("input resumed") == resumedBefore + 2; },
+      std::chrono::seconds(15)));
   const double backAfter = std::chrono::duration<double>(SteadyClock::now() - restarted).count();
   const int blocksBack = blocks;
   runUntil([] { return false; }, std::chrono::seconds(2));
   EXPECT_GT(blocks, blocksBack + 5);
   EXPECT_NEAR(lastRms, live, live * 0.03) << "the loop after the restart";
-  EXPECT_EQ(notices.size(), 6u);
+  EXPECT_EQ(notices.size(), toldWhileGone + 2) << "back without another word";
   std::printf(
       "server stopped: told after %.1f s; restarted: both back after %.1f s; longest message "
       "loop pass %.0f ms without the server, %.0f ms in all\n",

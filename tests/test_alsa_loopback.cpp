@@ -407,8 +407,8 @@ TEST_F(AlsaLoopTest, OpeningOnAHungServerHoldsTheCallerASecondAtMost) {
 // again for each retry against no server; it reopens the device by itself while the message loop
 // goes on, and the loop reads the tone again once the server is back. The longest the message
 // loop was held up meanwhile is printed. A server that takes its time to shut down (a loaded
-// machine) may take a stream a second time on its way out, after a retry reached it: a real
-// second failure, told as one.
+// machine) may take a stream a second time on its way out, after the stream reopened on it: a
+// real second failure, told as one, so the test waits until both streams are stopped.
 TEST_F(AlsaLoopTest, StreamsComeBackWhenTheSoundServerIsRestarted) {
   ToneStreams streams;
   TAudioOut* out = streams.out;
@@ -453,12 +453,18 @@ TEST_F(AlsaLoopTest, StreamsComeBackWhenTheSoundServerIsRestarted) {
   runUntil([] { return false; }, std::chrono::seconds(2));
   EXPECT_NEAR(lastRms, live, live * 0.03) << "the loop before the restart";
 
+  // A direction is stopped when its last word of the two was "stopped".
+  const auto isStopped = [&](const std::string& direction) {
+    const auto last = std::find_if(notices.rbegin(), notices.rend(), [&](const std::string& n) {
+      return n == direction + " stopped" || n == direction + " resumed";
+    });
+    return last != notices.rend() && *last == direction + " stopped";
+  };
   ASSERT_TRUE(StopPulseLoop());
   const auto stopped = SteadyClock::now();
-  EXPECT_TRUE(runUntil([&] { return count("output stopped") + count("input stopped") == 2; },
+  EXPECT_TRUE(runUntil([&] { return isStopped("output") && isStopped("input"); },
                        std::chrono::seconds(15)));
   const double toldAfter = std::chrono::duration<double>(SteadyClock::now() - stopped).count();
-  runUntil([] { return false; }, std::chrono::seconds(2));  // the server is surely gone
   const std::size_t toldWhileGone = notices.size();
   runUntil([] { return false; }, std::chrono::seconds(5));  // a few retries against no server
   for (const std::string& notice : notices) std::printf("told: %s\n", notice.c_str());

@@ -2,8 +2,9 @@
 // idle pass (readings unchanged, so no face and no pointer is drawn) next to the bare
 // smoothing-and-sum kernel of one meter, measured in the same run; and what recording a sweep's
 // point from an input block adds, and what every other block costs while a sweep is recorded,
-// against the idle pass. At the end the medians are printed as multiples of the kernel's, and the
-// point's and the block's as a part of the idle pass.
+// against the idle pass, and what committing a point to the experiment file adds. At the end the
+// medians are printed as multiples of the kernel's, and the point's and the block's as a part of
+// the idle pass.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "FormMain.h"
 #include "KernelReference.h"
+#include "PointCommit.h"
 #include "RatioReporter.h"
 #include "measure/RunRecorder.h"
 #include "measure/RunStore.h"
@@ -112,7 +114,13 @@ void BM_PaintSparePanelAfterDrawing(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SmoothAndSumKernel)->Repetitions(9)->ReportAggregatesOnly(true);
+// Each point of a sweep is committed to the experiment file as it is measured.
+void BM_CommitPoint(benchmark::State& state) {
+  CommitPoints(state);
+}
+
 BENCHMARK(BM_SteadyIdlePass)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CommitPoint)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RecordPoint)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RecordingBlock)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FaceDraw)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -153,7 +161,8 @@ class RenderReporter : public RatioReporter {
       const char* name;
       const char* what;
     } parts[] = {{"BM_RecordPoint", "recording a point"},
-                 {"BM_RecordingBlock", "a block while a sweep is recorded"}};
+                 {"BM_RecordingBlock", "a block while a sweep is recorded"},
+                 {"BM_CommitPoint", "committing a point to the experiment file"}};
     std::printf("\n");
     for (const auto& part : parts) {
       const auto median = medians.find(part.name);

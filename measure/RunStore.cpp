@@ -74,6 +74,20 @@ void RunStore::Clear() {
   Tell({Change::Cleared});
 }
 
+void RunStore::StartExperiment(std::string notes, int lastId) {
+  entries_.clear();
+  notes_ = std::move(notes);
+  lastId_ = lastId;
+  lastReferenceId_ = 0;
+  Tell({Change::Cleared});
+}
+
+void RunStore::SetNotes(std::string notes) {
+  if (notes_ == notes) return;
+  notes_ = std::move(notes);
+  Tell({Change::NotesChanged});
+}
+
 const RunStore::Entry* RunStore::Find(int id) const {
   const auto found =
       std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });

@@ -23,10 +23,10 @@ class RunStore {
     std::string origin;      // where a reference run came from (a file)
   };
 
-  enum class Change { Added, PointAdded, Ended, Renamed, Noted, Removed, Cleared };
+  enum class Change { Added, PointAdded, Ended, Renamed, Noted, Removed, Cleared, NotesChanged };
   struct Event {
     Change change;
-    int id = 0;             // the run concerned; 0 for Cleared
+    int id = 0;             // the run concerned; 0 for Cleared and NotesChanged
     std::size_t point = 0;  // PointAdded: the index of the new point
   };
   using Listener = std::function<void(const Event&)>;
@@ -50,6 +50,13 @@ class RunStore {
   void Remove(int id);
   // Removes every run, references included.
   void Clear();
+  // Another experiment in use: every run goes (told as Cleared), its notes are `notes` and its next
+  // run is numbered after `lastId`.
+  void StartExperiment(std::string notes = {}, int lastId = 0);
+
+  // The notes of the experiment as a whole.
+  const std::string& Notes() const { return notes_; }
+  void SetNotes(std::string notes);
 
   const std::vector<Entry>& Entries() const { return entries_; }
   const Entry* Find(int id) const;
@@ -70,6 +77,7 @@ class RunStore {
   void Tell(const Event& event);
 
   std::vector<Entry> entries_;
+  std::string notes_;
   int lastId_ = 0;  // of the experiment's own runs
   int lastReferenceId_ = 0;
   std::vector<std::pair<const void*, Listener>> listeners_;

@@ -220,6 +220,7 @@ void TResultsForm::StoreChanged(const RunStore::Event& event) {
       }
       break;
     case Change::Cleared:
+    case Change::NotesChanged:
       break;
   }
 }

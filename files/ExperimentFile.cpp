@@ -243,8 +243,18 @@ struct ExperimentFile::Statements {
 
 // ------------------------------------------------------------------------- opening
 
-ExperimentFile::ExperimentFile(std::string path, FileDescriptor lock, ReadOnlyReason readOnly)
-    : path_(std::move(path)), lock_(std::move(lock)), readOnly_(readOnly) {}
+ExperimentFile::ExperimentFile(std::string path, const struct stat& status, FileDescriptor lock,
+                               ReadOnlyReason readOnly)
+    : path_(std::move(path)),
+      device_(status.st_dev),
+      inode_(status.st_ino),
+      lock_(std::move(lock)),
+      readOnly_(readOnly) {}
+
+bool ExperimentFile::IsAt(const std::string& path) const {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && status.st_dev == device_ && status.st_ino == inode_;
+}
 
 // A file at rest is in rollback mode: one file, which any program opens read-only without making
 // a journal beside it. A reader still in it keeps it in WAL mode, which is just as good.
@@ -274,7 +284,7 @@ ExperimentFile::Opened ExperimentFile::Open(const std::string& path, bool write)
       readOnly = lock.IsOpen() ? ReadOnlyReason::None : ReadOnlyReason::InUse;
     }
   }
-  std::unique_ptr<ExperimentFile> file(new ExperimentFile(path, std::move(lock), readOnly));
+  std::unique_ptr<ExperimentFile> file(new ExperimentFile(path, status, std::move(lock), readOnly));
   // Checked through a connection that cannot write, so that a refused file keeps every byte.
   try {
     file->db_ = std::make_unique<SqliteDatabase>(path, SqliteDatabase::Mode::ReadOnly);
@@ -495,16 +505,11 @@ void ExperimentFile::Changes::AddLogRow(int logId, const BlockLogLine& line) {
       .Run();
 }
 
-bool ExperimentFile::StillInPlace() const {
-  struct stat held, named;
-  return ::fstat(lock_.Get(), &held) == 0 && ::stat(path_.c_str(), &named) == 0 &&
-         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-}
-
 std::optional<ExperimentError> ExperimentFile::Write(const std::function<void(Changes&)>& changes) {
   if (!Writable())
     return ExperimentError{ExperimentProblem::WriteFailed, path_ + ": opened read-only"};
-  if (!StillInPlace())
+  // In WAL mode SQLite would go on writing a removed file's journal and drop it with the file.
+  if (!IsAt(path_))
     return ExperimentError{ExperimentProblem::WriteFailed,
                            path_ + ": the file was moved or removed"};
   try {
@@ -521,11 +526,9 @@ std::optional<ExperimentError> ExperimentFile::Write(const std::function<void(Ch
 // ------------------------------------------------------------------------- copying
 
 std::optional<ExperimentError> ExperimentFile::CopyTo(const std::string& target) {
-  struct stat source, existing;
+  if (IsAt(target)) return std::nullopt;  // this very file holds it already
+  struct stat existing;
   const bool targetExists = ::stat(target.c_str(), &existing) == 0;
-  if (targetExists && ::stat(path_.c_str(), &source) == 0 && source.st_dev == existing.st_dev &&
-      source.st_ino == existing.st_ino)
-    return std::nullopt;  // this very file holds it already
   if (targetExists && !S_ISREG(existing.st_mode))
     return ExperimentError{ExperimentProblem::WriteFailed, target + ": not a regular file"};
   // A program that writes the target would go on writing a file no longer there.

@@ -23,6 +23,8 @@
 #include "files/Sqlite.h"
 #include "measure/SweepRun.h"
 
+struct stat;
+
 // What PRAGMA application_id holds in every experiment file: "TK7E".
 inline constexpr std::int32_t kExperimentApplicationId = 0x544B3745;
 // What PRAGMA user_version holds: the version of the tables. A program reads files of its own
@@ -95,6 +97,8 @@ class ExperimentFile {
 
   const std::string& Path() const { return path_; }
   bool Writable() const { return readOnly_ == ReadOnlyReason::None; }
+  // Whether `path` names this very file (however it is spelled: a link, another folder name).
+  bool IsAt(const std::string& path) const;
   ReadOnlyReason WhyReadOnly() const { return readOnly_; }
 
   std::optional<ExperimentError> Read(ExperimentContents& contents) const;
@@ -129,13 +133,11 @@ class ExperimentFile {
 
  private:
   struct Statements;
-  ExperimentFile(std::string path, FileDescriptor lock, ReadOnlyReason readOnly);
-
-  // The file is still at its path: in WAL mode SQLite would go on writing a removed file's journal
-  // and drop it with the file when it closes.
-  bool StillInPlace() const;
+  ExperimentFile(std::string path, const struct stat& status, FileDescriptor lock,
+                 ReadOnlyReason readOnly);
 
   std::string path_;
+  std::uint64_t device_ = 0, inode_ = 0;  // of the file opened
   // Declared before the database so that it is closed after it: closing any descriptor of a file
   // drops the POSIX locks SQLite holds on it in this process.
   FileDescriptor lock_;

@@ -1,7 +1,8 @@
 // The tools menu: a fourth title after the three designed ones, for everything the bench does
 // beyond the designed window. Each item of the form is one row of a table: the sound card's and
-// the results', then the block logger's own item, then the choices of the whole program with the
-// language's submenu, then the program itself. The menu is built in this one place and its texts
+// the results', then the block logger's own item, then the experiment's files with the submenu of
+// those opened last, then the choices of the whole program with the language's submenu, then the
+// program itself. The menu is built in this one place and its texts
 // are written here.
 #include <span>
 
@@ -32,6 +33,18 @@ constexpr ToolItem kToolItems[] = {
     {"Kalibrace1", tk7::TrNoop("Kalibrace…"), &TForm1::Kalibrace1, &TForm1::Kalibrace1Click},
     {"Vsledkyrozmtn1", tk7::TrNoop("Výsledky rozmítání…"), &TForm1::Vsledkyrozmtn1,
      &TForm1::Vsledkyrozmtn1Click},
+};
+
+// The experiment in use and its file.
+constexpr ToolItem kExperimentItems[] = {
+    {"N3", kSeparator},
+    {"NewExperimentItem", tk7::TrNoop("Nový experiment"), &TForm1::NewExperimentItem,
+     &TForm1::NewExperimentItemClick},
+    {"OpenExperimentItem", tk7::TrNoop("Otevřít experiment…"), &TForm1::OpenExperimentItem,
+     &TForm1::OpenExperimentItemClick},
+    {"SaveExperimentAsItem", tk7::TrNoop("Uložit experiment jako…"), &TForm1::SaveExperimentAsItem,
+     &TForm1::SaveExperimentAsItemClick},
+    {"RecentExperimentsItem", tk7::TrNoop("Poslední experimenty"), &TForm1::RecentExperimentsItem},
 };
 
 // Choices of the whole program, before the language's submenu.
@@ -67,6 +80,8 @@ void TForm1::BuildToolsMenu() {
   };
   add(kToolItems);
   BlockLogging->AddMenuItem(Nstroje1);
+  add(kExperimentItems);
+  BuildRecentExperiments();
   add(kChoiceItems);
   // Each language is named in itself, whichever is in force.
   Jazyk1 = AddItem(this, Nstroje1, "Jazyk1");
@@ -81,7 +96,8 @@ void TForm1::BuildToolsMenu() {
 void TForm1::ShowToolsMenuTexts() {
   Nstroje1->SetCaption(tk7::Tr("&Nástroje"));
   using Items = std::span<const ToolItem>;
-  for (Items items : {Items(kToolItems), Items(kChoiceItems), Items(kProgramItems)}) {
+  for (Items items :
+       {Items(kToolItems), Items(kExperimentItems), Items(kChoiceItems), Items(kProgramItems)}) {
     for (const ToolItem& tool : items) {
       if (tool.item) (this->*tool.item)->SetCaption(tk7::Tr(tool.caption));
     }

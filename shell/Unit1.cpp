@@ -6,6 +6,7 @@
 #include "audio/AudioIO.h"
 #include "audio/AudioMixer.h"
 #include "shell/BlockLogging.h"
+#include "shell/ExperimentKeeper.h"
 #include "shell/FormParts.h"
 #include "shell/GeneratorReadouts.h"
 #include "shell/SweepRecording.h"
@@ -239,7 +240,12 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   SweepRecording = std::make_unique<TSweepRecording>(
       Runs, *Clock, AudioIn1->BufferSize() / AudioIn1->Format().nBlockAlign);
   BlockLogging = std::make_unique<TBlockLogging>(*this, *Clock);
+  Experiment = std::make_unique<TExperimentKeeper>(*this, Runs);
+  Experiment->OnChange = [this] { ShowExperiment(); };
+  BlockLogging->OnStarted = [this](const String& path) { Experiment->LogStarted(path); };
+  BlockLogging->OnLine = [this](const BlockLogLine& line) { Experiment->LogRow(line); };
   BuildToolsMenu();
+  ShowExperiment();
   Retranslate();  // before the menu is shown, so the bar is laid out with its titles
   SetMenu(MainMenu1);
 

@@ -4,6 +4,7 @@
 // below names the file of shell/ that defines it; docs/ARCHITECTURE.md draws the whole.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,6 +23,9 @@ class TResultsForm;
 class TDeviceDialog;
 class TCalibrationDialog;
 class TAboutDialog;
+class TExperimentKeeper;
+class TOpenDialog;
+class TSaveDialog;
 struct TCorrections;
 
 class TForm1 : public TForm {
@@ -102,21 +106,28 @@ class TForm1 : public TForm {
   TMenuItem* zobrazitvoltmetrstejnosmrnhozdroje4;  //   no source voltmeter
   // Beyond the designed window. The tools menu after the designed ones, built in one place
   // (ToolsMenu.cpp), and the dialogs it opens, made when first opened.
-  TMenuItem* Nstroje1;        // "&Nástroje"
-  TMenuItem* Zvukovkarta1;    //   the sound devices
-  TMenuItem* Kalibrace1;      //   the calibration of the card
-  TMenuItem* Vsledkyrozmtn1;  //   the results window
-                              //   (the block logger's item, BlockLogging.h)
-  TMenuItem* spornreim1;      //   power saving, a check item
-  TMenuItem* Jazyk1;          //   the language: a submenu
-  TMenuItem* etina1;          //     "Čeština", the designed texts
-  TMenuItem* English1;        //     "English"
-  TMenuItem* Oprogramu1;      //   the About box
-  TMenuItem* Konec1;          //   closes the window, Ctrl+Q
+  TMenuItem* Nstroje1;               // "&Nástroje"
+  TMenuItem* Zvukovkarta1;           //   the sound devices
+  TMenuItem* Kalibrace1;             //   the calibration of the card
+  TMenuItem* Vsledkyrozmtn1;         //   the results window
+                                     //   (the block logger's item, BlockLogging.h)
+  TMenuItem* NewExperimentItem;      //   a new experiment, its file made at its first point
+  TMenuItem* OpenExperimentItem;     //   another experiment in use
+  TMenuItem* SaveExperimentAsItem;   //   a copy of the experiment, which becomes the one in use
+  TMenuItem* RecentExperimentsItem;  //   a submenu of the files opened last:
+  std::array<TMenuItem*, 5> RecentExperimentItems;  // newest first, hidden when unused
+  TMenuItem* spornreim1;                            //   power saving, a check item
+  TMenuItem* Jazyk1;                                //   the language: a submenu
+  TMenuItem* etina1;                                //     "Čeština", the designed texts
+  TMenuItem* English1;                              //     "English"
+  TMenuItem* Oprogramu1;                            //   the About box
+  TMenuItem* Konec1;                                //   closes the window, Ctrl+Q
   TDeviceDialog* DeviceDialog = nullptr;
   TCalibrationDialog* CalibrationDialog = nullptr;
   TAboutDialog* AboutDialog = nullptr;
-  TResultsForm* ResultsForm1 = nullptr;  // made when first shown
+  TResultsForm* ResultsForm1 = nullptr;         // made when first shown
+  TOpenDialog* ExperimentOpenDialog = nullptr;  // made when first used
+  TSaveDialog* ExperimentSaveDialog = nullptr;
   // Notices, one under the other below the designed client area, where the designed window shows
   // nothing; the window grows by the room they take (Notices.cpp).
   TPanel* LevelNotice;            // the output or the capture is below full level or muted
@@ -141,6 +152,8 @@ class TForm1 : public TForm {
   RunStore Runs;
   std::unique_ptr<TSweepRecording> SweepRecording;
   std::unique_ptr<TBlockLogging> BlockLogging;
+  // The experiment in use: its file, kept in step with Runs and the logger (ExperimentKeeper.h).
+  std::unique_ptr<TExperimentKeeper> Experiment;
   // Power saving: the idle cycle runs a pass when something can have changed and then waits for
   // the next message, instead of running back to back (Unit1.cpp). Off as designed.
   bool PowerSaving = false;
@@ -229,6 +242,13 @@ class TForm1 : public TForm {
   // when a sweep ends.
   TResultsForm* ResultsWindow();
   void Vsledkyrozmtn1Click(TObject* Sender);
+  // The experiment's items (ExperimentRoutines.cpp); a refusal is shown in the error box.
+  void NewExperimentItemClick(TObject* Sender);
+  void OpenExperimentItemClick(TObject* Sender);
+  void SaveExperimentAsItemClick(TObject* Sender);
+  void RecentExperimentItemClick(TObject* Sender);
+  // The experiment's name and the recent files, wherever they are shown.
+  void ShowExperiment();
   void spornreim1Click(TObject* Sender);
   // The language chosen in the menu: in force at once, and stored for the next runs.
   void LanguageChosen(TLanguage language);
@@ -249,6 +269,7 @@ class TForm1 : public TForm {
 
  private:
   void BuildToolsMenu();
+  void BuildRecentExperiments();
   void ShowToolsMenuTexts();
   void BuildNotices();
   void ShowNoticeTexts();

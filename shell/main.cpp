@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "shell/ExperimentStart.h"
 #include "shell/ProgramInfo.h"
 #include "shell/Unit1.h"
 #include "winmm/Devices.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char* argv[]) {
   TCommandLine commandLine(TCommandLineUse::Program, kProgramName, kProgramDescription);
+  AddExperimentArguments(commandLine);
   if (!commandLine.Parse(argc, argv)) return commandLine.ExitStatus();
   if (!winmm::AudioSettingUsable("tk7bench")) return 2;
   if (commandLine.ListDevices()) {
@@ -21,6 +23,7 @@ int main(int argc, char* argv[]) {
   StartLanguage(commandLine);
   Application->CreateForm(Form1);
   if (commandLine.PowerSaving()) Form1->UsePowerSaving(true);
+  StartExperiment(commandLine);
   Application->Run();
   return 0;
 }

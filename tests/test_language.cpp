@@ -173,7 +173,7 @@ TEST_F(EveryWindow, InEnglishNoTextIsLeftCzech) {
     EXPECT_FALSE(LooksCzech(shown.text)) << shown.where << ": " << shown.text;
   }
   const TResultsForm* results = Form1->ResultsWindow();
-  for (const TStringGrid* grid : {results->RunGrid, results->PointGrid}) {
+  for (const TStringGrid* grid : {results->RunGrid, results->ReferenceGrid, results->PointGrid}) {
     for (int col = 0; col < grid->ColCount(); ++col)
       EXPECT_FALSE(LooksCzech(grid->Cells(col, 0))) << grid->Cells(col, 0);
   }
@@ -210,7 +210,7 @@ TEST_F(EveryWindow, EveryEnglishTextFitsItsControl) {
   EXPECT_GT(checked, 40) << "the translated controls were found";
   // The results window's column titles fit their columns, beside the header's margins.
   const TResultsForm* results = Form1->ResultsWindow();
-  for (const TStringGrid* grid : {results->RunGrid, results->PointGrid}) {
+  for (const TStringGrid* grid : {results->RunGrid, results->ReferenceGrid, results->PointGrid}) {
     for (int col = 0; col < grid->ColCount(); ++col) {
       const String title = grid->Cells(col, 0);
       EXPECT_LE(grid->TextWidth(title) + 8, grid->ColWidth(col)) << title;

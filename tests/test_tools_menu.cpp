@@ -59,9 +59,11 @@ TEST_F(ToolsMenu, AltNDropsTheToolsMenuDown) {
   EXPECT_EQ(popup, Form1->Nstroje1->SubMenu());
   QStringList items;
   for (QAction* action : popup->actions()) items << action->text();
-  EXPECT_EQ(items, (QStringList{"Zvuková karta…", "Kalibrace…", "Výsledky rozmítání…",
-                                "Záznam měření do souboru…", "", "Úsporný režim", "Jazyk",
-                                "", "O programu…", "Konec"}))
+  EXPECT_EQ(items,
+            (QStringList{"Zvuková karta…", "Kalibrace…", "Výsledky rozmítání…",
+                         "Záznam měření do souboru…", "", "Nový experiment", "Otevřít experiment…",
+                         "Uložit experiment jako…", "Poslední experimenty", "", "Úsporný režim",
+                         "Jazyk", "", "O programu…", "Konec"}))
       << "a separator carries no caption, which some styles would draw beside its line";
   const QPoint at = popup->mapToGlobal(QPoint(0, 0)) - Form1->Widget()->mapToGlobal(QPoint(0, 0));
   EXPECT_GE(at.y(), Bar()->height() - 1) << "under the bar";

@@ -1,6 +1,7 @@
 // The program brought up as its executable brings it up, for a tool that drives it in place of a
 // person: the application's settings file read (the window's notices show what it has to say)
-// and the devices and power saving chosen as the command line says, the window shown, error boxes
+// and the devices, power saving and the experiment chosen as the command line says (the
+// experiment the bench had last, as the tools name none), the window shown, error boxes
 // recorded and dismissed instead of waiting for a click, and the passes of the idle cycle counted
 // so a run can show that the cycle went on.
 #pragma once
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/ExperimentStart.h"
 #include "shell/Unit1.h"
 #include "winmm/Devices.h"
 
@@ -25,6 +27,7 @@ class DrivenProgram {
     Application->Initialize();
     Application->CreateForm(Form1);
     if (commandLine.PowerSaving()) Form1->UsePowerSaving(true);
+    StartExperiment(commandLine);
     CountIdlePasses(idlePasses);
     Application->ShowMainForm();  // as Run does before its loop
   }

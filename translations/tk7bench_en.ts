@@ -693,5 +693,178 @@ Generator (playback): %2</translation>
         <source>signál neustálený</source>
         <translation>signal not steady</translation>
     </message>
+    <message>
+        <source>Naměřené body zůstávají v programu a zapíší se, jakmile to půjde; jinam je uložíte příkazem „Uložit experiment jako…“.</source>
+        <translation>The measured points stay in the program and are written as soon as that works; “Save experiment as…” saves them elsewhere.</translation>
+    </message>
+    <message>
+        <source>Experiment „%1“ nebyl nalezen.</source>
+        <translation>Experiment “%1” was not found.</translation>
+    </message>
+    <message>
+        <source>Soubor „%1“ není experiment programu tk7bench.</source>
+        <translation>File “%1” is not a tk7bench experiment.</translation>
+    </message>
+    <message>
+        <source>Experiment „%1“ je z novější verze programu (verze souboru %2).</source>
+        <translation>Experiment “%1” comes from a newer version of the program (file version %2).</translation>
+    </message>
+    <message>
+        <source>Experiment „%1“ je poškozený: %2</source>
+        <translation>Experiment “%1” is damaged: %2</translation>
+    </message>
+    <message>
+        <source>Experiment „%1“ nelze otevřít: %2</source>
+        <translation>Experiment “%1” cannot be opened: %2</translation>
+    </message>
+    <message>
+        <source>Soubor zůstává beze změny.</source>
+        <translation>The file stays as it was.</translation>
+    </message>
+    <message>
+        <source>Začíná nový experiment.</source>
+        <translation>A new experiment begins.</translation>
+    </message>
+    <message>
+        <source>Experiment „%1“ právě zapisuje jiný program: je otevřen jen pro čtení.</source>
+        <translation>Another program is writing experiment “%1”: it is open read-only.</translation>
+    </message>
+    <message>
+        <source>Do experimentu „%1“ nelze zapisovat: je otevřen jen pro čtení.</source>
+        <translation>Experiment “%1” cannot be written: it is open read-only.</translation>
+    </message>
+    <message>
+        <source>Experiment „%1“ má naměřené běhy, které se nepodařilo zapsat. Uložte jej nejprve příkazem „Uložit experiment jako…“.</source>
+        <translation>Experiment “%1” has measured runs that could not be written. Save it first with “Save experiment as…”.</translation>
+    </message>
+    <message>
+        <source>Experiment se nepodařilo uložit: %1</source>
+        <translation>The experiment could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>Srovnávací běhy nelze načíst.</source>
+        <translation>The comparison runs cannot be read.</translation>
+    </message>
+    <message>
+        <source>Experiment „%1“ nemá žádné běhy.</source>
+        <translation>Experiment “%1” has no runs.</translation>
+    </message>
+    <message>
+        <source>Soubor experimentu nelze vytvořit: %1</source>
+        <translation>The experiment file cannot be made: %1</translation>
+    </message>
+    <message>
+        <source>Experiment je otevřen jen pro čtení, nové běhy se do něj nezapisují. Uložte jej příkazem „Uložit experiment jako…“.</source>
+        <translation>The experiment is open read-only; new runs are not written to it. Save it with “Save experiment as…”.</translation>
+    </message>
+    <message>
+        <source>Experiment se nepodařilo zapsat: %1</source>
+        <translation>The experiment could not be written: %1</translation>
+    </message>
+    <message>
+        <source>nový experiment</source>
+        <translation>new experiment</translation>
+    </message>
+    <message>
+        <source>Otevřít experiment</source>
+        <translation>Open experiment</translation>
+    </message>
+    <message>
+        <source>Uložit experiment jako</source>
+        <translation>Save experiment as</translation>
+    </message>
+    <message>
+        <source>soubor experimentu (.tk7exp), který se otevře</source>
+        <translation>an experiment file (.tk7exp) to open</translation>
+    </message>
+    <message>
+        <source>srovnání</source>
+        <translation>comparison</translation>
+    </message>
+    <message>
+        <source>Přidat srovnání…</source>
+        <translation>Add comparison…</translation>
+    </message>
+    <message>
+        <source>Protokol PDF…</source>
+        <translation>PDF report…</translation>
+    </message>
+    <message>
+        <source>Poznámky k experimentu:</source>
+        <translation>Experiment notes:</translation>
+    </message>
+    <message>
+        <source>Název:</source>
+        <extracomment>Labels 76 pixels wide, before the selected run&apos;s name and note.</extracomment>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Poznámka:</source>
+        <translation>Note:</translation>
+    </message>
+    <message>
+        <source>Přidat srovnávací běhy</source>
+        <translation>Add comparison runs</translation>
+    </message>
+    <message>
+        <source>Protokol PDF</source>
+        <translation>PDF report</translation>
+    </message>
+    <message>
+        <source>Měřeno: %1</source>
+        <translation>Measured: %1</translation>
+    </message>
+    <message>
+        <source>Vstup: %1, výstup: %2</source>
+        <translation>Input: %1, output: %2</translation>
+    </message>
+    <message>
+        <source>Kalibrace: voltmetr × %1, ampérmetr × %2, zdroj × %3</source>
+        <translation>Calibration: voltmeter × %1, ammeter × %2, source × %3</translation>
+    </message>
+    <message>
+        <source>Rozmítání od %1 Hz do %2 Hz po %3 Hz, prodleva %4 ms, amplituda %5</source>
+        <translation>Sweep from %1 Hz to %2 Hz by %3 Hz, delay %4 ms, amplitude %5</translation>
+    </message>
+    <message>
+        <source>Poznámka: %1</source>
+        <translation>Note: %1</translation>
+    </message>
+    <message>
+        <source>Protokol měření</source>
+        <translation>Measurement report</translation>
+    </message>
+    <message>
+        <source>Protokol měření – %1</source>
+        <translation>Measurement report – %1</translation>
+    </message>
+    <message>
+        <source>Vytvořeno: %1</source>
+        <translation>Made: %1</translation>
+    </message>
+    <message>
+        <source>Poznámky k experimentu</source>
+        <translation>Experiment notes</translation>
+    </message>
+    <message>
+        <source>Protokol se nepodařilo uložit: %1</source>
+        <translation>The report could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>Nový experiment</source>
+        <translation>New experiment</translation>
+    </message>
+    <message>
+        <source>Otevřít experiment…</source>
+        <translation>Open experiment…</translation>
+    </message>
+    <message>
+        <source>Uložit experiment jako…</source>
+        <translation>Save experiment as…</translation>
+    </message>
+    <message>
+        <source>Poslední experimenty</source>
+        <translation>Recent experiments</translation>
+    </message>
 </context>
 </TS>

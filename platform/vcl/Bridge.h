@@ -46,6 +46,10 @@ void Guarded(TObject* sender, F&& call) {
   }
 }
 
+// A file dialog's filter, "Name (*.a)|*.a|Other (*.*)|*.*", as Qt writes it:
+// "Name (*.a);;Other (*)".
+QString QtFilter(const String& filter);
+
 // Handles of control windows; utility windows come from AllocateHWnd.
 HWND RegisterControlWindow(TWinControl* control);
 void UnregisterWindow(HWND window);

@@ -11,8 +11,10 @@
 
 TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
   auto* edit = new QLineEdit;
-  QObject::connect(edit, &QLineEdit::textEdited,
-                   [this](const QString& text) { StoreText(vcl::FromQString(text)); });
+  QObject::connect(edit, &QLineEdit::textEdited, [this](const QString& text) {
+    StoreText(vcl::FromQString(text));
+    TellChange();
+  });
   AttachWidget(edit);
   SetColor(clWindow);  // text boxes are white unless told otherwise
 }
@@ -51,6 +53,13 @@ void TEdit::ApplyText() {
   auto* edit = static_cast<QLineEdit*>(Widget());
   edit->setText(vcl::ToQString(Text()));
   edit->setCursorPosition(0);  // show the start of a long text, as a fresh edit box does
+  TellChange();
+}
+
+void TEdit::TellChange() {
+  if (Text() == told_) return;
+  told_ = Text();
+  if (OnChange) vcl::Guarded(this, [this] { OnChange(this); });
 }
 
 TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner) {

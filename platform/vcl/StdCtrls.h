@@ -11,12 +11,17 @@ class TEdit : public TWinControl {
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool readOnly);
   TRect TextRect() const override;
+  // Raised when the text changes, whether the user typed or the program set it.
+  TNotifyEvent OnChange;
 
  protected:
   void ApplyText() override;
 
  private:
+  void TellChange();
+
   bool readOnly_ = false;
+  String told_;  // the text OnChange was last raised for
 };
 
 class TComboBox : public TWinControl {

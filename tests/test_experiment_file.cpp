@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "ExperimentSamples.h"
 #include "TempFolder.h"
 #include "files/ExperimentFile.h"
 #include "files/ExperimentSync.h"
@@ -26,96 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A step of a series R-C sweep; every seventh a gap, every fifth without a phase.
-ResultPoint PointOf(int step) {
-  if (step % 7 == 6) return GapPoint(0.5 * step, 100 + 10 * step, 1.9, PointGap::DeviceLost);
-  ResultPoint p;
-  p.timeS = 0.5 * step + 0.0123;
-  p.frequencyHz = 100 + 10 * step;
-  p.sourceV = 1.9;
-  p.voltageV = 1.8765432109876 / (step + 1);
-  p.currentMa = 12.3456789 * step;
-  p.impedanceOhm = 1e3 / (step + 1);
-  if (step % 5 != 4) p.phaseDeg = -89.5 + step;
-  p.resistanceOhm = 100;
-  p.reactanceOhm = -1.23456789e5 / (step + 1);
-  p.meterVoltageV = 1.81;
-  p.meterCurrentMa = 0.000012 * step;
-  return p;
-}
-
-SweepRun RunOf(const std::string& name, int points) {
-  SweepRun run;
-  run.name = name;
-  run.note = "RC network 3, student \"A\"; ÚŽ";
-  run.startedMs = 1'700'000'000'123;
-  run.endedMs = run.startedMs + 61'000;
-  run.setup = {"sim:in", "sim:out", 1.0123, 0.987, 1.5, 32700, 20, 999, 7, 250};
-  for (int i = 0; i < points; ++i) run.points.push_back(PointOf(i));
-  return run;
-}
-
-void ExpectSamePoint(const ResultPoint& a, const ResultPoint& b) {
-  for (const ResultColumn& column : kResultColumns) {
-    if (column.format == ColumnFormat::Gap)
-      EXPECT_EQ(a.gap, b.gap);
-    else
-      EXPECT_EQ(column.get(a), column.get(b)) << column.name;
-  }
-}
-
-void ExpectSameRun(const SweepRun& a, const SweepRun& b) {
-  EXPECT_EQ(a.name, b.name);
-  EXPECT_EQ(a.note, b.note);
-  EXPECT_EQ(a.startedMs, b.startedMs);
-  EXPECT_EQ(a.endedMs, b.endedMs);
-  const RunSetup &x = a.setup, &y = b.setup;
-  EXPECT_EQ(x.inputDevice, y.inputDevice);
-  EXPECT_EQ(x.outputDevice, y.outputDevice);
-  EXPECT_EQ(x.voltmeterFactor, y.voltmeterFactor);
-  EXPECT_EQ(x.ammeterFactor, y.ammeterFactor);
-  EXPECT_EQ(x.sourceFactor, y.sourceFactor);
-  EXPECT_EQ(x.amplitude, y.amplitude);
-  EXPECT_EQ(std::tie(x.fromHz, x.toHz, x.stepHz, x.delayMs),
-            std::tie(y.fromHz, y.toHz, y.stepHz, y.delayMs));
-  ASSERT_EQ(a.points.size(), b.points.size());
-  for (std::size_t i = 0; i < a.points.size(); ++i) {
-    SCOPED_TRACE(i);
-    ExpectSamePoint(a.points[i], b.points[i]);
-  }
-}
-
-ExperimentContents ContentsOf(const std::string& path) {
-  const auto opened = ExperimentFile::Open(path, false);
-  ExperimentContents contents;
-  if (!opened.file) {
-    ADD_FAILURE() << path << ": " << opened.error->detail;
-    return contents;
-  }
-  if (const auto error = opened.file->Read(contents)) ADD_FAILURE() << error->detail;
-  return contents;
-}
-
-// The file holds the store's own runs, their ids, points, names and notes, and its notes.
-void ExpectFileHolds(const std::string& path, const RunStore& runs) {
-  const ExperimentContents contents = ContentsOf(path);
-  EXPECT_EQ(contents.header.notes, runs.Notes());
-  std::vector<const RunStore::Entry*> own;
-  for (const RunStore::Entry& entry : runs.Entries())
-    if (!entry.reference) own.push_back(&entry);
-  ASSERT_EQ(contents.runs.size(), own.size());
-  for (std::size_t i = 0; i < own.size(); ++i) {
-    EXPECT_EQ(contents.runs[i].id, own[i]->id);
-    ExpectSameRun(contents.runs[i].run, own[i]->run);
-  }
-}
-
-std::string IntegrityOf(const std::string& path) {
-  SqliteDatabase db(path, SqliteDatabase::Mode::ReadOnly);
-  SqliteStatement check = db.Prepare("PRAGMA integrity_check");
-  return check.Step() ? check.Text(0) : "";
-}
 
 std::set<std::string> NamesIn(const fs::path& folder) {
   std::set<std::string> names;
@@ -128,19 +39,8 @@ class ExperimentFiles : public ::testing::Test {
  protected:
   std::string PathOf(const std::string& name) const { return (folder_.Path() / name).string(); }
 
-  // A new experiment with `runs` runs of `points` points each, closed again.
   std::string MakeExperiment(const std::string& name, int runs, int points) {
-    const std::string path = PathOf(name);
-    auto created = ExperimentFile::Create(path, {"", "", 1'700'000'000'000, "0.1.0"});
-    EXPECT_TRUE(created.file) << created.error->detail;
-    EXPECT_FALSE(created.file->Write([&](ExperimentFile::Changes& changes) {
-      for (int id = 1; id <= runs; ++id) {
-        const SweepRun run = RunOf("run " + std::to_string(id), points);
-        changes.PutRun(id, run);
-        for (const ResultPoint& point : run.points) changes.AddPoint(id, point);
-      }
-    }));
-    return path;
+    return MakeExperimentFile(PathOf(name), runs, points);
   }
 
   TempFolder folder_{"tk7experiment"};
@@ -154,7 +54,7 @@ TEST_F(ExperimentFiles, WhatIsWrittenReadsBackWhole) {
   auto created = ExperimentFile::Create(path, header);
   ASSERT_TRUE(created.file) << created.error->detail;
   EXPECT_TRUE(created.file->Writable());
-  const SweepRun first = RunOf("", 40), second = RunOf("Běh s poznámkou", 3);
+  const SweepRun first = SampleRun("", 40), second = SampleRun("Běh s poznámkou", 3);
   const BlockLogLine lines[] = {{0.25, 440, 1.9, 1.25, 7.5, {}},
                                 {0.5, {}, {}, {}, {}, kBlockLogOutage}};
   ASSERT_FALSE(created.file->Write([&](ExperimentFile::Changes& changes) {
@@ -226,11 +126,11 @@ TEST_F(ExperimentFiles, EveryCommittedPointSurvivesAKill) {
     ChildProcess child([&](int toParent) {
       auto opened = ExperimentFile::Open(path, true);
       if (!opened.file) return;
-      const SweepRun run = RunOf("killed", 0);
+      const SweepRun run = SampleRun("killed", 0);
       opened.file->Write([&](ExperimentFile::Changes& changes) { changes.PutRun(1, run); });
       for (int step = 0;; ++step) {
         if (opened.file->Write(
-                [&](ExperimentFile::Changes& changes) { changes.AddPoint(1, PointOf(step)); }))
+                [&](ExperimentFile::Changes& changes) { changes.AddPoint(1, SamplePoint(step)); }))
           return;
         TellParent(toParent, ".");
       }
@@ -243,7 +143,7 @@ TEST_F(ExperimentFiles, EveryCommittedPointSurvivesAKill) {
   ASSERT_EQ(contents.runs.size(), 1u);
   const auto& points = contents.runs[0].run.points;
   ASSERT_GE(points.size(), kTold);
-  for (std::size_t i = 0; i < points.size(); ++i) ExpectSamePoint(points[i], PointOf(int(i)));
+  for (std::size_t i = 0; i < points.size(); ++i) ExpectSamePoint(points[i], SamplePoint(int(i)));
   // The killed writer's lock went with it.
   EXPECT_TRUE(ExperimentFile::Open(path, true).file->Writable());
 }
@@ -345,7 +245,8 @@ TEST_F(ExperimentFiles, ASecondProgramGetsTheFileReadOnly) {
     ChildProcess writer([&](int toParent) {
       auto opened = ExperimentFile::Open(path, true);
       if (!opened.file || !opened.file->Writable()) return;
-      opened.file->Write([](ExperimentFile::Changes& changes) { changes.AddPoint(1, PointOf(3)); });
+      opened.file->Write(
+          [](ExperimentFile::Changes& changes) { changes.AddPoint(1, SamplePoint(3)); });
       TellParent(toParent, "w");
       ::pause();  // holds the file until it is killed
     });
@@ -438,19 +339,19 @@ class ExperimentSyncing : public ExperimentFiles {
 // After each change of the store the file holds what the store holds.
 TEST_F(ExperimentSyncing, EachChangeIsInTheFileAsSoonAsItIsMade) {
   const std::function<void()> changes[] = {
-      [&] { runs_.Begin(RunOf("", 0)); },
-      [&] { runs_.AddPoint(1, PointOf(0)); },
-      [&] { runs_.AddPoint(1, PointOf(6)); },
+      [&] { runs_.Begin(SampleRun("", 0)); },
+      [&] { runs_.AddPoint(1, SamplePoint(0)); },
+      [&] { runs_.AddPoint(1, SamplePoint(6)); },
       [&] { runs_.End(1, 1'700'000'100'000); },
       [&] { runs_.Rename(1, "R1"); },
       [&] { runs_.SetNote(1, "poznámka"); },
-      [&] { runs_.AddReference(RunOf("reference", 4), "other.tk7exp"); },
-      [&] { runs_.Begin(RunOf("second", 2)); },
+      [&] { runs_.AddReference(SampleRun("reference", 4), "other.tk7exp"); },
+      [&] { runs_.Begin(SampleRun("second", 2)); },
       [&] { runs_.SetNotes("experiment notes"); },
       [&] { runs_.Remove(1); },
-      [&] { runs_.Begin(RunOf("", 1)); },
+      [&] { runs_.Begin(SampleRun("", 1)); },
       [&] { runs_.Clear(); },
-      [&] { runs_.Begin(RunOf("after", 0)); },
+      [&] { runs_.Begin(SampleRun("after", 0)); },
   };
   for (std::size_t i = 0; i < std::size(changes); ++i) {
     SCOPED_TRACE(i);
@@ -474,14 +375,14 @@ TEST_F(ExperimentSyncing, AFailedWriteIsToldOnceAndNothingIsLost) {
     const rlim_t room = fs::file_size(path_) + 64 * 1024;
     rlimit limit{room, RLIM_INFINITY};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    const int id = runs_.Begin(RunOf("full", 0));
+    const int id = runs_.Begin(SampleRun("full", 0));
     int step = 0;
-    while (!sync_.Failing() && step < 1000) runs_.AddPoint(id, PointOf(step++));
-    for (int more = 0; more < 20; ++more) runs_.AddPoint(id, PointOf(step++));
+    while (!sync_.Failing() && step < 1000) runs_.AddPoint(id, SamplePoint(step++));
+    for (int more = 0; more < 20; ++more) runs_.AddPoint(id, SamplePoint(step++));
     const bool waited = sync_.Waiting();
     limit.rlim_cur = RLIM_INFINITY;  // room again
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    runs_.AddPoint(id, PointOf(step++));
+    runs_.AddPoint(id, SamplePoint(step++));
     return std::to_string(errors_.size()) + " " + (waited ? "waited" : "lost") + " " +
            (sync_.Waiting() ? "waiting" : "written") + " " + std::to_string(step) + " " +
            (errors_.empty() ? "" : errors_.front());
@@ -499,15 +400,15 @@ TEST_F(ExperimentSyncing, AFailedWriteIsToldOnceAndNothingIsLost) {
   const ExperimentContents contents = ContentsOf(path_);
   ASSERT_EQ(contents.runs.size(), 1u);
   ASSERT_EQ(contents.runs[0].run.points.size(), static_cast<std::size_t>(points));
-  for (int i = 0; i < points; ++i) ExpectSamePoint(contents.runs[0].run.points[i], PointOf(i));
+  for (int i = 0; i < points; ++i) ExpectSamePoint(contents.runs[0].run.points[i], SamplePoint(i));
 }
 
 // The file is removed while points come: told once, and a copy made then gets every point.
 TEST_F(ExperimentSyncing, PointsForARemovedFileGoToItsCopy) {
-  const int id = runs_.Begin(RunOf("", 0));
-  runs_.AddPoint(id, PointOf(0));
+  const int id = runs_.Begin(SampleRun("", 0));
+  runs_.AddPoint(id, SamplePoint(0));
   fs::remove(path_);
-  for (int step = 1; step < 5; ++step) runs_.AddPoint(id, PointOf(step));
+  for (int step = 1; step < 5; ++step) runs_.AddPoint(id, SamplePoint(step));
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_NE(errors_[0].find("removed"), std::string::npos) << errors_[0];
   EXPECT_TRUE(sync_.Waiting());

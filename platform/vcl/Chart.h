@@ -85,7 +85,9 @@ class TChartSeries {
   void SetTitle(const String& title);
   TColor Color() const { return color_; }
   void SetColor(TColor color);
+  TLineStyle LineStyle() const { return style_; }
   void SetLineStyle(TLineStyle style);
+  int LineWidth() const { return width_; }
   void SetLineWidth(int pixels);
   void SetPointsShown(bool shown);  // a dot on every data point
   bool Visible() const { return visible_; }

@@ -1,5 +1,6 @@
 #include "vcl/PdfDocument.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QImage>
 #include <QPageLayout>
@@ -9,38 +10,74 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QWidget>
+#include <cmath>
 
 #include "vcl/Bridge.h"
 #include "vcl/Chart.h"
 
 namespace {
 
-// What a page of the document holds across, in the document's pixels (A4 less its margins at
-// the 96 dots per inch QTextDocument lays out in when it prints).
-constexpr double kTextWidth = 680;
+// The document is laid out in pixels of 96 to the inch, as on a screen, and drawn on the PDF's
+// pages at its resolution.
+constexpr double kLayoutDpi = 96;
+constexpr int kPdfDpi = 300;
+// Room below each page's text for its number, in layout pixels.
+constexpr double kFooterHeight = 28;
 // A chart's picture has twice as many pixels as on the screen, so its lines stay sharp on paper.
 constexpr int kChartScale = 2;
 
 QPageLayout A4Layout() {
-  return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 16, 18, 16),
+  return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 16, 18, 12),
                      QPageLayout::Millimeter);
+}
+
+// The part of a page the text takes, in layout pixels.
+QSizeF TextArea() {
+  const QSizeF paint = A4Layout().paintRectPixels(static_cast<int>(kLayoutDpi)).size();
+  return {paint.width(), paint.height() - kFooterHeight};
 }
 
 }  // namespace
 
 struct TPdfDocument::Impl {
+  QImage measure{1, 1, QImage::Format_RGB32};
   QString title;
   QTextDocument document;
   QTextCursor cursor{&document};
   int images = 0;
 
+  // Page by page: the page's slice of the laid-out document, scaled to the PDF's dots, and the
+  // page's number under it.
   void Print(QPdfWriter& writer) {
     writer.setTitle(title);
     writer.setCreator("tk7bench");
     writer.setPageLayout(A4Layout());
-    writer.setResolution(300);
-    // Without a page size of its own the document is laid out on the writer's pages and numbered.
-    document.print(&writer);
+    writer.setResolution(kPdfDpi);
+    // Laid out once, whole, now: a layout made earlier would be made again at every cell added.
+    // Fonts are measured at the layout's dots whatever the screen's, so pages come out alike on
+    // every machine.
+    const int dotsPerMeter = static_cast<int>(std::lround(kLayoutDpi / 0.0254));
+    measure.setDotsPerMeterX(dotsPerMeter);
+    measure.setDotsPerMeterY(dotsPerMeter);
+    document.documentLayout()->setPaintDevice(&measure);
+    const QSizeF area = TextArea();
+    document.setPageSize(area);
+    const double scale = kPdfDpi / kLayoutDpi;
+    QPainter painter(&writer);
+    for (int page = 0; page < document.pageCount(); ++page) {
+      if (page > 0) writer.newPage();
+      painter.save();
+      painter.scale(scale, scale);
+      painter.translate(0, -page * area.height());
+      document.drawContents(&painter, QRectF(QPointF(0, page * area.height()), area));
+      painter.restore();
+      painter.save();
+      painter.scale(scale, scale);
+      painter.setFont(document.defaultFont());
+      painter.drawText(QRectF(0, area.height(), area.width(), kFooterHeight),
+                       Qt::AlignHCenter | Qt::AlignBottom, QString::number(page + 1));
+      painter.restore();
+    }
   }
 };
 
@@ -90,8 +127,9 @@ void TPdfDocument::AddChart(const TChart& chart) {
   impl_->cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
   QTextImageFormat image;
   image.setName(name);
-  image.setWidth(kTextWidth);
-  image.setHeight(kTextWidth * widget->height() / widget->width());
+  const double width = TextArea().width();
+  image.setWidth(width);
+  image.setHeight(width * widget->height() / widget->width());
   impl_->cursor.insertImage(image);
 }
 

@@ -1,8 +1,9 @@
 // What the experiment file costs. Committing a point as the bench commits each one, against the
 // same insert committed with other journalling (WAL with a sync at every commit, and the rollback
 // journal SQLite uses by default), measured in the same run. And reopening an experiment of 100
-// runs of 1,000 points until the runs are shown in the results window, beside reading the same
-// points from 100 CSV files (parsed into the same points) and the file's reading alone.
+// runs of 1,000 points as the bench does at start, until the runs are shown in the results
+// window, beside reopening it into the run store alone and reading the same points from 100 CSV
+// files (parsed into the same points).
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -16,6 +17,7 @@
 #include "files/ResultsCsv.h"
 #include "files/Sqlite.h"
 #include "measure/ResultColumns.h"
+#include "shell/ExperimentKeeper.h"
 #include "shell/ResultsForm.h"
 
 namespace {
@@ -95,18 +97,14 @@ struct Experiment {
 
 Experiment* Big = nullptr;
 
-void ReadInto(RunStore& runs) {
-  const auto opened = ExperimentFile::Open(Big->path, true);
-  ExperimentContents contents;
-  opened.file->Read(contents);
-  runs.StartExperiment(contents.header.notes, contents.lastRunId);
-  for (StoredRun& stored : contents.runs) runs.AddFinished(std::move(stored.run), stored.id);
-}
-
+// As the bench starts: the keeper reopens the experiment into the store; the results window,
+// when asked for, is made on it and shown.
 void BM_ReopenToResultsWindow(benchmark::State& state) {
   for (auto _ : state) {
     RunStore runs;
-    ReadInto(runs);
+    TComponent owner(nullptr);
+    TExperimentKeeper keeper(owner, runs);
+    keeper.Start(Big->path);
     const auto window = std::make_unique<TResultsForm>(nullptr, runs);
     window->Show();
     Application->ProcessMessages();
@@ -117,8 +115,10 @@ void BM_ReopenToResultsWindow(benchmark::State& state) {
 void BM_ReopenToStore(benchmark::State& state) {
   for (auto _ : state) {
     RunStore runs;
-    ReadInto(runs);
-    benchmark::DoNotOptimize(runs.Entries().data());
+    TComponent owner(nullptr);
+    TExperimentKeeper keeper(owner, runs);
+    keeper.Start(Big->path);
+    if (runs.OwnRunCount() != kRuns) state.SkipWithError("runs missing");
   }
 }
 
@@ -185,6 +185,8 @@ int main(int argc, char** argv) {
   TApplication app(argc, argv);
   Application->Initialize();
   Experiment experiment;
+  // The keeper notes the experiment it opened in a settings file of the benchmark's own.
+  Application->UseSettings(std::make_unique<TSettings>(experiment.folder.PathOf("bench.conf")));
   Big = &experiment;
   RatioReporter reporter("BM_CommitPoint");
   benchmark::RunSpecifiedBenchmarks(&reporter);

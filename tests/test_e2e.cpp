@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -322,6 +323,70 @@ TEST(Executable, EndsInOrderWhenToldToEnd) {
   EXPECT_EQ(info.frames, dataBytes / 2);
   EXPECT_GT(info.frames, 2 * 22050);
   std::filesystem::remove(recording);
+}
+
+// Waits for `pid` to end, `limit` at most (then kills it); returns how long it took and its
+// status, or nothing when it had to be killed.
+std::optional<std::pair<double, int>> WaitForEnd(pid_t pid, std::chrono::milliseconds limit) {
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid)
+      return std::pair(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), status);
+    if (std::chrono::steady_clock::now() - start > limit) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// Told to end while an error box waits for the user, the program closes the box and ends as its
+// window's close ends it, with status 0 within 2 s, whichever box it is and whichever signal.
+TEST(Executable, EndsWhenToldWhateverBoxIsOpen) {
+  struct Case {
+    const char* box;
+    const char* audio;
+    const char* faults;
+    std::vector<const char*> options;
+    int boxAfterMs;  // when the box is up
+  };
+  const Case cases[] = {
+      {"a device that cannot open", "sim", "wave-out-open", {}, 2000},
+      {"no mixer at start-up", "sim", "mixer-none", {}, 2000},
+      {"a device lost", "sim", "device-lost", {}, 5000},
+      {"an unknown ALSA device",
+       "alsa",
+       "",
+       {"--input", "no-such-pcm", "--output", "no-such-pcm"},
+       3000},
+  };
+  for (const Case& c : cases) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+      SCOPED_TRACE(std::string(c.box) + ", signal " + std::to_string(signal));
+      std::vector<char*> argv{const_cast<char*>(TK7_EXECUTABLE)};
+      for (const char* option : c.options) argv.push_back(const_cast<char*>(option));
+      argv.push_back(nullptr);
+      setenv("TK7BENCH_AUDIO", c.audio, 1);
+      setenv("TK7BENCH_SIM_FAULTS", c.faults, 1);
+      pid_t pid = 0;
+      const int spawned = posix_spawn(&pid, TK7_EXECUTABLE, nullptr, nullptr, argv.data(), environ);
+      setenv("TK7BENCH_AUDIO", "sim", 1);
+      unsetenv("TK7BENCH_SIM_FAULTS");
+      ASSERT_EQ(spawned, 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.boxAfterMs));
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended on its own";
+      kill(pid, signal);
+      const auto ended = WaitForEnd(pid, std::chrono::seconds(10));
+      ASSERT_TRUE(ended) << "still running 10 s after the signal";
+      EXPECT_LE(ended->first, 2.0);
+      EXPECT_TRUE(WIFEXITED(ended->second) && WEXITSTATUS(ended->second) == 0)
+          << "status " << ended->second;
+    }
+  }
 }
 
 // TK7BENCH_AUDIO names the sound system in any case; any other value stops the program before it

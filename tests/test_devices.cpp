@@ -237,11 +237,7 @@ TEST_F(LevelNoticeTest, SaysWhichLevelIsLowAndGoesWhenBothAreFull) {
 class ServerRealTime : public RunningFormWithSettings {
  protected:
   void BeforeSettings() override {
-    std::string problem;
-    if (!StartPulseLoop(&problem, PulseSinks::LoopAndSecond)) {
-      if (UnderCi()) FAIL() << problem;
-      GTEST_SKIP() << problem;
-    }
+    if (!server.RequireUp()) return;
     ASSERT_EQ(std::system("amixer -q -D default set Master 100% unmute && "
                           "amixer -q -D default set Capture 100% cap"),
               0);
@@ -269,6 +265,9 @@ class ServerRealTime : public RunningFormWithSettings {
   static std::string GeneratorSink() {
     return DeviceOfStream("sink-inputs", "tk7bench — generator");
   }
+
+  // Outlives TearDown, which closes the bench's streams on it first.
+  const PulseLoop server{PulseSinks::LoopAndSecond};
 };
 
 // The output chosen in the dialog takes the generator there at once, without a restart: on the

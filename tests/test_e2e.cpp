@@ -419,19 +419,17 @@ TEST(Settings, AudioSystemIsCheckedAtStart) {
 class AlsaLoopback : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (StartPulseLoop(&problem_, PulseSinks::LoopAndSecond)) setenv("TK7BENCH_AUDIO", "alsa", 1);
+    server_.emplace(PulseSinks::LoopAndSecond);
+    if (server_->Problem().empty()) setenv("TK7BENCH_AUDIO", "alsa", 1);
   }
   static void TearDownTestSuite() {
     setenv("TK7BENCH_AUDIO", "sim", 1);
-    StopPulseLoop();
+    server_.reset();
   }
-  void SetUp() override {
-    if (problem_.empty()) return;
-    if (UnderCi()) FAIL() << problem_;
-    GTEST_SKIP() << problem_;
-  }
+  void SetUp() override { server_->RequireUp(); }
 
-  static inline std::string problem_;
+  // One server for the suite, stopped in TearDownTestSuite, which runs whatever the tests came to.
+  static inline std::optional<PulseLoop> server_;
 };
 
 TEST_F(AlsaLoopback, VoltmeterReadsTheGeneratorAndFollowsTheAmplitudeSlider) {
@@ -465,13 +463,12 @@ TEST_F(AlsaLoopback, TheProgramMeasuresTheLoopAgainAfterTheServerRestarts) {
   ToolRun run{};
   std::thread program([&] { run = files.Run({"wait:12000", "set:TrackBar1=100", "wait:3000"}); });
   std::this_thread::sleep_for(std::chrono::seconds(3));
-  const bool stopped = StopPulseLoop();
+  const bool stopped = server_->Stop();
   std::this_thread::sleep_for(std::chrono::seconds(2));
-  std::string problem;
-  const bool restarted = StartPulseLoop(&problem, PulseSinks::LoopAndSecond);
+  const bool restarted = server_->Start(PulseSinks::LoopAndSecond);
   program.join();
   ASSERT_TRUE(stopped);
-  ASSERT_TRUE(restarted) << problem;
+  ASSERT_TRUE(restarted) << server_->Problem();
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const Json json = files.ReadJson();
 

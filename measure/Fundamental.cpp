@@ -265,9 +265,8 @@ std::optional<PeriodWindows> WholePeriods(long frames, double frequencyHz) {
       {0, length}, {0, split}, {split, length - split}, 2 * kPi * frequencyHz / kInputFrameRate};
 }
 
-// Share of a channel's power its tone must hold, and how far the halves' phasors may differ as a
-// part of the tone (5 % is 3 degrees) beyond what the rest of the signal explains.
-constexpr double kToneShare = 0.5;
+// How far the halves' phasors of a steady tone may differ as a part of the tone (5 % is 3
+// degrees) beyond what the rest of the signal explains.
 constexpr double kHalvesTolerance = 0.05;
 constexpr double kNoiseAllowance = 4;  // standard deviations of the halves' difference
 

@@ -50,6 +50,9 @@ struct ChannelTone {
 // 3, 0.5 % at 5) and its phase by up to 2 degrees. Nothing is divided by a tone below it.
 inline constexpr double kToneFloorUnits = 2.0;
 
+// Share of a channel's power its tone must hold to be the channel's one tone.
+inline constexpr double kToneShare = 0.5;
+
 struct BlockFundamental {
   double frequencyHz = 0;
   // The whole periods that fit, split at a period boundary into two halves.

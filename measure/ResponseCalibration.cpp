@@ -66,19 +66,20 @@ void Append(std::string& text, double value) {
   text.append(buffer, result.ptr);
 }
 
+// Numbers separated by single blanks, nothing before the first or after the last.
 std::optional<std::vector<double>> Numbers(std::string_view text) {
   std::vector<double> numbers;
   const char* at = text.data();
   const char* end = text.data() + text.size();
-  while (at != end) {
+  while (true) {
     double value = 0;
     const auto [stop, error] = std::from_chars(at, end, value);
     if (error != std::errc{} || !std::isfinite(value)) return std::nullopt;
     numbers.push_back(value);
-    at = stop;
-    if (at != end && *at++ != ' ') return std::nullopt;
+    if (stop == end) return numbers;
+    if (*stop != ' ') return std::nullopt;
+    at = stop + 1;
   }
-  return numbers;
 }
 
 template <class Point>
@@ -130,11 +131,18 @@ std::optional<ResponseTable> ResponseTable::FromPoints(double resistorOhm,
 
   ResponseTable table;
   table.resistorOhm_ = resistorOhm;
+  // Each phase is taken on the turn nearest the straight line (in f) through the two before it:
+  // a delay's phase grows in proportion to f, and is followed however far it turns between
+  // neighbouring frequencies.
   std::vector<double> phase;
-  for (const ResponsePoint& p : points) {
-    const double turn = std::arg(p.ratio);
-    phase.push_back(phase.empty() ? turn
-                                  : phase.back() + std::remainder(turn - phase.back(), 2 * kPi));
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const double f = points[i].frequencyHz;
+    double expected = phase.empty() ? 0 : phase.back();
+    if (i >= 2) {
+      const double f1 = points[i - 2].frequencyHz, f2 = points[i - 1].frequencyHz;
+      expected += (phase[i - 1] - phase[i - 2]) / (f2 - f1) * (f - f2);
+    }
+    phase.push_back(expected + std::remainder(std::arg(points[i].ratio) - expected, 2 * kPi));
   }
   // A current sampled d late reads e^(j 2π f d) too much, so H turns by -2π f d.
   table.delayS_ = -FitDelay(points, phase);

@@ -10,14 +10,16 @@
 //
 // Between the calibration frequencies H is modelled rather than joined point to point:
 //   H(f) = e^(-j 2π f d) · S(f),
-// d the time by which the current channel is sampled later than the voltage channel. The delay is
-// fitted by least squares to the unwrapped phase, together with a constant and a
-// term in 1/f that take up the coupling capacitors' phase, so that they do not pull it. A delay is
+// d the time by which the current channel is sampled later than the voltage channel. A delay is
 // what a straight line in log f follows worst: one frame at 44,100/s is 82 degrees at 10 kHz, and
-// between calibration frequencies a quarter octave apart a straight line in log f would miss the
-// middle by a quarter of a degree at 8 kHz. What remains, S(f), is smooth in log f: its log-gain
-// and its unwrapped phase are interpolated linearly in log f between the calibration frequencies,
-// which holds the coupling capacitors' difference to a few hundredths of a degree from 50 Hz up.
+// between calibration frequencies a third of an octave apart a straight line in log f would miss
+// the middle by 0.6 degree at 8 kHz. So d is fitted by least squares to the unwrapped phase,
+// together with a constant and a term in 1/f that take up the coupling capacitors' phase, so that
+// they do not pull it. What remains, S(f), is smooth in log f: its log-gain and its unwrapped
+// phase are interpolated linearly in log f between the calibration frequencies. The coupling
+// capacitors' difference bends the gain most, at the lowest frequencies: with the 26 frequencies
+// below, a card whose channels couple at 15 and 22 Hz reads within 0.16 % and 0.1 degree from
+// 50 Hz up; with 12 it misses by 0.5 %.
 // Outside the calibrated frequencies nothing is corrected.
 #pragma once
 
@@ -32,7 +34,7 @@
 #include "measure/SweepRun.h"
 
 // The frequencies the bench plays during a calibration, in Hz: 26, log-spaced from 20 Hz to
-// 10 kHz (a quarter octave apart). Each is the whole Hz nearest its place, moved to the nearest
+// 10 kHz (0.36 octave apart). Each is the whole Hz nearest its place, moved to the nearest
 // divisor of 44,100 where one lies within 6 %, so that a block holds whole periods of it exactly.
 std::vector<double> ResponseFrequencies();
 
@@ -48,15 +50,14 @@ struct ResponseSample {
 //   have not been calibrated;
 inline constexpr double kResponseLevelLimit = 2;
 // - 3 dB from its median reading over the band: a card's two channels share their converter and
-//   its filters; the coupling capacitors' difference is a fraction of a decibel above 20 Hz;
+//   its filters; channels coupled at 15 and 22 Hz differ by 1.5 dB at 20 Hz;
 inline constexpr double kResponseGainLimitDb = 3;
-// - 100 us of delay between the channels: four frames at 44,100/s, more than any card skews its
-//   channels, and still less than a half turn of phase between neighbouring calibration
-//   frequencies, so the phase can be followed from one to the next;
+// - 100 us of delay between the channels: four frames at 44,100/s, more than a card skews its
+//   channels by;
 inline constexpr double kResponseDelayLimitS = 100e-6;
-// - 30 degrees of phase once the delay is taken out: the coupling capacitors' difference stays
-//   below 15 degrees at 20 Hz on any sound card; a capacitor or a coil in place of the resistor
-//   reads near 90 degrees.
+// - 30 degrees of phase once the delay is taken out: channels coupled at 15 and 22 Hz differ by
+//   11 degrees at 20 Hz; swapped leads read 180 degrees, a capacitor in place of the resistor
+//   near 90.
 inline constexpr double kResponsePhaseLimitDeg = 30;
 // At least this many calibration frequencies make a table.
 inline constexpr int kResponseLeastPoints = 3;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
-#include <type_traits>
+#include <vector>
+
+#include "measure/LeastSquares.h"
 
 namespace {
 
@@ -23,77 +26,6 @@ constexpr int kLanes = 2 * kChunkFrames;  // interleaved: lane 2r is the voltage
 template <int K>
 using Phasors = std::array<Phasor, K>;
 
-// K harmonics, the plain sum and the sum of squares, for every lane.
-template <int K>
-struct LaneSums {
-  std::array<std::array<float, kLanes>, K> re{}, im{};
-  std::array<float, kLanes> sum{}, square{};
-
-  [[gnu::always_inline]] void Add(const std::array<float, kLanes>& v, const Phasors<K>& chunk) {
-    for (int l = 0; l < kLanes; ++l) {
-      sum[l] += v[l];
-      square[l] += v[l] * v[l];
-    }
-    for (int k = 0; k < K; ++k) {
-      const auto c = static_cast<float>(chunk[k].real());
-      const auto s = static_cast<float>(chunk[k].imag());
-      for (int l = 0; l < kLanes; ++l) {
-        re[k][l] += v[l] * c;
-        im[k][l] += v[l] * s;
-      }
-    }
-  }
-};
-
-// The chunks of a window, then the frames left over (the lanes beyond them read silence).
-template <int K, class Sample>
-[[gnu::always_inline]] inline void AddChunks(LaneSums<K>& lanes, const Sample* x, long frames,
-                                             std::type_identity_t<Phasors<K>> chunk,
-                                             const std::type_identity_t<Phasors<K>>& chunkStep) {
-  const long chunks = frames / kChunkFrames;
-  std::array<float, kLanes> v;
-  for (long m = 0; m < chunks; ++m, x += kLanes) {
-    for (int l = 0; l < kLanes; ++l) v[l] = static_cast<float>(x[l]);
-    lanes.Add(v, chunk);
-    for (int k = 0; k < K; ++k) chunk[k] *= chunkStep[k];
-  }
-  const long rest = 2 * (frames - chunks * kChunkFrames);
-  v.fill(0);
-  for (long l = 0; l < rest; ++l) v[l] = static_cast<float>(x[l]);
-  lanes.Add(v, chunk);
-}
-
-// On x86-64 the loop is built twice, for the vector instructions every such processor has and
-// for the twice as wide ones of most made since 2013, and the processor's own is chosen when the
-// program loads: a point then costs 3 us instead of 5.
-// The choice is made by a resolver that runs before ThreadSanitizer's run time is up, which the
-// sanitizer's instrumentation of it crashes; a thread-sanitized build keeps the one default.
-#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
-#define WIDE_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
-#else
-#define WIDE_VECTOR_CLONES
-#endif
-
-// One per kind of sample and number of harmonics: a function made twice may not be a template.
-WIDE_VECTOR_CLONES void SumChunks(LaneSums<1>& lanes, const std::int16_t* x, long frames,
-                                  const Phasors<1>& chunk, const Phasors<1>& chunkStep) {
-  AddChunks(lanes, x, frames, chunk, chunkStep);
-}
-WIDE_VECTOR_CLONES void SumChunks(LaneSums<1>& lanes, const std::int32_t* x, long frames,
-                                  const Phasors<1>& chunk, const Phasors<1>& chunkStep) {
-  AddChunks(lanes, x, frames, chunk, chunkStep);
-}
-WIDE_VECTOR_CLONES void SumChunks(LaneSums<kHighestHarmonic>& lanes, const std::int16_t* x,
-                                  long frames, const Phasors<kHighestHarmonic>& chunk,
-                                  const Phasors<kHighestHarmonic>& chunkStep) {
-  AddChunks(lanes, x, frames, chunk, chunkStep);
-}
-WIDE_VECTOR_CLONES void SumChunks(LaneSums<kHighestHarmonic>& lanes, const std::int32_t* x,
-                                  long frames, const Phasors<kHighestHarmonic>& chunk,
-                                  const Phasors<kHighestHarmonic>& chunkStep) {
-  AddChunks(lanes, x, frames, chunk, chunkStep);
-}
-
 // One channel's sums over a window: tone[k - 1] = Σ x[n] e^(-j k ω n), n from the block's start.
 template <int K>
 struct ChannelSums {
@@ -112,25 +44,156 @@ struct ChannelSums {
 template <int K>
 using StereoSums = std::array<ChannelSums<K>, 2>;
 
-template <int K, class Sample>
-StereoSums<K> SumWindow(const Sample* interleaved, FrameWindow window, double omega) {
-  Phasors<K> chunk, chunkStep, laneStep;
-  for (int k = 0; k < K; ++k) {
-    const double w = (k + 1) * omega;
-    chunk[k] = std::polar(1.0, -w * static_cast<double>(window.first));
-    chunkStep[k] = std::polar(1.0, -w * kChunkFrames);
-    laneStep[k] = std::polar(1.0, -w);
-  }
-  LaneSums<K> lanes;
-  SumChunks(lanes, interleaved + 2 * window.first, window.frames, chunk, chunkStep);
+// The fundamental: every lane's sums of the tone, the samples and their squares, chunk by chunk.
+struct ToneLanes {
+  std::array<float, kLanes> re{}, im{}, sum{}, square{};
 
-  StereoSums<K> sums;
-  for (int k = 0; k < K; ++k) {
-    Phasor lane = 1;
-    for (int r = 0; r < kChunkFrames; ++r, lane *= laneStep[k])
-      for (int ch = 0; ch < 2; ++ch)
-        sums[ch].tone[k] += Phasor(lanes.re[k][2 * r + ch], lanes.im[k][2 * r + ch]) * lane;
+  template <class Sample>
+  [[gnu::always_inline]] void Add(const Sample* x, int lanes, Phasor chunk) {
+    const auto c = static_cast<float>(chunk.real());
+    const auto s = static_cast<float>(chunk.imag());
+    for (int l = 0; l < lanes; ++l) {
+      const auto v = static_cast<float>(x[l]);
+      re[l] += v * c;
+      im[l] += v * s;
+      sum[l] += v;
+      square[l] += v * v;
+    }
   }
+};
+
+// The chunks of a window, then the frames left over.
+template <class Sample>
+[[gnu::always_inline]] inline void AddToneChunks(ToneLanes& lanes, const Sample* x, long frames,
+                                                 Phasor chunk, Phasor chunkStep) {
+  const long chunks = frames / kChunkFrames;
+  for (long m = 0; m < chunks; ++m, x += kLanes) {
+    lanes.Add(x, kLanes, chunk);
+    chunk *= chunkStep;
+  }
+  lanes.Add(x, static_cast<int>(2 * (frames - chunks * kChunkFrames)), chunk);
+}
+
+// The harmonics: their sums harmonic by harmonic, a group of lanes at a time, so that a group's
+// sums stay in the processor's registers over all the chunks, where the sums of all harmonics and
+// lanes at once would go to memory and back for every chunk. The samples are made floating point
+// once for all harmonics. Written with the compiler's vectors of eight, which it keeps in
+// registers once the loops over them unroll; they never cross a call (every function that takes
+// one is inlined), so its note that their passing differs with and without the wide instructions
+// is moot.
+#pragma GCC diagnostic ignored "-Wpsabi"
+using Floats8 = float __attribute__((vector_size(32)));
+constexpr int kGroupVectors = 4;  // 32 lanes: 8 sums in registers, with room to spare
+
+// The window's samples as floats into `out` (whose last chunk the caller has cleared, so that
+// the frames left over are padded with silence), and each lane's plain sum (exact: a lane adds a
+// few hundred whole numbers below 2^15, far from a float's 2^24).
+template <class Sample>
+[[gnu::always_inline]] inline void AddFloats(const Sample* x, long frames, float* out,
+                                             float* laneSums) {
+  std::array<float, kLanes> sums{};
+  const long chunks = frames / kChunkFrames;
+  for (long m = 0; m < chunks; ++m, x += kLanes, out += kLanes) {
+    for (int l = 0; l < kLanes; ++l) {
+      const auto value = static_cast<float>(x[l]);
+      out[l] = value;
+      sums[l] += value;
+    }
+  }
+  for (long l = 0; l < 2 * (frames - chunks * kChunkFrames); ++l) {
+    out[l] = static_cast<float>(x[l]);
+    sums[l] += out[l];
+  }
+  for (int l = 0; l < kLanes; ++l) laneSums[l] += sums[l];
+}
+
+// `cosines` and `sines` hold each harmonic's chunk phasors, `chunks` of them per harmonic.
+[[gnu::always_inline]] inline void AddHarmonicChunks(const float* x, long chunks, int harmonics,
+                                                     const float* cosines, const float* sines,
+                                                     float* re, float* im) {
+  constexpr int kGroup = 8 * kGroupVectors;
+  for (int k = 0; k < harmonics; ++k) {
+    const float* c = cosines + k * chunks;
+    const float* s = sines + k * chunks;
+    for (int group = 0; group < kLanes; group += kGroup) {
+      Floats8 sumRe[kGroupVectors] = {}, sumIm[kGroupVectors] = {};
+      for (long m = 0; m < chunks; ++m) {
+        const float* v = x + m * kLanes + group;
+#pragma GCC unroll 4
+        for (int i = 0; i < kGroupVectors; ++i) {
+          Floats8 value;
+          std::memcpy(&value, v + 8 * i, sizeof value);
+          sumRe[i] += value * c[m];
+          sumIm[i] += value * s[m];
+        }
+      }
+#pragma GCC unroll 4
+      for (int i = 0; i < kGroupVectors; ++i) {
+        for (int l = 0; l < 8; ++l) {
+          re[k * kLanes + group + 8 * i + l] = sumRe[i][l];
+          im[k * kLanes + group + 8 * i + l] = sumIm[i][l];
+        }
+      }
+    }
+  }
+}
+
+// On x86-64 the loops are built twice, for the vector instructions every such processor has and
+// for the twice as wide ones (with fused multiply-add) of most made since 2013, and the
+// processor's own is chosen when the program loads: a point then costs 3 us instead of 5.
+// The choice is made by a resolver that runs before ThreadSanitizer's run time is up, which the
+// sanitizer's instrumentation of it crashes; a thread-sanitized build keeps the one default.
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+#define WIDE_VECTOR_CLONES [[gnu::target_clones("arch=x86-64-v3", "default")]]
+#else
+#define WIDE_VECTOR_CLONES
+#endif
+
+// One per kind of sample: a function made twice may not be a template.
+WIDE_VECTOR_CLONES void SumToneChunks(ToneLanes& lanes, const std::int16_t* x, long frames,
+                                      Phasor chunk, Phasor chunkStep) {
+  AddToneChunks(lanes, x, frames, chunk, chunkStep);
+}
+WIDE_VECTOR_CLONES void SumToneChunks(ToneLanes& lanes, const std::int32_t* x, long frames,
+                                      Phasor chunk, Phasor chunkStep) {
+  AddToneChunks(lanes, x, frames, chunk, chunkStep);
+}
+WIDE_VECTOR_CLONES void ToFloats(const std::int16_t* x, long frames, float* out, float* laneSums) {
+  AddFloats(x, frames, out, laneSums);
+}
+WIDE_VECTOR_CLONES void ToFloats(const std::int32_t* x, long frames, float* out, float* laneSums) {
+  AddFloats(x, frames, out, laneSums);
+}
+WIDE_VECTOR_CLONES void SumHarmonicChunks(const float* x, long chunks, int harmonics,
+                                          const float* cosines, const float* sines, float* re,
+                                          float* im) {
+  AddHarmonicChunks(x, chunks, harmonics, cosines, sines, re, im);
+}
+
+// a·b, without the checks for infinities that the library's product makes on every call.
+Phasor Times(Phasor a, Phasor b) {
+  return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
+// Each lane's sum of harmonic k + 1 turned by its lane's phasor e^(-j (k + 1) ω r) and added to
+// its channel's.
+template <int K>
+void AddLanes(StereoSums<K>& sums, int k, const float* re, const float* im, double omega) {
+  const Phasor laneStep = std::polar(1.0, -(k + 1) * omega);
+  Phasor lane = 1;
+  for (int r = 0; r < kChunkFrames; ++r, lane = Times(lane, laneStep))
+    for (int ch = 0; ch < 2; ++ch)
+      sums[ch].tone[k] += Times(Phasor(re[2 * r + ch], im[2 * r + ch]), lane);
+}
+
+template <class Sample>
+StereoSums<1> SumTone(const Sample* interleaved, FrameWindow window, double omega) {
+  ToneLanes lanes;
+  SumToneChunks(lanes, interleaved + 2 * window.first, window.frames,
+                std::polar(1.0, -omega * static_cast<double>(window.first)),
+                std::polar(1.0, -omega * kChunkFrames));
+  StereoSums<1> sums;
+  AddLanes(sums, 0, lanes.re.data(), lanes.im.data(), omega);
   for (int l = 0; l < kLanes; ++l) {
     sums[l % 2].sum += lanes.sum[l];
     sums[l % 2].square += lanes.square[l];
@@ -138,111 +201,76 @@ StereoSums<K> SumWindow(const Sample* interleaved, FrameWindow window, double om
   return sums;
 }
 
+// Harmonics 1..harmonics, and the plain sums the fit's mean needs (not the squares).
+template <class Sample>
+StereoSums<kHighestHarmonic> SumHarmonics(const Sample* interleaved, FrameWindow window,
+                                          double omega, int harmonics) {
+  const long chunks = (window.frames + kChunkFrames - 1) / kChunkFrames;
+  std::vector<float> samples(static_cast<std::size_t>(chunks * kLanes));
+  std::array<float, kLanes> laneSums{};
+  ToFloats(interleaved + 2 * window.first, window.frames, samples.data(), laneSums.data());
+
+  std::vector<float> cosines(static_cast<std::size_t>(harmonics * chunks));
+  std::vector<float> sines(cosines.size());
+  for (int k = 0; k < harmonics; ++k) {
+    const double w = (k + 1) * omega;
+    Phasor chunk = std::polar(1.0, -w * static_cast<double>(window.first));
+    const Phasor chunkStep = std::polar(1.0, -w * kChunkFrames);
+    for (long m = 0; m < chunks; ++m, chunk = Times(chunk, chunkStep)) {
+      cosines[k * chunks + m] = static_cast<float>(chunk.real());
+      sines[k * chunks + m] = static_cast<float>(chunk.imag());
+    }
+  }
+  std::array<float, kHighestHarmonic * kLanes> re{}, im{};
+  SumHarmonicChunks(samples.data(), chunks, harmonics, cosines.data(), sines.data(), re.data(),
+                    im.data());
+
+  StereoSums<kHighestHarmonic> sums;
+  for (int k = 0; k < harmonics; ++k) AddLanes(sums, k, &re[k * kLanes], &im[k * kLanes], omega);
+  for (int l = 0; l < kLanes; ++l) sums[l % 2].sum += laneSums[l];
+  return sums;
+}
+
 // ------------------------------------------------------------------ the least-squares fit
 
-// Σ e^(j θ n) over the window's frames.
-Phasor ExponentialSum(FrameWindow window, double theta) {
-  theta = std::remainder(theta, 2 * kPi);  // the same for whole n, and keeps sin(θ/2) from 0
-  const double frames = static_cast<double>(window.frames);
-  const double half = std::sin(theta / 2);
-  const double ratio = std::abs(half) < 1e-12 ? frames : std::sin(theta * frames / 2) / half;
-  return std::polar(ratio, theta * window.Centre());
-}
-
-constexpr int kMaxColumns = 2 * kHighestHarmonic + 1;
-
-// The columns of the fit: the mean (a cosine of harmonic 0), then the cosine and the sine of
-// each harmonic.
-struct Column {
-  int harmonic;
-  bool sine;
-};
-constexpr Column ColumnOf(int index) {
-  return {(index + 1) / 2, index > 0 && index % 2 == 0};
-}
-
-// Solves G c = b for the symmetric positive definite G (n × n, row major) by Cholesky's method,
-// for each of the two right-hand sides in place. The columns of a fit over whole periods are
-// nearly orthogonal, so no pivot comes near zero; a pivot that did would give that column 0.
-void SolveBoth(std::array<double, kMaxColumns * kMaxColumns>& g, int n,
-               std::array<std::array<double, kMaxColumns>, 2>& b) {
-  for (int j = 0; j < n; ++j) {
-    double d = g[j * n + j];
-    for (int k = 0; k < j; ++k) d -= g[j * n + k] * g[j * n + k];
-    d = d > 0 ? std::sqrt(d) : 0;
-    g[j * n + j] = d;
-    for (int i = j + 1; i < n; ++i) {
-      double s = g[i * n + j];
-      for (int k = 0; k < j; ++k) s -= g[i * n + k] * g[j * n + k];
-      g[i * n + j] = d > 0 ? s / d : 0;
+// Σ e^(j m ω n) over the window's frames, for m from -highest to highest.
+class WindowExponentials {
+ public:
+  WindowExponentials(FrameWindow window, double omega, int highest) {
+    const double frames = static_cast<double>(window.frames);
+    for (int m = 0; m <= highest; ++m) {
+      // The same for whole n, and keeps sin(θ/2) away from 0 but where θ is.
+      const double theta = std::remainder(m * omega, 2 * kPi);
+      const double half = std::sin(theta / 2);
+      const double ratio = std::abs(half) < 1e-12 ? frames : std::sin(theta * frames / 2) / half;
+      e_[m] = std::polar(ratio, theta * window.Centre());
     }
   }
-  for (auto& rhs : b) {
-    for (int i = 0; i < n; ++i) {
-      double s = rhs[i];
-      for (int k = 0; k < i; ++k) s -= g[i * n + k] * rhs[k];
-      rhs[i] = g[i * n + i] > 0 ? s / g[i * n + i] : 0;
-    }
-    for (int i = n - 1; i >= 0; --i) {
-      double s = rhs[i];
-      for (int k = i + 1; k < n; ++k) s -= g[k * n + i] * rhs[k];
-      rhs[i] = g[i * n + i] > 0 ? s / g[i * n + i] : 0;
-    }
-  }
-}
+  Phasor operator()(int m) const { return m >= 0 ? e_[m] : std::conj(e_[-m]); }
 
-template <int K>
-struct StereoFit {
-  std::array<Phasors<K>, 2> tone{};  // RMS phasors
-  std::array<double, 2> mean{};
+ private:
+  std::array<Phasor, kHighestHarmonic + 2> e_;
 };
 
-// The mean and harmonics 1..count fitted to both channels from their sums over the window.
-template <int K>
-StereoFit<K> FitSums(const StereoSums<K>& sums, FrameWindow window, double omega, int count) {
-  const int n = 2 * count + 1;
-  std::array<Phasor, 2 * K + 1> e;
-  for (int m = 0; m <= 2 * count; ++m) e[m] = ExponentialSum(window, m * omega);
-  const auto E = [&e](int m) { return m >= 0 ? e[m] : std::conj(e[-m]); };
+// The mean and the tone fitted by least squares over a window to a channel's sums there, Σ x and
+// S = Σ x e^(-jωn): the columns 1, cos ωn and sin ωn, whose sums of products follow from
+// cos a cos b = (cos(a-b) + cos(a+b)) / 2 and its kin. The tone's RMS phasor: a cos + b sin =
+// Re((a - jb) e^(jωn)), a peak of a - jb.
+struct ToneFit {
+  double mean;
+  Phasor tone;
+};
 
-  // cos a cos b = (cos(a-b) + cos(a+b)) / 2, sin a sin b = (cos(a-b) - cos(a+b)) / 2,
-  // cos a sin b = (sin(b+a) + sin(b-a)) / 2, each summed over the window.
-  std::array<double, kMaxColumns * kMaxColumns> g{};
-  for (int i = 0; i < n; ++i) {
-    for (int j = 0; j < n; ++j) {
-      const Column p = ColumnOf(i), q = ColumnOf(j);
-      const int a = p.harmonic, b = q.harmonic;
-      double value;
-      if (!p.sine && !q.sine)
-        value = (E(a - b).real() + E(a + b).real()) / 2;
-      else if (p.sine && q.sine)
-        value = (E(a - b).real() - E(a + b).real()) / 2;
-      else if (q.sine)
-        value = (E(b + a).imag() + E(b - a).imag()) / 2;
-      else
-        value = (E(a + b).imag() + E(a - b).imag()) / 2;
-      g[i * n + j] = value;
-    }
-  }
-  // Σ x cos(kωn) = Re S_k and Σ x sin(kωn) = -Im S_k, S_k = Σ x e^(-jkωn).
-  std::array<std::array<double, kMaxColumns>, 2> b{};
-  for (int ch = 0; ch < 2; ++ch) {
-    b[ch][0] = sums[ch].sum;
-    for (int k = 1; k <= count; ++k) {
-      b[ch][2 * k - 1] = sums[ch].tone[k - 1].real();
-      b[ch][2 * k] = -sums[ch].tone[k - 1].imag();
-    }
-  }
-  SolveBoth(g, n, b);
-
-  // a cos + b sin = Re((a - jb) e^(jkωn)): the peak phasor a - jb, the RMS one divided by √2.
-  StereoFit<K> fit;
-  for (int ch = 0; ch < 2; ++ch) {
-    fit.mean[ch] = b[ch][0];
-    for (int k = 1; k <= count; ++k)
-      fit.tone[ch][k - 1] = Phasor(b[ch][2 * k - 1], -b[ch][2 * k]) / std::numbers::sqrt2;
-  }
-  return fit;
+ToneFit FitTone(double sum, Phasor s, const WindowExponentials& e) {
+  const double frames = e(0).real();
+  const Phasor e1 = e(1), e2 = e(2);
+  const std::array<std::array<double, 3>, 3> g = {{
+      {frames, e1.real(), e1.imag()},
+      {e1.real(), (frames + e2.real()) / 2, e2.imag() / 2},
+      {e1.imag(), e2.imag() / 2, (frames - e2.real()) / 2},
+  }};
+  const auto [mean, a, b] = SolveThree(g, {sum, s.real(), -s.imag()});
+  return {mean, Phasor(a, -b) / std::numbers::sqrt2};
 }
 
 // ------------------------------------------------------------------ the block's fundamental
@@ -289,23 +317,24 @@ std::optional<BlockFundamental> Fundamental(std::span<const Sample> samples, dou
   const auto windows = WholePeriods(static_cast<long>(samples.size() / 2), frequencyHz);
   if (!windows) return std::nullopt;
   const double omega = windows->omega;
-  const StereoSums<1> first = SumWindow<1>(samples.data(), windows->firstHalf, omega);
-  const StereoSums<1> second = SumWindow<1>(samples.data(), windows->secondHalf, omega);
+  const StereoSums<1> first = SumTone(samples.data(), windows->firstHalf, omega);
+  const StereoSums<1> second = SumTone(samples.data(), windows->secondHalf, omega);
   StereoSums<1> whole = first;
   for (int ch = 0; ch < 2; ++ch) whole[ch] += second[ch];
-  const StereoFit<1> firstFit = FitSums(first, windows->firstHalf, omega, 1);
-  const StereoFit<1> secondFit = FitSums(second, windows->secondHalf, omega, 1);
-  const StereoFit<1> wholeFit = FitSums(whole, windows->whole, omega, 1);
+  const WindowExponentials firstE(windows->firstHalf, omega, 2);
+  const WindowExponentials secondE(windows->secondHalf, omega, 2);
+  const WindowExponentials wholeE(windows->whole, omega, 2);
 
   BlockFundamental block{frequencyHz, windows->whole, windows->firstHalf, windows->secondHalf, {}};
   const double frames = static_cast<double>(windows->whole.frames);
   for (int ch = 0; ch < 2; ++ch) {
     ChannelTone& tone = block.channel[ch];
-    tone.whole = wholeFit.tone[ch][0];
-    tone.firstHalf = firstFit.tone[ch][0];
-    tone.secondHalf = secondFit.tone[ch][0];
+    const ToneFit fit = FitTone(whole[ch].sum, whole[ch].tone[0], wholeE);
+    tone.whole = fit.tone;
+    tone.mean = fit.mean;
+    tone.firstHalf = FitTone(first[ch].sum, first[ch].tone[0], firstE).tone;
+    tone.secondHalf = FitTone(second[ch].sum, second[ch].tone[0], secondE).tone;
     const double mean = whole[ch].sum / frames;
-    tone.mean = wholeFit.mean[ch];
     tone.power = whole[ch].square / frames - mean * mean;
     tone.steady = Steady(tone, *windows);
   }
@@ -314,7 +343,11 @@ std::optional<BlockFundamental> Fundamental(std::span<const Sample> samples, dou
 
 template <class Sample>
 std::optional<BlockHarmonics> Harmonics(std::span<const Sample> samples, double frequencyHz) {
-  const auto windows = WholePeriods(static_cast<long>(samples.size() / 2), frequencyHz);
+  if (!(frequencyHz > 0) || frequencyHz >= kInputFrameRate / 2) return std::nullopt;
+  const double period = kInputFrameRate / frequencyHz;
+  const long span = std::min(static_cast<long>(samples.size() / 2),
+                             std::max(kHarmonicFrames, static_cast<long>(std::ceil(2 * period))));
+  const auto windows = WholePeriods(span, frequencyHz);
   if (!windows) return std::nullopt;
   const FrameWindow whole = windows->whole;
   const double limitHz = kInputFrameRate / 2 - kInputFrameRate / static_cast<double>(whole.frames);
@@ -322,9 +355,23 @@ std::optional<BlockHarmonics> Harmonics(std::span<const Sample> samples, double 
   while (count < kHighestHarmonic && (count + 1) * frequencyHz <= limitHz) ++count;
 
   const StereoSums<kHighestHarmonic> sums =
-      SumWindow<kHighestHarmonic>(samples.data(), whole, windows->omega);
-  const StereoFit<kHighestHarmonic> fit = FitSums(sums, whole, windows->omega, count);
-  return BlockHarmonics{frequencyHz, whole, count, fit.tone};
+      SumHarmonics(samples.data(), whole, windows->omega, count);
+  const WindowExponentials e(whole, windows->omega, count + 1);
+
+  // Harmonic k's sum less what the mean m and the tone P put there:
+  // Σ (m + (√2/2)(P e^(jωn) + P* e^(-jωn))) e^(-jkωn) = m E(-k) + (√2/2)(P E(1-k) + P* E(-1-k)).
+  BlockHarmonics harmonics{frequencyHz, whole, count, {}};
+  const double frames = static_cast<double>(whole.frames);
+  for (int ch = 0; ch < 2; ++ch) {
+    const ToneFit fit = FitTone(sums[ch].sum, sums[ch].tone[0], e);
+    const Phasor peak = fit.tone * std::numbers::sqrt2;
+    harmonics.tone[ch][0] = fit.tone;
+    for (int k = 2; k <= count; ++k) {
+      const Phasor left = fit.mean * e(-k) + (peak * e(1 - k) + std::conj(peak) * e(-1 - k)) / 2.0;
+      harmonics.tone[ch][k - 1] = (sums[ch].tone[k - 1] - left) * (std::numbers::sqrt2 / frames);
+    }
+  }
+  return harmonics;
 }
 
 }  // namespace

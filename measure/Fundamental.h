@@ -7,9 +7,12 @@
 //   x[n] ≈ mean + Σ_k Re(√2 · P_k · e^(j k ω n)),
 // P_k the RMS phasor of harmonic k in sample units: a cosine of frequency k f that peaks at the
 // block's first frame has phase 0. The sums Σ x[n] e^(-j k ω n) over the window are those of a
-// discrete Fourier transform; the fit then takes out exactly what the mean, the tone's mirror at
-// -ω and the other harmonics leave in them because the window holds whole periods only to the
-// nearest frame, so a tone's phasor does not wobble with where its periods end.
+// discrete Fourier transform. The mean and the tone are fitted to them by least squares, which
+// takes out exactly what the mean and the tone's mirror at -ω leave in them because the window
+// holds whole periods only to the nearest frame, so a tone's phasor does not wobble with where
+// its periods end. Each harmonic is then its sum less what the fitted mean and tone put there;
+// the harmonics are small beside the tone, and what they put in each other's sums (a
+// ten-thousandth of themselves) is left.
 #pragma once
 
 #include <array>
@@ -70,6 +73,10 @@ std::optional<BlockFundamental> FitFundamental(std::span<const std::int32_t> int
 
 // The highest harmonic a block's fit looks for.
 inline constexpr int kHighestHarmonic = 10;
+// The frames the harmonics are fitted over: 46 ms, a quarter of an input block, for a quarter of
+// the work. The converter's noise (-90 dB of full scale) then moves each harmonic of a tone of
+// 4,000 units RMS by 0.0008 % of it, and all nine together by 0.0025 %.
+inline constexpr long kHarmonicFrames = 2048;
 
 struct BlockHarmonics {
   double frequencyHz = 0;
@@ -82,8 +89,9 @@ struct BlockHarmonics {
   std::array<std::array<Phasor, kHighestHarmonic>, 2> tone{};
 };
 
-// The tone at `frequencyHz` and its harmonics on both channels, over the whole periods that fit.
-// Empty where FitFundamental is.
+// The tone at `frequencyHz` and its harmonics on both channels, over the whole periods that fit
+// in the block's first kHarmonicFrames frames, or in its first two periods where they are
+// longer. Empty where FitFundamental is.
 std::optional<BlockHarmonics> FitHarmonics(std::span<const std::int16_t> interleavedStereo,
                                            double frequencyHz);
 std::optional<BlockHarmonics> FitHarmonics(std::span<const std::int32_t> interleavedStereo,

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "measure/LeastSquares.h"
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -32,26 +34,19 @@ double WholePeriodFrequency(double hertz) {
 }
 
 // The delay that, with a constant and a term in 1/f, fits the unwrapped phases best:
-// phase ≈ a + b (1 kHz / f) + 2π f τ, by least squares (the normal equations, by Cramer's rule).
+// phase ≈ a + b (1 kHz / f) + 2π f τ, by least squares.
 double FitDelay(const std::vector<ResponsePoint>& points, const std::vector<double>& phase) {
-  double m[3][3] = {}, v[3] = {};
+  std::array<std::array<double, 3>, 3> g{};
+  std::array<double, 3> b{};
   for (std::size_t i = 0; i < points.size(); ++i) {
     const double kiloHz = points[i].frequencyHz / 1000;
     const double column[3] = {1, 1 / kiloHz, 2 * kPi * kiloHz};
     for (int r = 0; r < 3; ++r) {
-      v[r] += column[r] * phase[i];
-      for (int c = 0; c < 3; ++c) m[r][c] += column[r] * column[c];
+      b[r] += column[r] * phase[i];
+      for (int c = 0; c < 3; ++c) g[r][c] += column[r] * column[c];
     }
   }
-  const auto determinant = [](const double a[3][3]) {
-    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
-           a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
-  };
-  double withV[3][3];
-  std::copy(&m[0][0], &m[0][0] + 9, &withV[0][0]);
-  for (int r = 0; r < 3; ++r) withV[r][2] = v[r];
-  return determinant(withV) / determinant(m) / 1000;  // per kHz, to seconds
+  return SolveThree(g, b)[2] / 1000;  // per kHz, to seconds
 }
 
 // The phase a delay turns a tone by, in radians.

@@ -13,7 +13,6 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kLowestHz = 20;
 constexpr double kHighestHz = 10000;
 constexpr int kFrequencyCount = 26;
-constexpr long kFramesPerSecond = 44100;
 constexpr double kDivisorReach = 0.06;
 constexpr int kTextVersion = 1;
 
@@ -25,7 +24,7 @@ double WholePeriodFrequency(double hertz) {
   const auto highest = static_cast<long>(std::floor(hertz * (1 + kDivisorReach)));
   for (long d = lowest; d <= highest; ++d) {
     const double distance = std::abs(static_cast<double>(d) - hertz);
-    if (kFramesPerSecond % d == 0 && distance <= bestDistance) {
+    if (static_cast<long>(kInputFrameRate) % d == 0 && distance <= bestDistance) {
       best = static_cast<double>(d);
       bestDistance = distance;
     }

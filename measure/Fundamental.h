@@ -1,6 +1,6 @@
 // The fundamental of a block: the tone at a given frequency on each channel of an input block,
-// fitted by least squares over the whole number of periods that fits in the block, and, on the
-// same window, the tone's harmonics. Sweep points, the live readings, the frequency counter and
+// fitted by least squares over the whole number of periods that fits in the block, and the
+// tone's harmonics over the whole periods in a quarter of the block. Sweep points, the live readings, the frequency counter and
 // the distortion meter all take their tones from here, so that they agree.
 //
 // A channel x[n] (n counted from the block's first frame, ω = 2π f / frame rate) is fitted as
@@ -85,7 +85,8 @@ struct BlockHarmonics {
   // (frame rate / frames) below half the frame rate, where the fit can still tell a harmonic's
   // sine from its cosine.
   int count = 0;
-  // tone[ch][k - 1] is harmonic k of channel ch, fitted jointly with the mean and the others.
+  // tone[ch][k - 1] is harmonic k of channel ch: the tone itself at k = 1, fitted with the mean,
+  // and each harmonic its sum less what they put there.
   std::array<std::array<Phasor, kHighestHarmonic>, 2> tone{};
 };
 

@@ -34,7 +34,9 @@ struct LiveReadings {
   std::optional<double> seriesCapacitanceF, seriesInductanceH;
   std::optional<double> qualityFactor;      // Q = |X| / R, where R > 0
   std::optional<double> dissipationFactor;  // D = R / |X|, where R >= 0 and X != 0
-  // The impedance was divided by the card's response; false without a table or outside its band.
+  // The impedance, and all that follows from it, was divided by the card's response; false
+  // without a table or outside its band. The channels' own readings never are: the table holds
+  // only their ratio.
   bool responseCorrected = false;
   bool steady = false;  // as a sweep's point
 };

@@ -231,16 +231,17 @@ TEST(Counter, NothingToCountInNoiseOrInTonesOfOneStrength) {
       ToneBlock({{300, VoltageUnits(0.6)}, {700, VoltageUnits(0.6)}, {1100, VoltageUnits(0.6)}}, {},
                 kNoiseMinus90DbfsUnits);
   EXPECT_FALSE(Read(threeTones, 500).frequencyHz);
-  EXPECT_FALSE(Read(ToneBlock({{8, VoltageUnits(1.9)}}, {}), 20).frequencyHz);  // one period
+  // 8 Hz: a block holds less than one and a half periods.
+  EXPECT_FALSE(Read(ToneBlock({{8, VoltageUnits(1.9)}}, {}), 20).frequencyHz);
 }
 
 // ------------------------------------------------------------------------- the distortion
 
 // Harmonics 2 at 1 % and 3 at 0.3 % read 1.044 % within 0.02 points; without them below 0.01 %,
 // where the channel's noise (-90 dBFS), which the RMS of all but the fundamental would count,
-// is 0.025 % of it.
+// is 0.02 % of it.
 TEST(Distortion, ReadsTheHarmonicsAndNotTheNoise) {
-  const Network resistor{"r", 10, 0, 0};  // 190 mA: both channels near 4200 units RMS
+  const Network resistor{"r", 10, 0, 0};  // 190 mA: 4,300 units RMS of current, 5,800 of voltage
   for (const double hz : {20.0, 21.3, 100.0, 123.4, 997.0, 1000.0, 3333.3, 7000.0}) {
     SCOPED_TRACE(hz);
     const auto distorted =

@@ -6,6 +6,10 @@
 #include "files/CsvText.h"
 #include "files/FileClaims.h"
 
+BlockLogger::~BlockLogger() {
+  Close();
+}
+
 std::optional<std::string> BlockLogger::Open(const std::string& path) {
   Close();
   path_ = path;

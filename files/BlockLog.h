@@ -30,6 +30,11 @@ struct BlockLogLine {
 
 class BlockLogger {
  public:
+  BlockLogger() = default;
+  ~BlockLogger();  // closes the file and gives up its claim
+  BlockLogger(const BlockLogger&) = delete;
+  BlockLogger& operator=(const BlockLogger&) = delete;
+
   // Creates `path` (or empties it) and writes the header; while open, the file is claimed
   // (files/FileClaims.h), and one another part claims is refused. Empty when done, otherwise
   // "PATH: reason" and the logger stays closed.

@@ -71,7 +71,7 @@ void BM_RecordingBlock(benchmark::State& state) {
     const auto sample = static_cast<std::int16_t>(Form1->Capture.Buffer[i]);
     std::memcpy(block.data() + 2 * i, &sample, 2);
   }
-  Form1->SweepRecording->Started({}, {});
+  Form1->SweepRecording->Started({}, {1000, 1.9}, {});
   for (auto _ : state) {
     std::int32_t size = kInputBytes;
     Form1->AudioIn1BufferFilled(block.data(), size);

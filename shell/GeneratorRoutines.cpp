@@ -22,6 +22,11 @@ String FrequencyLabelText(const String& hertz) {
   return tk7::Tr("frekvence [%1Hz]", {hertz});
 }
 
+PlayedTone GeneratorTone(const TForm1& form) {
+  return {static_cast<double>(form.Generator.Frequency),
+          ShownSourceVolts(form.Generator.Amplitude, form.Source.Correction)};
+}
+
 void HoldLowestFrequency(TForm1& form) {
   if (form.Generator.Frequency >= kLowestFrequency) return;
   form.Generator.Frequency = kLowestFrequency;

@@ -57,7 +57,7 @@ void StartSweep(TForm1& form, const TSweepValues& typed) {
   form.Generator.Frequency = form.Sweep.From;  // the slider and the panels follow at the first tick
   form.Timer1->SetEnabled(true);
   form.Timer1->SetInterval(form.Sweep.DelayMs);
-  form.SweepRecording->Started(RunOfSweep(form),
+  form.SweepRecording->Started(RunOfSweep(form), GeneratorTone(form),
                                {form.Voltmeter.Correction, form.Ammeter.Correction});
 }
 
@@ -81,7 +81,7 @@ void TForm1::Timer1Timer(TObject*) {
   // goes on ticking, and must not move a generator that no sweep drives.
   if (Sweep.Running != 1) return;
   SetGeneratorFrequency(NextSweepFrequency(Sweep));
-  SweepRecording->Stepped();
+  SweepRecording->Stepped(GeneratorTone(*this));
   if (SweepFinished(Sweep)) EndSweep(*this);
 }
 

@@ -173,8 +173,7 @@ class TForm1 : public TForm, public TGeneratorControl {
   // stopped delivering, so the meters read zero until its next block (MeterRoutines.cpp).
   void AudioDeviceError(TObject* Sender, const String& Text);
   void AudioIn1DeliveryStopped(TObject* Sender);
-  // A stream's device stopped working: the sweep's waiting steps and the logger are told.
-  void DeviceOutage(TObject* Sender);
+  void AudioOut1DeliveryStopped(TObject* Sender);
   // The sliders (GeneratorRoutines.cpp).
   void TrackBar1Change(TObject* Sender);
   void TrackBar2Change(TObject* Sender);

@@ -1,10 +1,10 @@
 // What drawing the instruments costs: a face, a pointer move, each panel painter, and one steady
 // idle pass (readings unchanged, so no face and no pointer is drawn) next to the bare
 // smoothing-and-sum kernel of one meter, measured in the same run; and what recording a sweep's
-// point from an input block adds, and what every other block costs while a sweep is recorded,
-// against the idle pass, and what committing a point to the experiment file adds. At the end the
-// medians are printed as multiples of the kernel's, and the point's and the block's as a part of
-// the idle pass.
+// point from an input block adds, what every other block costs while a sweep is recorded, what
+// the live readings of a block cost and what committing a point to the experiment file adds,
+// against the idle pass. At the end the medians are printed as multiples of the kernel's, and the
+// point's and the block's as a part of the idle pass.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -14,6 +14,7 @@
 #include "KernelReference.h"
 #include "PointCommit.h"
 #include "RatioReporter.h"
+#include "measure/LiveReadings.h"
 #include "measure/RunRecorder.h"
 #include "measure/RunStore.h"
 #include "shell/SweepRecording.h"
@@ -72,12 +73,26 @@ void BM_RecordingBlock(benchmark::State& state) {
     const auto sample = static_cast<std::int16_t>(Form1->Capture.Buffer[i]);
     std::memcpy(block.data() + 2 * i, &sample, 2);
   }
-  Form1->SweepRecording->Started({}, {});
+  Form1->SweepRecording->Started({}, {1000, 1.9}, {});
   for (auto _ : state) {
     std::int32_t size = kInputBytes;
     Form1->AudioIn1BufferFilled(block.data(), size);
   }
   Form1->SweepRecording->Ended();
+}
+
+// The live readings of the block the idle pass measures, once a block: with the generator at the
+// block's tone (1 kHz), and, where the counter must find the tone by its zero crossings, 1 %
+// away from it.
+void BM_LiveReadings(benchmark::State& state) {
+  FeedTone(*Form1);
+  const std::span<const std::int32_t> block(Form1->Capture.Buffer.data(), kInputBytes / 2);
+  const double generatorHz = static_cast<double>(state.range(0));
+  for (auto _ : state) {
+    const auto readings = ReadBlock(block, generatorHz);
+    if (!readings || !readings->frequencyHz) state.SkipWithError("no readings");
+    benchmark::DoNotOptimize(readings);
+  }
 }
 
 void BM_FaceDraw(benchmark::State& state) {
@@ -123,6 +138,16 @@ BENCHMARK(BM_SteadyIdlePass)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CommitPoint)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RecordPoint)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RecordingBlock)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LiveReadings)
+    ->Arg(1000)
+    ->Name("BM_LiveReadings")
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LiveReadings)
+    ->Arg(1010)
+    ->Name("BM_LiveReadingsOffTheTone")
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_FaceDraw)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PointerMove)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK_TEMPLATE(BM_Painter, &TForm1::PaintAmmeterPanel)
@@ -147,7 +172,8 @@ BENCHMARK_TEMPLATE(BM_Painter, &TForm1::PaintBottomStrip)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
-// The kernel's ratios, and then the point's share of an idle pass, whose goal is under 5 %.
+// The kernel's ratios, and then the point's and the live readings' shares of an idle pass, whose
+// goals are under 5 % and 10 %.
 class RenderReporter : public RatioReporter {
  public:
   using RatioReporter::RatioReporter;
@@ -162,6 +188,8 @@ class RenderReporter : public RatioReporter {
       const char* what;
     } parts[] = {{"BM_RecordPoint", "recording a point"},
                  {"BM_RecordingBlock", "a block while a sweep is recorded"},
+                 {"BM_LiveReadings", "the live readings of a block"},
+                 {"BM_LiveReadingsOffTheTone", "the live readings, the generator 1 % off the tone"},
                  {"BM_CommitPoint", "committing a point to the experiment file"}};
     std::printf("\n");
     for (const auto& part : parts) {

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "files/AtomicFile.h"
+#include "files/FileClaims.h"
 #include "measure/ResultColumns.h"
 
 namespace {
@@ -107,6 +109,9 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// How the file is named to exports and the logger that would write it.
+constexpr const char* kOwner = "the experiment";
+
 ExperimentError SystemError(ExperimentProblem problem, const std::string& path) {
   return {problem, FileErrorText(path)};
 }
@@ -195,44 +200,17 @@ std::unique_ptr<SqliteDatabase> OpenForWriting(const std::string& path) {
   return db;
 }
 
-// A new file of our own beside `path` under a short name no one else holds, made with the
-// permissions a new file gets (0666 less the umask). Empty when none can be made.
-std::string CreateBeside(const std::string& path) {
-  const std::string stem = FolderOf(path) + "/.tk7exp-" + std::to_string(::getpid()) + "-";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = stem + std::to_string(attempt);
-    FileDescriptor file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (file.IsOpen()) return temp;
-    if (errno != EEXIST) break;
+// Fills the new file at `temporary` through a connection of its own, closed before the file is
+// given its name; empty when done, else SQLite's reason.
+std::optional<std::string> Fill(const std::string& temporary,
+                                const std::function<void(SqliteDatabase& db)>& fill) {
+  try {
+    SqliteDatabase db(temporary, SqliteDatabase::Mode::ReadWrite);
+    fill(db);
+  } catch (const SqliteError& error) {
+    return std::string(error.what());
   }
-  return {};
-}
-
-void SyncFolder(const std::string& folder) {
-  FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.IsOpen()) ::fsync(dir.Get());
-}
-
-// Gives the finished temporary file the name `path` without replacing anything there.
-bool LinkInPlace(const std::string& temp, const std::string& path) {
-  if (::link(temp.c_str(), path.c_str()) == 0) {
-    ::unlink(temp.c_str());
-    return true;
-  }
-  // Folders that cannot hold a second name (FAT) are told apart from a name that is taken.
-  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return false;
-  struct stat status;
-  if (::lstat(path.c_str(), &status) == 0) {
-    errno = EEXIST;
-    return false;
-  }
-  return std::rename(temp.c_str(), path.c_str()) == 0;
-}
-
-void RemoveQuietly(const std::string& path) {
-  const int reason = errno;
-  ::unlink(path.c_str());
-  errno = reason;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -280,6 +258,7 @@ bool ExperimentFile::IsAt(const std::string& path) const {
 // a journal beside it. A reader still in it keeps it in WAL mode, which is just as good.
 ExperimentFile::~ExperimentFile() {
   if (!db_ || !Writable()) return;
+  ReleaseFile(path_, kOwner);
   statements_.reset();
   db_->SetBusyTimeout(0);
   sqlite3_exec(db_->Handle(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
@@ -317,6 +296,8 @@ ExperimentFile::Opened ExperimentFile::Open(const std::string& path, bool write)
     try {
       file->db_ = OpenForWriting(path);
       file->statements_ = std::make_unique<Statements>(*file->db_);
+      // Exports and the block logger leave the file alone while it is written here.
+      ClaimFile(path, kOwner);
     } catch (const SqliteError&) {
       // A folder that takes no journal, or a file system that refuses one: read it as it is.
       file->statements_.reset();
@@ -333,33 +314,27 @@ ExperimentFile::Opened ExperimentFile::Create(const std::string& path,
   struct stat status;
   if (::lstat(path.c_str(), &status) == 0)
     return {nullptr, ExperimentError{ExperimentProblem::Exists, path + ": the file exists"}};
-  const std::string temp = CreateBeside(path);
-  if (temp.empty()) return {nullptr, SystemError(ExperimentProblem::WriteFailed, path)};
-  try {
-    SqliteDatabase db(temp, SqliteDatabase::Mode::ReadWrite);
-    SqliteTransaction transaction(db);
-    db.Execute(Schema());
-    db.Prepare(
-          "INSERT INTO experiment (id, title, notes, created_ms, program_version) "
-          "VALUES (1, ?, ?, ?, ?)")
-        .Bind(1, header.title)
-        .Bind(2, header.notes)
-        .Bind(3, header.createdMs)
-        .Bind(4, header.programVersion)
-        .Run();
-    transaction.Commit();
-  } catch (const SqliteError& error) {
-    ::unlink(temp.c_str());
-    return {nullptr, WriteError(error, path)};
+  const auto failure = CreateFileWith(path, [&](const std::string& temporary) {
+    return Fill(temporary, [&](SqliteDatabase& db) {
+      SqliteTransaction transaction(db);
+      db.Execute(Schema());
+      db.Prepare(
+            "INSERT INTO experiment (id, title, notes, created_ms, program_version) "
+            "VALUES (1, ?, ?, ?, ?)")
+          .Bind(1, header.title)
+          .Bind(2, header.notes)
+          .Bind(3, header.createdMs)
+          .Bind(4, header.programVersion)
+          .Run();
+      transaction.Commit();
+    });
+  });
+  if (failure) {
+    const bool exists = ::lstat(path.c_str(), &status) == 0;
+    return {nullptr,
+            ExperimentError{exists ? ExperimentProblem::Exists : ExperimentProblem::WriteFailed,
+                            *failure}};
   }
-  if (!LinkInPlace(temp, path)) {
-    const ExperimentProblem problem =
-        errno == EEXIST ? ExperimentProblem::Exists : ExperimentProblem::WriteFailed;
-    const ExperimentError error = SystemError(problem, path);
-    RemoveQuietly(temp);
-    return {nullptr, error};
-  }
-  SyncFolder(FolderOf(path));
   return Open(path, true);
 }
 
@@ -548,35 +523,23 @@ std::optional<ExperimentError> ExperimentFile::Write(const std::function<void(Ch
 
 std::optional<ExperimentError> ExperimentFile::CopyTo(const std::string& target) {
   if (IsAt(target)) return std::nullopt;  // this very file holds it already
-  struct stat existing;
-  const bool targetExists = ::stat(target.c_str(), &existing) == 0;
-  if (targetExists && !S_ISREG(existing.st_mode))
-    return ExperimentError{ExperimentProblem::WriteFailed, target + ": not a regular file"};
   // A program that writes the target would go on writing a file no longer there.
-  if (targetExists && !LockForWriting(target).IsOpen())
+  struct stat existing;
+  if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+      !LockForWriting(target).IsOpen())
     return ExperimentError{ExperimentProblem::WriteFailed, target + ": another program writes it"};
-
-  const std::string temp = CreateBeside(target);
-  if (temp.empty()) return SystemError(ExperimentProblem::WriteFailed, target);
-  try {
-    SqliteDatabase copy(temp, SqliteDatabase::Mode::ReadWrite);
-    sqlite3_backup* backup = sqlite3_backup_init(copy.Handle(), "main", db_->Handle(), "main");
-    if (backup == nullptr) ThrowSqliteError(copy.Handle(), SQLITE_ERROR);
-    const int stepped = sqlite3_backup_step(backup, -1);
-    sqlite3_backup_finish(backup);
-    if (stepped != SQLITE_DONE) ThrowSqliteError(nullptr, stepped);
-    copy.Execute("PRAGMA journal_mode = DELETE");  // at rest, as every closed experiment
-  } catch (const SqliteError& error) {
-    ::unlink(temp.c_str());
-    return WriteError(error, target);
-  }
+  const auto failure = ReplaceFileWith(target, [&](const std::string& temporary) {
+    return Fill(temporary, [&](SqliteDatabase& copy) {
+      sqlite3_backup* backup = sqlite3_backup_init(copy.Handle(), "main", db_->Handle(), "main");
+      if (backup == nullptr) ThrowSqliteError(copy.Handle(), SQLITE_ERROR);
+      const int stepped = sqlite3_backup_step(backup, -1);
+      sqlite3_backup_finish(backup);
+      if (stepped != SQLITE_DONE) ThrowSqliteError(nullptr, stepped);
+      copy.Execute("PRAGMA journal_mode = DELETE");  // at rest, as every closed experiment
+    });
+  });
+  if (failure) return ExperimentError{ExperimentProblem::WriteFailed, *failure};
   // The journal of a file that was at the target would be read into the copy.
   for (const char* sidecar : {"-wal", "-shm"}) ::unlink((target + sidecar).c_str());
-  if (std::rename(temp.c_str(), target.c_str()) != 0) {
-    const ExperimentError error = SystemError(ExperimentProblem::WriteFailed, target);
-    RemoveQuietly(temp);
-    return error;
-  }
-  SyncFolder(FolderOf(target));
   return std::nullopt;
 }

@@ -16,18 +16,20 @@ class BenchClock {
   // `monotonicS` gives seconds on a clock that keeps running while the devices do not.
   BenchClock(int inputFrameRate, std::function<double()> monotonicS);
 
-  // A block of `frames` frames has arrived.
+  // A block of `frames` frames has arrived: an outage before it, which the monotonic clock
+  // shows, is taken on for good.
   void BlockArrived(std::int64_t frames);
-  // Takes on an outage that the monotonic clock shows by now.
-  void CatchUp();
 
   double SecondsOf(std::int64_t frames) const { return static_cast<double>(frames) / frameRate_; }
   // Seconds of the input frames that have arrived.
   double InputS() const { return SecondsOf(inputFrames_); }
-  // The input's seconds with the outages they missed.
-  double NowS() const { return InputS() + missedS_; }
+  // The input's seconds with the outages they missed, and with the one going on now, if the
+  // input has been silent for longer than a block takes to arrive.
+  double NowS() const;
 
  private:
+  double BehindS() const;  // how far the monotonic clock has run ahead of the bench's
+
   const int frameRate_;
   std::function<double()> monotonicS_;
   std::int64_t inputFrames_ = 0;

@@ -14,15 +14,21 @@ bool SameTone(const PlayedTone& a, const PlayedTone& b) {
 SweepWatch::SweepWatch(const BenchClock& clock, int inputBlockFrames, PointSink sink)
     : clock_(clock), blockFrames_(inputBlockFrames), sink_(std::move(sink)) {}
 
-void SweepWatch::Start(int run, const PointCalibration& calibration) {
+void SweepWatch::Start(int run, const PlayedTone& tone, const PointCalibration& calibration) {
   Stopped();
   runs_.push_back({run, calibration, clock_.NowS(), {}});
   running_ = run;
-  announcedRun_ = run;
+  Announce(run, tone);
 }
 
-void SweepWatch::Stepped() {
-  if (running_ != 0) announcedRun_ = running_;
+void SweepWatch::Stepped(const PlayedTone& tone) {
+  if (running_ != 0) Announce(running_, tone);
+}
+
+void SweepWatch::Announce(int run, const PlayedTone& tone) {
+  if (announcedRun_ != 0) TellGap(announcedRun_, announcedTone_, PointGap::DeviceLost);
+  announcedRun_ = run;
+  announcedTone_ = tone;
 }
 
 void SweepWatch::Stopped() {
@@ -36,6 +42,10 @@ void SweepWatch::Outage() {
   inputOut_ = true;
   recorderStepOpen_ = false;
   Tell(recorder_.GiveUp(PointGap::DeviceLost));
+  for (Change& change : changes_) {
+    TellGap(change, PointGap::DeviceLost);
+    change.run = 0;
+  }
   ForgetDoneRuns();
 }
 
@@ -128,7 +138,10 @@ void SweepWatch::GiveUpStopped() {
         TellGap(change, PointGap::NotSteady);
         change.run = 0;
       }
-    if (announcedRun_ == run.id) announcedRun_ = 0;
+    if (announcedRun_ == run.id) {
+      TellGap(run.id, announcedTone_, PointGap::NotSteady);
+      announcedRun_ = 0;
+    }
   }
 }
 
@@ -143,10 +156,13 @@ void SweepWatch::Tell(const std::vector<RunRecorder::Outcome>& outcomes) {
 }
 
 void SweepWatch::TellGap(const Change& change, PointGap reason) {
-  const Run* run = FindRun(change.run);
+  TellGap(change.run, change.tone, reason);
+}
+
+void SweepWatch::TellGap(int id, const PlayedTone& tone, PointGap reason) {
+  const Run* run = FindRun(id);
   if (run == nullptr) return;
-  sink_(run->id, GapPoint(clock_.NowS() - run->startS, change.tone.frequencyHz, change.tone.sourceV,
-                          reason));
+  sink_(run->id, GapPoint(clock_.NowS() - run->startS, tone.frequencyHz, tone.sourceV, reason));
 }
 
 const SweepWatch::Run* SweepWatch::FindRun(int id) const {

@@ -64,16 +64,17 @@ class SweepWatch {
   // `clock` is the bench's, which the caller moves on by each block before handing it here.
   SweepWatch(const BenchClock& clock, int inputBlockFrames, PointSink sink);
 
-  // A sweep of `run` starts: the next buffer filled carries its start frequency. A run stopped
-  // before still gets the point its last step waits for.
-  void Start(int run, const PointCalibration& calibration = {});
-  // The sweep stepped: the next buffer filled carries the new frequency.
-  void Stepped();
+  // A sweep of `run` starts: the next buffer filled carries its start frequency, `tone`. A run
+  // stopped before still gets the point its last step waits for.
+  void Start(int run, const PlayedTone& tone, const PointCalibration& calibration = {});
+  // The sweep stepped to `tone`: the next buffer filled carries it. A step no buffer carried
+  // before the next one (the output was gone) goes as a gap.
+  void Stepped(const PlayedTone& tone);
   // The sweep ended or was stopped. The generator goes on playing the last step, which still
   // gets its point, for kLastPointPatienceS at most.
   void Stopped();
-  // A device stopped working: the steps waiting cannot get their blocks, and go as gaps, and so
-  // do those heard until the input brings a block again.
+  // A device stopped working: the steps waiting for their blocks or to be heard go as gaps, and
+  // so do those heard until the input brings a block again.
   void Outage();
 
   void Filled(const FilledBuffer& buffer);
@@ -113,6 +114,8 @@ class SweepWatch {
   void GiveUpStopped();
   void Tell(const std::vector<RunRecorder::Outcome>& outcomes);
   void TellGap(const Change& change, PointGap reason);
+  void TellGap(int run, const PlayedTone& tone, PointGap reason);
+  void Announce(int run, const PlayedTone& tone);
   const Run* FindRun(int id) const;
   void ForgetDoneRuns();
 
@@ -122,9 +125,10 @@ class SweepWatch {
   bool inputOut_ = false;  // no block since a device stopped working
 
   RunRecorder recorder_;
-  std::vector<Run> runs_;  // the running sweep last, and stopped ones whose steps still wait
-  int running_ = 0;        // the run whose sweep runs; 0 when none
-  int announcedRun_ = 0;   // the run whose step the next buffer filled carries; 0: none
+  std::vector<Run> runs_;       // the running sweep last, and stopped ones whose steps still wait
+  int running_ = 0;             // the run whose sweep runs; 0 when none
+  int announcedRun_ = 0;        // the run whose step the next buffer filled carries; 0: none
+  PlayedTone announcedTone_{};  // that step's tone
   bool recorderStepOpen_ = false;  // the recorder's last step is the tone playing, end unknown
 
   std::optional<std::int64_t> lastNumber_;

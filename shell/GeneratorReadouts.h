@@ -2,6 +2,7 @@
 // sliders, the sweep and the sweep panel's view command alike.
 #pragma once
 
+#include "measure/SweepWatch.h"
 #include "vcl/SysUtils.h"
 
 class TForm1;
@@ -16,6 +17,9 @@ String FrequencyLabelText(const String& hertz);
 
 // The sweep panel's button as the sweep stands: "start", or "stop" while it runs.
 void ShowSweepButton(TForm1& form);
+
+// The tone the generator is set to, its voltage as the source voltmeter shows it.
+PlayedTone GeneratorTone(const TForm1& form);
 
 // A frequency below the generator's lowest is raised to it, and the slider follows.
 void HoldLowestFrequency(TForm1& form);

@@ -22,6 +22,11 @@ String FrequencyLabelText(const String& hertz) {
   return tk7::Tr("frekvence [%1Hz]", {hertz});
 }
 
+PlayedTone GeneratorTone(const TForm1& form) {
+  return {static_cast<double>(form.Generator.Frequency),
+          ShownSourceVolts(form.Generator.Amplitude, form.Source.Correction)};
+}
+
 void HoldLowestFrequency(TForm1& form) {
   if (form.Generator.Frequency >= kLowestFrequency) return;
   form.Generator.Frequency = kLowestFrequency;
@@ -56,6 +61,27 @@ void TForm1::TrackBar1Change(TObject*) {
 
 void TForm1::TrackBar2Change(TObject*) {
   Generator.Frequency = TrackBar2->Position();
+  HoldLowestFrequency(*this);
+  ShowGeneratorFrequency(*this);
+}
+
+std::int32_t TForm1::AmplitudeStep() const {
+  return TrackBar1->Position();
+}
+
+void TForm1::SetAmplitudeStep(std::int32_t step) {
+  TrackBar1->SetPosition(step);
+}
+
+std::int32_t TForm1::GeneratorFrequency() const {
+  return Generator.Frequency;
+}
+
+// As a sweep's step: the slider stops at its end, and when that moves it, its handler takes over
+// the value it shows.
+void TForm1::SetGeneratorFrequency(std::int32_t hertz) {
+  Generator.Frequency = hertz;
+  TrackBar2->SetPosition(Generator.Frequency);
   HoldLowestFrequency(*this);
   ShowGeneratorFrequency(*this);
 }

@@ -2,6 +2,7 @@
 // comes, and the two meter passes, each writing its reading's text into its digital display.
 #include "audio/AudioIO.h"
 #include "shell/BlockLogging.h"
+#include "shell/GeneratorReadouts.h"
 #include "shell/SweepRecording.h"
 #include "shell/Unit1.h"
 
@@ -16,9 +17,7 @@ TBlockReadings ShownReadings(const TForm1& form) {
 
 // The tone the output device had last played, as the source voltmeter shows it.
 PlayedTone LastPlayedTone(const TForm1& form) {
-  return form.SweepRecording->Watch().Played().value_or(
-      PlayedTone{static_cast<double>(form.Generator.Frequency),
-                 ShownSourceVolts(form.Generator.Amplitude, form.Source.Correction)});
+  return form.SweepRecording->Watch().Played().value_or(GeneratorTone(form));
 }
 
 }  // namespace
@@ -49,15 +48,15 @@ void TForm1::MeasureCurrent() {
 
 // The last block is no longer what the unit measures. A notice that comes after the input works
 // again (the error box before it stayed up meanwhile) leaves the block that came since alone.
-void TForm1::AudioIn1DeliveryStopped(TObject* Sender) {
+// The sweep's steps waiting for their blocks go as gaps, and the log marks where its blocks stop.
+void TForm1::AudioIn1DeliveryStopped(TObject*) {
   if (!AudioIn1->Faulted()) return;
   ClearBlock(Capture);
-  DeviceOutage(Sender);
-}
-
-void TForm1::DeviceOutage(TObject* Sender) {
-  if (auto* stream = dynamic_cast<TAudioIO*>(Sender); stream == nullptr || !stream->Faulted())
-    return;
   SweepRecording->Outage();
   BlockLogging->Outage();
+}
+
+// The output's tones queued or playing are lost: the sweep's steps waiting go as gaps.
+void TForm1::AudioOut1DeliveryStopped(TObject*) {
+  if (AudioOut1->Faulted()) SweepRecording->Outage();
 }

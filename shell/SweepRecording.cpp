@@ -8,17 +8,18 @@ TSweepRecording::TSweepRecording(RunStore& runs, const BenchClock& clock, int in
         Take(tag, std::move(point));
       }) {}
 
-void TSweepRecording::Started(SweepRun run, const PointCalibration& calibration) {
+void TSweepRecording::Started(SweepRun run, const PlayedTone& tone,
+                              const PointCalibration& calibration) {
   Ended();
   std::erase_if(sweeps_, [this](const auto& sweep) { return !watch_.Tracks(sweep.first); });
   run.startedMs = WallClockMs();
   running_ = ++lastTag_;
   sweeps_[running_] = {std::move(run)};
-  watch_.Start(running_, calibration);
+  watch_.Start(running_, tone, calibration);
 }
 
-void TSweepRecording::Stepped() {
-  watch_.Stepped();
+void TSweepRecording::Stepped(const PlayedTone& tone) {
+  watch_.Stepped(tone);
 }
 
 void TSweepRecording::Ended() {

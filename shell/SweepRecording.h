@@ -24,9 +24,9 @@ class TSweepRecording {
  public:
   TSweepRecording(RunStore& runs, const BenchClock& clock, int inputBlockFrames);
 
-  // A sweep starts as `run` describes it (name, note, setup; no points).
-  void Started(SweepRun run, const PointCalibration& calibration);
-  void Stepped();
+  // A sweep starts as `run` describes it (name, note, setup; no points), at `tone`.
+  void Started(SweepRun run, const PlayedTone& tone, const PointCalibration& calibration);
+  void Stepped(const PlayedTone& tone);
   // The sweep ended or was stopped: its run ends now, with the points it has.
   void Ended();
   void Filled(const FilledBuffer& buffer);

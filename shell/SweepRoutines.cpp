@@ -57,7 +57,7 @@ void StartSweep(TForm1& form, const TSweepValues& typed) {
   form.Generator.Frequency = form.Sweep.From;  // the slider and the panels follow at the first tick
   form.Timer1->SetEnabled(true);
   form.Timer1->SetInterval(form.Sweep.DelayMs);
-  form.SweepRecording->Started(RunOfSweep(form),
+  form.SweepRecording->Started(RunOfSweep(form), GeneratorTone(form),
                                {form.Voltmeter.Correction, form.Ammeter.Correction});
 }
 
@@ -80,12 +80,8 @@ void TForm1::Timer1Timer(TObject*) {
   // The timer runs from load until start-up stops it; when a failed mixer cut start-up short it
   // goes on ticking, and must not move a generator that no sweep drives.
   if (Sweep.Running != 1) return;
-  Generator.Frequency = NextSweepFrequency(Sweep);
-  // The slider stops at 999; when that moves it, its handler takes over the clamped value.
-  TrackBar2->SetPosition(Generator.Frequency);
-  HoldLowestFrequency(*this);
-  ShowGeneratorFrequency(*this);
-  SweepRecording->Stepped();
+  SetGeneratorFrequency(NextSweepFrequency(Sweep));
+  SweepRecording->Stepped(GeneratorTone(*this));
   if (SweepFinished(Sweep)) EndSweep(*this);
 }
 

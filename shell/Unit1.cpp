@@ -264,7 +264,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   AudioIn1->OnDeviceError = [this](TObject* s, const String& text) { AudioDeviceError(s, text); };
   AudioOut1->OnDeviceError = AudioIn1->OnDeviceError;
   AudioIn1->OnDeliveryStopped = [this](TObject* s) { AudioIn1DeliveryStopped(s); };
-  AudioOut1->OnDeliveryStopped = [this](TObject* s) { DeviceOutage(s); };
+  AudioOut1->OnDeliveryStopped = [this](TObject* s) { AudioOut1DeliveryStopped(s); };
   TrackBar1->OnChange = [this](TObject* s) { TrackBar1Change(s); };
   TrackBar2->OnChange = [this](TObject* s) { TrackBar2Change(s); };
   Button203->OnClick = [this](TObject* s) { Button203Click(s); };

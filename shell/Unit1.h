@@ -11,6 +11,7 @@
 
 #include "measure/BenchClock.h"
 #include "measure/RunStore.h"
+#include "shell/GeneratorControl.h"
 #include "shell/Instruments.h"
 #include "vcl/Vcl.h"
 
@@ -28,7 +29,7 @@ class TOpenDialog;
 class TSaveDialog;
 struct TCorrections;
 
-class TForm1 : public TForm {
+class TForm1 : public TForm, public TGeneratorControl {
  public:
   explicit TForm1(TComponent* AOwner);
   ~TForm1() override;
@@ -185,11 +186,15 @@ class TForm1 : public TForm {
   // stopped delivering, so the meters read zero until its next block (MeterRoutines.cpp).
   void AudioDeviceError(TObject* Sender, const String& Text);
   void AudioIn1DeliveryStopped(TObject* Sender);
-  // A stream's device stopped working: the sweep's waiting steps and the logger are told.
-  void DeviceOutage(TObject* Sender);
+  void AudioOut1DeliveryStopped(TObject* Sender);
   // The sliders (GeneratorRoutines.cpp).
   void TrackBar1Change(TObject* Sender);
   void TrackBar2Change(TObject* Sender);
+  // The generator as dialogs set it, through the sliders (GeneratorRoutines.cpp).
+  std::int32_t AmplitudeStep() const override;
+  void SetAmplitudeStep(std::int32_t step) override;
+  std::int32_t GeneratorFrequency() const override;
+  void SetGeneratorFrequency(std::int32_t hertz) override;
   // The automatic generator: its view command (ViewCommands.cpp, beside the frequency view it
   // extends), its buttons and its timer (SweepRoutines.cpp).
   void automat1Click(TObject* Sender);

@@ -18,6 +18,7 @@
 #include "ChildProcess.h"
 #include "ExperimentSamples.h"
 #include "TempFolder.h"
+#include "files/BlockLog.h"
 #include "files/ExperimentFile.h"
 #include "files/ExperimentSync.h"
 #include "files/ResultsCsv.h"
@@ -302,6 +303,60 @@ TEST_F(ExperimentFiles, ACopyIsWholeAndReplacesItsTargetInOneStep) {
   ASSERT_TRUE(busy);
   EXPECT_NE(busy->detail.find("another program"), std::string::npos) << busy->detail;
   EXPECT_EQ(ReadBytes(copy), before);
+}
+
+// "Save as" writes where an export may and nowhere else: behind a link, into each name of a file,
+// never over a FIFO, a folder or the block log's file, and without a temporary file left behind.
+TEST_F(ExperimentFiles, ACopyGoesOnlyWhereAnExportMay) {
+  auto opened = ExperimentFile::Open(MakeExperiment("lab.tk7exp", 1, 4), true);
+  ASSERT_TRUE(opened.file);
+  BlockLogger logger;
+  struct Case {
+    const char* what;
+    std::string target;
+    std::function<void(const std::string&)> before;
+    const char* refusal;  // nullptr: written
+    std::string written;  // the file that must hold the copy
+  };
+  const Case cases[] = {
+      {"a FIFO", PathOf("fifo"), [](const std::string& p) { ::mkfifo(p.c_str(), 0666); },
+       "not a regular file", ""},
+      {"a folder", PathOf("folder"), [](const std::string& p) { fs::create_directory(p); },
+       "Is a directory", ""},
+      {"the block log's file", PathOf("log.csv"),
+       [&](const std::string& p) { ASSERT_FALSE(logger.Open(p)); }, "in use as the block log", ""},
+      {"a link to a file", PathOf("link.tk7exp"),
+       [&](const std::string& p) {
+         WriteBytes(PathOf("linked.tk7exp"), "old");
+         fs::create_symlink("linked.tk7exp", p);
+       },
+       nullptr, PathOf("linked.tk7exp")},
+      {"a file of two names", PathOf("one.tk7exp"),
+       [&](const std::string& p) {
+         WriteBytes(p, "old");
+         fs::create_hard_link(p, PathOf("two.tk7exp"));
+       },
+       nullptr, PathOf("two.tk7exp")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before(c.target);
+    const auto kind = fs::symlink_status(c.target).type();
+    const auto error = opened.file->CopyTo(c.target);
+    if (c.refusal) {
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->detail.rfind(c.target + ": ", 0), 0u) << error->detail;
+      EXPECT_NE(error->detail.find(c.refusal), std::string::npos) << error->detail;
+    } else {
+      ASSERT_FALSE(error) << error->detail;
+      EXPECT_EQ(ContentsOf(c.written).runs.size(), 1u);
+      EXPECT_EQ(IntegrityOf(c.written), "ok");
+    }
+    EXPECT_EQ(fs::symlink_status(c.target).type(), kind);  // a link stays a link, a FIFO a FIFO
+  }
+  EXPECT_TRUE(fs::equivalent(PathOf("one.tk7exp"), PathOf("two.tk7exp")));
+  for (const std::string& name : NamesIn(folder_.Path()))
+    EXPECT_EQ(name.find(".tk7bench-"), std::string::npos) << name;
 }
 
 TEST_F(ExperimentFiles, ANewExperimentNeverReplacesAFile) {

@@ -327,6 +327,8 @@ TEST_F(EveryWindow, TheMenusChoiceAppliesAtOnceEverywhereAndIsStored) {
 
   ClickMenu("etina1");
   EXPECT_EQ(Application->Settings().ReadString(SettingsKey::General::Language, ""), "cs");
+  // The sweep stopped above left a run of its own, which the results window selected.
+  Form1->ResultsWindow()->SelectRun(0);
   const std::vector<ShownText> again = ShownTexts();
   ASSERT_EQ(again.size(), designed.size());
   for (std::size_t i = 0; i < designed.size(); ++i) {

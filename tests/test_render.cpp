@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 #include "render/Dials.h"
 #include "render/Faces.h"
+#include "render/Ranging.h"
 #include "render/Tint.h"
 #include "shell/Unit1.h"
 
@@ -624,6 +625,33 @@ struct RangeCase {
   std::int32_t pointerX;
   const char* unit;  // ammeter only
 };
+
+// Range finding and pointer positions are the range tables' arithmetic alone: a range from the
+// full scale of the one below (included) to its own (excluded), the top one open upwards, and the
+// position rounded half to even.
+TEST(Ranging, RangesAndPointerPositionsFromTheTablesAlone) {
+  struct Case {
+    std::span<const TRange> ranges;
+    double reading;
+    std::size_t range;
+    std::int32_t pointerX;
+  };
+  const Case cases[] = {
+      {kCurrentRanges, 0, 0, 50},       {kCurrentRanges, 0.75, 0, 102},  // 102.5 to even
+      {kCurrentRanges, 9.99, 0, 749},   {kCurrentRanges, 10, 1, 283},
+      {kCurrentRanges, 29.99, 1, 750},  {kCurrentRanges, 30, 2, 120},
+      {kCurrentRanges, 1000, 4, 283},   {kCurrentRanges, 40000, 6, 984},  // off the scale
+      {kVoltageRanges, 299.99, 0, 750}, {kVoltageRanges, 300, 1, 233},
+      {kVoltageRanges, 999, 1, 751},    {kVoltageRanges, 1000, 2, 283},
+      {kVoltageRanges, 10000, 4, 283},  {kVoltageRanges, 1e9, 4, 23343350},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reading);
+    const std::size_t range = RangeOf(c.ranges, c.reading);
+    EXPECT_EQ(range, c.range);
+    EXPECT_EQ(PointerPosition(c.ranges[range], c.reading), c.pointerX);
+  }
+}
 
 TEST_F(RenderTest, AmmeterFindsRangePointerAndUnit) {
   // Bounds are closed below and open above; positions round half to even.

@@ -123,6 +123,31 @@ class ResultsWindow : public ::testing::Test {
   std::vector<String> asked_;
 };
 
+// The results' numbers as the table, the read-out and the fitted network write them: an SI prefix
+// chosen for the value as it is shown, after rounding.
+TEST(ResultsText, NumbersAreWrittenWithThePrefixOfTheRoundedValue) {
+  const std::pair<double, const char*> ohms[] = {
+      {100, "100 Ω"},        {999.4, "999 Ω"},    {999.96, "1.00 kΩ"}, {1600, "1.60 kΩ"},
+      {0.0999996, "100 mΩ"}, {999996, "1.00 MΩ"}, {0, "0.00 Ω"},       {-159.15, "-159 Ω"},
+  };
+  for (const auto& [value, text] : ohms) EXPECT_EQ(FormatEngineering(value, "Ω"), text) << value;
+  EXPECT_EQ(FormatEngineering(10e-6, "F"), "10.0 µF");
+  EXPECT_EQ(FormatEngineering(9.9996e-6, "F"), "10.0 µF");
+  const std::pair<double, const char*> hertz[] = {{100, "100"}, {503.33, "503.3"}, {99.96, "100"}};
+  for (const auto& [value, text] : hertz) EXPECT_EQ(FormatHertz(value), text) << value;
+
+  ResultPoint point;
+  point.frequencyHz = 100;
+  point.impedanceOhm = 9.99996;  // four significant digits: 10.00, not 10.000
+  point.voltageV = 1.9;
+  EXPECT_EQ(PointTableRow(point)[5], "10.00");
+  EXPECT_EQ(PointTableRow(point).back(), "");
+  const std::vector<String> gap = PointTableRow(GapPoint(4.5, 400, 1.9, PointGap::DeviceLost));
+  EXPECT_EQ(gap[1], "400.0");
+  EXPECT_EQ(gap[3], "");  // no voltage
+  EXPECT_EQ(gap.back(), "výpadek zařízení");
+}
+
 TEST_F(ResultsWindow, DrawsEachRunInItsColourWhereItsValuesPutIt) {
   const TScreenshot shot = form_->Screenshot();
   ASSERT_TRUE(form_->SaveScreenshot("results-window.png"));  // to look at

@@ -402,7 +402,7 @@ class Watch : public ::testing::Test {
 // the new stream's first buffer carries it, and it gets its point once that one has played.
 TEST_F(Watch, AStreamOpenedAgainCarriesTheWaitingStepOnItsFirstBuffer) {
   for (int i = 0; i < 6; ++i) Fill(100);
-  watch_.Start(1);
+  watch_.Start(1, {300, 1.9});
   Fill(300);  // buffer 6 carries the start frequency
   Block(100);
   Reopen();
@@ -424,7 +424,7 @@ TEST_F(Watch, AStreamOpenedAgainCarriesTheWaitingStepOnItsFirstBuffer) {
 // A stopped sweep whose last step never gets a steady block gives it up as a gap once the input
 // has run on for a while.
 TEST_F(Watch, AStoppedSweepWaitsForItsLastPointOnlySoLong) {
-  watch_.Start(1);
+  watch_.Start(1, {300, 1.9});
   for (int i = 0; i < 6; ++i) Fill(300);
   watch_.Stopped();
   int blocks = 0;
@@ -443,7 +443,7 @@ TEST_F(Watch, AStoppedSweepWaitsForItsLastPointOnlySoLong) {
 TEST_F(Watch, AStoppedRunsPendingPointLandsInItWhenTheNextSweepStartsAtOnce) {
   for (int cycle = 1; cycle <= 12; ++cycle) {
     const double hertz = 100.0 + 20 * cycle;
-    watch_.Start(cycle);
+    watch_.Start(cycle, {hertz, 1.9});
     Fill(hertz);
     watch_.Stopped();  // at once: the start frequency still waits to be heard
   }
@@ -464,33 +464,38 @@ TEST_F(Watch, AStoppedRunsPendingPointLandsInItWhenTheNextSweepStartsAtOnce) {
 // every step heard while no block comes, and points after the input is back are stamped with the
 // time that passed, the outage included.
 TEST_F(Watch, AnOutageLeavesGapsAndTheTimeAfterItIsTrue) {
-  watch_.Start(1);
+  watch_.Start(1, {200, 1.9});
   for (int i = 0; i < 8; ++i) {
     Fill(200);
     Block(200);
   }
   ASSERT_EQ(told_[1].size(), 1u);  // the start frequency's point
   const double beforeS = told_[1][0].timeS;
-  watch_.Stepped();
+  watch_.Stepped({300, 1.9});
   for (int i = 0; i < kRing + 1; ++i) Fill(300);  // 300 Hz has been heard and waits for its block
   ASSERT_TRUE(watch_.Recorder().Pending());
   watch_.Outage();
   ASSERT_EQ(told_[1].size(), 2u);
   EXPECT_EQ(told_[1][1].gap, PointGap::DeviceLost);
   EXPECT_EQ(told_[1][1].frequencyHz, 300);
-  watch_.Stepped();
+  watch_.Stepped({400, 1.9});
   for (int i = 0; i < kRing + 1; ++i) Fill(400);  // heard while the input is out
   ASSERT_EQ(told_[1].size(), 3u);
   EXPECT_EQ(told_[1][2].gap, PointGap::DeviceLost);
   monotonicS_ += 3.4;  // the input is out for 3.4 s
-  watch_.Stepped();
+  watch_.Stepped({450, 1.9});
+  watch_.Stepped({500, 1.9});  // 450 Hz was never played: the output was gone too
+  ASSERT_EQ(told_[1].size(), 4u);
+  EXPECT_EQ(told_[1][3].gap, PointGap::DeviceLost);
+  EXPECT_EQ(told_[1][3].frequencyHz, 450);
+  EXPECT_NEAR(told_[1][3].timeS - beforeS, 3.4, 8 * kBlockFrames / kInputFrameRate);
   Fill(500);
   for (int i = 0; i < 8; ++i) {
     Fill(500);
     Block(500);
   }
-  ASSERT_EQ(told_[1].size(), 4u);
-  const ResultPoint& after = told_[1][3];
+  ASSERT_EQ(told_[1].size(), 5u);
+  const ResultPoint& after = told_[1][4];
   EXPECT_TRUE(after.Measured());
   EXPECT_EQ(after.frequencyHz, 500);
   // Eight blocks before, the outage and a few blocks after: the time runs on by all of it.

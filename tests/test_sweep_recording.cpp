@@ -216,6 +216,90 @@ TEST_F(SweepRecording, TheSliderMovedDuringAStepEndsItsWindow) {
             Results().Watch().Recorder().MissedSteps());
 }
 
+// ------------------------------------------------------------------------- outages
+
+// The card goes away 2.5 s into a sweep of a step a second and comes back 3.4 s later, before
+// the sweep ends by its own steps: the run is in the window with a row for every step in order,
+// points before and after the outage and gaps of a lost device for the steps it swallowed, each
+// timed by the bench's clock, which the outage does not shorten; the block log marks the outage
+// with a line of its own and times its lines alike.
+TEST_F(SweepRecording, ADeviceLostMidSweepLeavesGapRowsAndTrueTimes) {
+  const auto log = PathOf("outage.csv");
+  RunFor(1.0);
+  ASSERT_FALSE(Form1->BlockLogging->Start(log.string()));
+  const double logStartS = nowS_;
+  StartSweep(100, 700, 100, 1);
+  RunFor(2.5);
+  LoseDevices();
+  RunFor(3.4);
+  BringDevicesBack();
+  RunFor(4.0);
+  EXPECT_EQ(Form1->Button203->Caption(), "start");
+  EXPECT_FALSE(Results().Watch().Recording());
+
+  ASSERT_EQ(Window().RunCount(), 1);
+  const SweepRun& run = LastRun();
+  ASSERT_EQ(run.points.size(), 7u);
+  for (std::size_t i = 0; i < run.points.size(); ++i) {
+    const ResultPoint& point = run.points[i];
+    SCOPED_TRACE(point.frequencyHz);
+    EXPECT_EQ(point.frequencyHz, 100 + 100 * static_cast<double>(i));
+    // Each row comes after its step began and before the next step's row could: the steps after
+    // the outage are not stamped 3.4 s early.
+    EXPECT_GE(point.timeS, static_cast<double>(i));
+    EXPECT_LT(point.timeS, static_cast<double>(i) + 2.0);
+    const bool swallowed = i >= 2 && i <= 4;  // 300 Hz was waiting to be heard when it began
+    const bool clear = i == 0 || i == 1 || i == 6;
+    if (swallowed) {
+      EXPECT_EQ(point.gap, PointGap::DeviceLost);
+    } else if (clear) {
+      EXPECT_TRUE(point.Measured());
+    }
+  }
+
+  ASSERT_FALSE(Form1->BlockLogging->Stop());
+  const auto lines = Split(ReadFile(log), "\r\n");
+  ASSERT_GE(lines.size(), 4u);
+  int outageLines = 0;
+  double lastS = 0;
+  for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+    const auto fields = Split(lines[i], ",");
+    ASSERT_EQ(fields.size(), 6u) << lines[i];
+    const double timeS = std::stod(fields[0]);
+    EXPECT_GE(timeS, lastS) << lines[i];
+    lastS = timeS;
+    if (fields[5] == "device lost") {
+      ++outageLines;
+      EXPECT_NEAR(timeS, 3.5 - logStartS, 0.3);  // when the card went away
+      EXPECT_EQ(fields[3], "");
+    }
+  }
+  EXPECT_EQ(outageLines, 1);
+  EXPECT_NEAR(lastS, nowS_ - logStartS, 0.5);  // the log's time ran on through the outage
+}
+
+// Stopping and starting again at once, a dozen times: each stopped run keeps its pending point
+// (or its gap), in its own run, however soon the next sweep starts.
+TEST_F(SweepRecording, QuickStopStartCyclesKeepEveryPendingPoint) {
+  RunFor(1.0);
+  for (int cycle = 0; cycle < 12; ++cycle) {
+    StartSweep(200 + 20 * cycle, 900, 10, 1);
+    RunFor(0.3);
+    Form1->Button203->Click();  // stop
+    RunFor(0.2);
+  }
+  RunFor(5.0);
+  EXPECT_FALSE(Results().Watch().Recording());
+  ASSERT_EQ(Window().RunCount(), 12);
+  for (int cycle = 0; cycle < 12; ++cycle) {
+    SCOPED_TRACE(cycle);
+    const SweepRun& run = Window().Run(cycle);
+    ASSERT_EQ(run.points.size(), 1u);
+    EXPECT_EQ(run.points[0].frequencyHz, 200 + 20 * cycle);
+  }
+  EXPECT_TRUE(Window().Run(11).points[0].Measured());  // the last tone played on: measured
+}
+
 // ------------------------------------------------------------------------- odd devices and runs
 
 // A resistance so large that no current flows: the points keep their voltages, |Z|, the phase,

@@ -64,6 +64,8 @@ install(FILES ${TK7_QM_FILES}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tk7bench/translations COMPONENT program)
 install(FILES packaging/tk7bench.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT program)
+install(FILES packaging/tk7bench-experiment.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME tk7bench.xml COMPONENT program)
 install(FILES packaging/tk7bench.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT program)
 install(FILES ${packaging_out}/${TK7_APPSTREAM_ID}.metainfo.xml

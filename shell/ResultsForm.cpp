@@ -240,24 +240,11 @@ const SweepRun& TResultsForm::Run(int index) const {
 }
 
 String TResultsForm::RunName(int index) const {
-  return NameOf(EntryOf(shown_.at(index)));
+  return RunDisplayName(EntryOf(shown_.at(index)));
 }
 
 bool TResultsForm::IsReference(int index) const {
   return EntryOf(shown_.at(index)).reference;
-}
-
-// A reference run is named as in its experiment, with that experiment's name after it.
-String TResultsForm::NameOf(const RunStore::Entry& entry) {
-  String name = entry.run.name;
-  if (name.empty())
-    name = tk7::Tr("Běh %1", {IntToStr(entry.reference ? entry.originId : entry.id)});
-  if (!entry.reference) return name;
-  const auto slash = entry.origin.rfind('/');
-  String experiment = entry.origin.substr(slash == String::npos ? 0 : slash + 1);
-  if (const auto dot = experiment.rfind('.'); dot != String::npos && dot > 0)
-    experiment.resize(dot);
-  return name + " (" + experiment + ")";
 }
 
 const RunStore::Entry& TResultsForm::EntryOf(const ShownRun& shown) const {
@@ -368,7 +355,7 @@ void TResultsForm::DrawRun(ShownRun& shown) {
 }
 
 void TResultsForm::NameSeries(const ShownRun& shown) {
-  const String name = NameOf(EntryOf(shown));
+  const String name = RunDisplayName(EntryOf(shown));
   for (int q = 0; q < kQuantities; ++q)
     shown.series[q]->SetTitle(name + " " + tk7::Tr(kPlottedQuantitys[q].caption));
 }

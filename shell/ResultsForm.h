@@ -125,7 +125,6 @@ class TResultsForm : public TForm {
   void StoreChanged(const RunStore::Event& event);
   int IndexOf(int id) const;
   const RunStore::Entry& EntryOf(const ShownRun& shown) const;
-  static String NameOf(const RunStore::Entry& entry);
   // Draws every run of the store afresh.
   void ShowAll();
   void AddShown(const RunStore::Entry& entry);

@@ -10,6 +10,7 @@ int main(int argc, char* argv[]) {
   TCommandLine commandLine(TCommandLineUse::Program, kProgramName, kProgramDescription);
   AddExperimentArguments(commandLine);
   if (!commandLine.Parse(argc, argv)) return commandLine.ExitStatus();
+  if (const auto exported = ExportCsvIfAsked(commandLine)) return *exported;
   if (!winmm::AudioSettingUsable("tk7bench")) return 2;
   if (commandLine.ListDevices()) {
     std::fputs(winmm::DeviceListText(winmm::ListDevices()).c_str(), stdout);

@@ -146,7 +146,7 @@ int Soak(int seconds, const TCommandLine& commandLine, char* program) {
   if (!observed.errorBoxes.empty()) noticed = "an error box appeared";
   const bool clean = underruns == 0 && overruns == 0 && blocks.lost == 0 && blocks.late == 0;
   std::printf("verdict %s\n", !noticed.empty() ? ("noticeable: " + noticed).c_str()
-                               : clean         ? "clean"
+                              : clean          ? "clean"
                                                : "blips a user would not notice");
   return noticed.empty() ? 0 : 1;
 }

@@ -866,5 +866,33 @@ Generator (playback): %2</translation>
         <source>Poslední experimenty</source>
         <translation>Recent experiments</translation>
     </message>
+    <message>
+        <source>vypíše běh experimentu FILE jako CSV na standardní výstup a skončí</source>
+        <translation>prints a run of the experiment FILE as CSV on standard output and exits</translation>
+    </message>
+    <message>
+        <source>číslo běhu pro --export-csv (bez něj poslední běh)</source>
+        <translation>the run&apos;s number for --export-csv (without it, the last run)</translation>
+    </message>
+    <message>
+        <source>--run bere číslo běhu, ne &apos;%1&apos;</source>
+        <translation>--run takes a run&apos;s number, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>experiment nelze přečíst: %1</source>
+        <translation>the experiment cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>experiment %1 nemá běh %2</source>
+        <translation>experiment %1 has no run %2</translation>
+    </message>
+    <message>
+        <source>experiment %1 nemá žádný běh</source>
+        <translation>experiment %1 has no runs</translation>
+    </message>
+    <message>
+        <source>standardní výstup nelze zapsat</source>
+        <translation>standard output cannot be written</translation>
+    </message>
 </context>
 </TS>

@@ -133,7 +133,7 @@ bool TCommandLine::Parse(int argc, char** argv) {
     exitStatus_ = Mistake(tk7::Tr("--language bere cs nebo en, ne '%1'", {Language()}));
     return false;
   }
-  if (use_ == TCommandLineUse::Program && !ListDevices() && !HasDisplay()) {
+  if (use_ == TCommandLineUse::Program && !ListDevices() && !IsSet("export-csv") && !HasDisplay()) {
     std::fprintf(stderr, "%s: %s\n", name_.c_str(),
                  tk7::Tr("není k dispozici žádný displej pro okno (nastavte DISPLAY nebo "
                          "WAYLAND_DISPLAY, bez displeje QT_QPA_PLATFORM=offscreen)")

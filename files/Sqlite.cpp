@@ -2,11 +2,19 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 void ThrowSqliteError(sqlite3* db, int result, std::string_view what) {
   const int code = db != nullptr ? sqlite3_extended_errcode(db) : result;
   std::string text(what);
   if (!text.empty()) text += ": ";
   text += db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(result);
+  // "disk I/O error" says little; the system's reason ("No space left on device") says why.
+  const int primary = code & 0xff;
+  const int system = db != nullptr ? sqlite3_system_errno(db) : 0;
+  if (system != 0 &&
+      (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN))
+    text += std::string(" (") + std::strerror(system) + ")";
   throw SqliteError(code, text);
 }
 

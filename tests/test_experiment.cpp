@@ -19,6 +19,7 @@
 #include "ChildProcess.h"
 #include "DutModel.h"
 #include "ExperimentSamples.h"
+#include "SnapshotTool.h"
 #include "Split.h"
 #include "VirtualTimeBench.h"
 #include "files/Sqlite.h"
@@ -469,6 +470,113 @@ TEST_F(Experiment, ChildSweepingUntilKilled) {
   RunFor(1.3);
   StartSweep(100, 990, 10, 1);
   RunFor(120);
+}
+
+// ------------------------------------------------------------------------- in real time
+
+// The snapshot tool, which starts the program as its executable does, running a sweep of the
+// virtual card's series R-C from 100 Hz by 20 Hz a second with its experiment kept in `dataHome`.
+std::vector<std::string> SweepingTool(const fs::path& dataHome, const fs::path& files, int waitMs) {
+  return {"XDG_DATA_HOME=" + dataHome.string(),
+          "XDG_CONFIG_HOME=" + (files / "config").string(),
+          TK7_SNAPSHOT_TOOL,
+          "--virtual-card",
+          "--do=click:automat1",
+          "--do=set:Edit206=100",
+          "--do=set:Edit216=990",
+          "--do=set:Edit223=20",
+          "--do=set:Edit222=1",
+          "--do=click:Button203",
+          "--do=wait:" + std::to_string(waitMs),
+          "--png=" + (files / "window.png").string(),
+          "--json=" + (files / "window.json").string()};
+}
+
+// Runs `words` (variables first, then the program and its arguments) as `env` would, in a child.
+ChildProcess Spawn(const std::vector<std::string>& words) {
+  return ChildProcess([words](int) {
+    std::vector<std::string> command = {"env"};
+    command.insert(command.end(), words.begin(), words.end());
+    std::vector<char*> arguments;
+    for (const std::string& word : command) arguments.push_back(const_cast<char*>(word.c_str()));
+    arguments.push_back(nullptr);
+    ::execvp("env", arguments.data());
+  });
+}
+
+// The only experiment file in `folder`; empty until there is one.
+std::string ExperimentIn(const fs::path& folder) {
+  const std::vector<std::string> files = FilesIn(folder);
+  return files.size() == 1 ? (folder / files[0]).string() : "";
+}
+
+// Every point the file holds is one the series R-C gives, |Z| within 1 % and its phase within a
+// degree; `least` of them at least.
+void ExpectPointsOfTheNetwork(const std::string& path, std::size_t least) {
+  EXPECT_EQ(IntegrityOf(path), "ok");
+  const ExperimentContents contents = ContentsOf(path);
+  ASSERT_EQ(contents.runs.size(), 1u);
+  const auto& points = contents.runs[0].run.points;
+  EXPECT_GE(points.size(), least);
+  for (const ResultPoint& point : points) {
+    SCOPED_TRACE(point.frequencyHz);
+    ASSERT_TRUE(point.impedanceOhm && point.phaseDeg);
+    const std::complex<double> z = ModelImpedance("rc:100,10e-6", point.frequencyHz);
+    EXPECT_NEAR(*point.impedanceOhm, std::abs(z), 0.01 * std::abs(z));
+    EXPECT_NEAR(*point.phaseDeg, std::arg(z) * 180 / std::numbers::pi, 1.0);
+  }
+}
+
+// The program killed with SIGKILL four seconds into a sweep, a point a second: the points it had
+// measured are in its file, whole, and the next start reopens them.
+TEST(ExperimentRealTime, TheProgramKilledInTheMiddleOfASweepLosesNoPoint) {
+  const TempFolder temp{"tk7killed"};
+  const fs::path data = temp.Path() / "data", folder = data / "tk7bench";
+  std::string path;
+  {
+    ChildProcess tool = Spawn(SweepingTool(data, temp.Path(), 60000));
+    for (int tenths = 0; tenths < 300 && path.empty(); ++tenths) {
+      ::usleep(100000);
+      path = ExperimentIn(folder);
+    }
+    ASSERT_FALSE(path.empty()) << "no experiment file after 30 s";
+    ::usleep(4000000);
+    tool.Kill();
+  }
+  EXPECT_TRUE(fs::exists(path + "-wal")) << "killed, not closed";
+  // The first point made the file; a point a second after it, a late one allowed for.
+  ExpectPointsOfTheNetwork(path, 4);
+}
+
+// A small disk, full while a sweep runs, and room again six seconds later: one message, and every
+// point of the sweep in the file at the end. The disk is a tmpfs of a mount namespace of the
+// test's own.
+TEST(ExperimentRealTime, ASmallFullDiskIsToldOnceAndNothingIsLostWhenThereIsRoomAgain) {
+  if (std::system("unshare -rm true 2>/dev/null") != 0)
+    GTEST_SKIP() << "no mount namespace for a user here";
+  const TempFolder temp{"tk7full"};
+  const fs::path disk = temp.Path() / "disk", kept = temp.Path() / "kept.tk7exp";
+  fs::create_directories(disk);
+  std::string command;
+  for (const std::string& word : SweepingTool(disk, temp.Path(), 14000)) command += word + " ";
+  // 48 kB free: the file, its journal and a few points, then no room until the filler goes.
+  const std::string script = "mount -t tmpfs -o size=256k tmpfs " + disk.string() +
+                             " && dd if=/dev/zero of=" + disk.string() +
+                             "/filler bs=1k count=208 status=none && (sleep 7; rm " +
+                             disk.string() + "/filler) & sleep 0.2; env " + command + "&& cp " +
+                             disk.string() + "/tk7bench/*.tk7exp " + kept.string();
+  ASSERT_EQ(std::system(("unshare -rm sh -c '" + script + "'").c_str()), 0);
+  const Json json = ParseJson(ReadFile((temp.Path() / "window.json").string()));
+  ASSERT_EQ(json["messages"].array.size(), 1u);
+  const std::string told = json["messages"].array[0].string;
+  EXPECT_EQ(told.rfind("Experiment se nepodařilo zapsat: ", 0), 0u) << told;
+  EXPECT_NE(told.find("No space left on device"), std::string::npos) << told;
+  const Json& runs = json["experiment"]["runs"];
+  ASSERT_EQ(runs.array.size(), 1u);
+  const auto points = static_cast<std::size_t>(runs.array[0]["points"].number);
+  EXPECT_GE(points, 10u);
+  ExpectPointsOfTheNetwork(kept.string(), points);
+  EXPECT_EQ(ContentsOf(kept.string()).runs[0].run.points.size(), points);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "files/AtomicFile.h"
 #include "files/FileClaims.h"
+#include "files/ResultsCsv.h"
 #include "measure/ResultColumns.h"
 
 namespace {
@@ -20,15 +21,6 @@ namespace {
 // ------------------------------------------------------------------------- the tables
 
 // The points' columns are the CSV's, from the one table of a point's columns.
-std::string PointColumnNames() {
-  std::string names;
-  for (const ResultColumn& column : kResultColumns) {
-    if (!names.empty()) names += ", ";
-    names += column.name;
-  }
-  return names;
-}
-
 std::string PointColumnDefinitions() {
   std::string definitions;
   for (const ResultColumn& column : kResultColumns) {
@@ -220,7 +212,7 @@ std::optional<std::string> Fill(const std::string& temporary,
 // The statements a sweep runs again and again, prepared once per file.
 struct ExperimentFile::Statements {
   explicit Statements(SqliteDatabase& db)
-      : addPoint(db.Prepare("INSERT INTO points (run_id, " + PointColumnNames() + ") VALUES (" +
+      : addPoint(db.Prepare("INSERT INTO points (run_id, " + ResultsCsvHeader() + ") VALUES (" +
                             Placeholders(kResultColumns.size() + 1) + ")")),
         putRun(db.Prepare(std::string("INSERT INTO runs (") + kRunColumns + ") VALUES (" +
                           Placeholders(15) +
@@ -380,7 +372,7 @@ void ReadPoints(SqliteDatabase& db, ExperimentContents& contents) {
   std::unordered_map<int, std::vector<ResultPoint>*> pointsOf;
   for (StoredRun& stored : contents.runs) pointsOf[stored.id] = &stored.run.points;
   SqliteStatement points =
-      db.Prepare("SELECT run_id, " + PointColumnNames() + " FROM points ORDER BY rowid");
+      db.Prepare("SELECT run_id, " + ResultsCsvHeader() + " FROM points ORDER BY rowid");
   while (points.Step()) {
     const auto run = pointsOf.find(static_cast<int>(points.Int(0)));
     if (run == pointsOf.end()) throw SqliteError(SQLITE_CORRUPT, "a point of no run");

@@ -19,7 +19,7 @@ void WriteRect(JsonWriter& json, const TRect& r) {
 void WriteControl(JsonWriter& json, const TControl& control) {
   json.Field("visible", control.Visible());
   json.Field("enabled", control.Enabled());
-  const bool hasText = dynamic_cast<const TEdit*>(&control) != nullptr ||
+  const bool hasText = dynamic_cast<const TCustomEdit*>(&control) != nullptr ||
                        dynamic_cast<const TComboBox*>(&control) != nullptr;
   json.Field(hasText ? "text" : "caption", control.Text());
   if (auto* trackBar = dynamic_cast<const TTrackBar*>(&control)) {

@@ -123,7 +123,8 @@ bool Clickable(TComponent* c) {
 }
 
 bool Settable(TComponent* c) {
-  return dynamic_cast<TTrackBar*>(c) || dynamic_cast<TEdit*>(c) || dynamic_cast<TComboBox*>(c);
+  return dynamic_cast<TTrackBar*>(c) || dynamic_cast<TCustomEdit*>(c) ||
+         dynamic_cast<TComboBox*>(c);
 }
 
 // The component of that name in any window of the program, the main window's first.
@@ -189,7 +190,7 @@ void Set(TComponent* target, const SnapshotAction& action) {
     trackBar->SetPosition(ParseInt(action.value, action.text));
     return;
   }
-  if (auto* edit = dynamic_cast<TEdit*>(target); edit != nullptr && edit->ReadOnly()) {
+  if (auto* edit = dynamic_cast<TCustomEdit*>(target); edit != nullptr && edit->ReadOnly()) {
     throw ScriptError("'" + action.text + "': " + action.name + " is read-only");
   }
   control->SetText(action.value);

@@ -145,6 +145,10 @@ std::vector<int> TStringGrid::SelectedRows() const {
 }
 
 void TStringGrid::SelectRows(const std::vector<int>& rows) {
+  if (impl_->view->selectionMode() == QAbstractItemView::SingleSelection) {
+    if (!rows.empty()) SetRow(rows.front());
+    return;
+  }
   QItemSelection selection;
   for (const int row : rows) {
     if (row < 1 || row >= RowCount()) continue;

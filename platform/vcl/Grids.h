@@ -35,6 +35,7 @@ class TStringGrid : public TWinControl {
   void SetMultiSelect(bool multiple);
   // The selected rows below the fixed one, in order.
   std::vector<int> SelectedRows() const;
+  // Selects those rows (the first alone unless several may be selected).
   void SelectRows(const std::vector<int>& rows);
 
   struct Impl;  // framework use only

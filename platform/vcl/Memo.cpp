@@ -4,7 +4,7 @@
 
 #include "vcl/Bridge.h"
 
-TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner) {
+TMemo::TMemo(TComponent* AOwner) : TCustomEdit(AOwner) {
   auto* edit = new QPlainTextEdit;
   edit->setTabChangesFocus(true);
   QObject::connect(edit, &QPlainTextEdit::textChanged, [this, edit] {
@@ -17,19 +17,12 @@ TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner) {
   SetColor(clWindow);
 }
 
-void TMemo::SetReadOnly(bool readOnly) {
-  readOnly_ = readOnly;
-  static_cast<QPlainTextEdit*>(Widget())->setReadOnly(readOnly);
+void TMemo::ApplyReadOnly() {
+  static_cast<QPlainTextEdit*>(Widget())->setReadOnly(ReadOnly());
 }
 
 void TMemo::ApplyText() {
   auto* edit = static_cast<QPlainTextEdit*>(Widget());
   if (vcl::FromQString(edit->toPlainText()) != Text()) edit->setPlainText(vcl::ToQString(Text()));
   TellChange();
-}
-
-void TMemo::TellChange() {
-  if (Text() == told_) return;
-  told_ = Text();
-  if (OnChange) vcl::Guarded(this, [this] { OnChange(this); });
 }

@@ -9,7 +9,18 @@
 
 #include "vcl/Bridge.h"
 
-TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
+void TCustomEdit::SetReadOnly(bool readOnly) {
+  readOnly_ = readOnly;
+  ApplyReadOnly();
+}
+
+void TCustomEdit::TellChange() {
+  if (Text() == told_) return;
+  told_ = Text();
+  if (OnChange) vcl::Guarded(this, [this] { OnChange(this); });
+}
+
+TEdit::TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
   auto* edit = new QLineEdit;
   QObject::connect(edit, &QLineEdit::textEdited, [this](const QString& text) {
     StoreText(vcl::FromQString(text));
@@ -19,9 +30,8 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
   SetColor(clWindow);  // text boxes are white unless told otherwise
 }
 
-void TEdit::SetReadOnly(bool readOnly) {
-  readOnly_ = readOnly;
-  static_cast<QLineEdit*>(Widget())->setReadOnly(readOnly);
+void TEdit::ApplyReadOnly() {
+  static_cast<QLineEdit*>(Widget())->setReadOnly(ReadOnly());
 }
 
 namespace {
@@ -54,12 +64,6 @@ void TEdit::ApplyText() {
   edit->setText(vcl::ToQString(Text()));
   edit->setCursorPosition(0);  // show the start of a long text, as a fresh edit box does
   TellChange();
-}
-
-void TEdit::TellChange() {
-  if (Text() == told_) return;
-  told_ = Text();
-  if (OnChange) vcl::Guarded(this, [this] { OnChange(this); });
 }
 
 TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner) {

@@ -5,23 +5,34 @@
 
 #include "vcl/Controls.h"
 
-class TEdit : public TWinControl {
+// What the boxes a user types into share: a text that may be made read-only, and the event of its
+// change.
+class TCustomEdit : public TWinControl {
  public:
-  explicit TEdit(TComponent* AOwner);
+  using TWinControl::TWinControl;
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool readOnly);
-  TRect TextRect() const override;
   // Raised when the text changes, whether the user typed or the program set it.
   TNotifyEvent OnChange;
 
  protected:
-  void ApplyText() override;
-
- private:
+  virtual void ApplyReadOnly() = 0;
+  // Raises OnChange if the text differs from the one it was last raised for.
   void TellChange();
 
+ private:
   bool readOnly_ = false;
-  String told_;  // the text OnChange was last raised for
+  String told_;
+};
+
+class TEdit : public TCustomEdit {
+ public:
+  explicit TEdit(TComponent* AOwner);
+  TRect TextRect() const override;
+
+ protected:
+  void ApplyText() override;
+  void ApplyReadOnly() override;
 };
 
 class TComboBox : public TWinControl {

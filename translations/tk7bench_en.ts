@@ -693,5 +693,9 @@ Generator (playback): %2</translation>
         <source>signál neustálený</source>
         <translation>signal not steady</translation>
     </message>
+    <message>
+        <source>odezva karty neopravena</source>
+        <translation>response not corrected</translation>
+    </message>
 </context>
 </TS>

@@ -116,20 +116,6 @@ void TAudioIn::CloseDevice() {
   deviceOpen_ = false;
 }
 
-void TAudioIn::StopNow() {
-  SetWanted(false);
-  Halt();
-}
-
-void TAudioIn::Halt() {
-  if (!deviceOpen_) return;
-  running_ = false;
-  keepRunning_ = false;
+void TAudioIn::ResetDevice() {
   waveInReset(deviceHandle_);
-  CloseDevice();
-}
-
-void TAudioIn::StopWhenDrained() {
-  SetWanted(false);
-  if (deviceOpen_) keepRunning_ = false;
 }

@@ -147,20 +147,6 @@ void TAudioOut::CloseDevice() {
   deviceOpen_ = false;
 }
 
-void TAudioOut::StopNow() {
-  SetWanted(false);
-  Halt();
-}
-
-void TAudioOut::Halt() {
-  if (!deviceOpen_) return;
-  running_ = false;
-  keepRunning_ = false;
+void TAudioOut::ResetDevice() {
   waveOutReset(deviceHandle_);
-  CloseDevice();
-}
-
-void TAudioOut::StopWhenDrained() {
-  SetWanted(false);
-  if (deviceOpen_) keepRunning_ = false;
 }

@@ -9,6 +9,7 @@
 #include "shell/CalibrationDialog.h"
 #include "shell/DeviceDialog.h"
 #include "shell/FormParts.h"
+#include "shell/SettingsKeys.h"
 #include "shell/SweepResults.h"
 #include "shell/Unit1.h"
 
@@ -57,8 +58,10 @@ void TForm1::BuildToolsMenu() {
       TMenuItem* item = AddItem(this, Nstroje1, tool.name, std::move(click));
       item->SetAutoCheck(tool.check);
       item->SetShortCut(tool.shortCut);
-      if (tool.item) this->*tool.item = item;
-      else item->SetCaption(kSeparator);
+      if (tool.item)
+        this->*tool.item = item;
+      else
+        item->SetCaption(kSeparator);
     }
   };
   add(kToolItems);
@@ -117,7 +120,7 @@ void TForm1::LanguageChosen(TLanguage language) {
 }
 
 void TForm1::Oprogramu1Click(TObject*) {
-  if (AboutDialog == nullptr) AboutDialog = Own<TAboutDialog>();
+  if (AboutDialog == nullptr) AboutDialog = Own<TAboutDialog>(Devices);
   AboutDialog->Open();
 }
 

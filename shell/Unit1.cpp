@@ -7,6 +7,7 @@
 #include "audio/AudioMixer.h"
 #include "shell/FormParts.h"
 #include "shell/GeneratorReadouts.h"
+#include "shell/SettingsKeys.h"
 #include "shell/SweepResults.h"
 #include "tk7/Calibration.h"
 #include "winmm/Devices.h"
@@ -265,7 +266,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   TSettings& settings = Application->Settings();
   settings.SetOnNotice([this](TObject*, const TText& text) { ShowSettingsNotice(text); });
   settings.AddChangeListener(this, [this](TObject*, const String& key) {
-    const winmm::DeviceChoice devices = winmm::ChosenDevices();
+    const winmm::DeviceChoice& devices = Devices.Chosen();
     if (key.starts_with(SettingsKey::Calibration::DeviceGroup(devices.input)) ||
         key.starts_with(SettingsKey::Calibration::DeviceGroup(devices.output))) {
       LoadCorrections();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "shell/DeviceChoice.h"
 #include "shell/Instruments.h"
 #include "vcl/Vcl.h"
 
@@ -131,6 +132,8 @@ class TForm1 : public TForm {
   // The sweeps recorded as runs of points, their results window and the block logger; it only
   // watches what the routines below tell it (SweepResults.h).
   std::unique_ptr<TSweepResults> SweepResults;
+  // The sound devices the form runs on; the device dialog changes them (DeviceChoice.h).
+  TDeviceChoice Devices;
   // Power saving: the idle cycle runs a pass when something can have changed and then waits for
   // the next message, instead of running back to back (Unit1.cpp). Off as designed.
   bool PowerSaving = false;

@@ -22,8 +22,8 @@ String ValueText(const QVariant& value) {
 }
 
 // QSettings keeps the keys of a group named "general" in the file's "[%General]" section (its
-// "[General]" holds the keys of no group) and reads them back as "General/...": they are ours,
-// spelt as SettingsKeys.h spells them.
+// "[General]" holds the keys of no group) and reads them back as "General/...": they are the
+// program's, spelt as the program spells them.
 String KeyOfFile(const QString& key) {
   static const QString kGeneral = QStringLiteral("General/");
   if (key.startsWith(kGeneral)) return "general/" + vcl::FromQString(key.mid(kGeneral.size()));

@@ -14,6 +14,7 @@
 
 #include "TempFolder.h"
 #include "TestSupport.h"
+#include "shell/SettingsKeys.h"
 #include "tk7/Calibration.h"
 
 namespace {

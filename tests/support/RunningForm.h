@@ -12,7 +12,7 @@
 #include "TempFolder.h"
 #include "TestSupport.h"
 #include "shell/Unit1.h"
-#include "winmm/SimCard.h"
+#include "winmm/sim/SimCard.h"
 
 class RunningForm : public ::testing::Test {
  protected:

@@ -75,7 +75,10 @@ class SideLayout {
  private:
   void AddLine(std::size_t e, const ElementFacts& element) {
     MixerDestinationNode& destination = tree_.destinations[d_];
-    const bool master = element.name == names_.masterElement && destination.controls.empty();
+    // The first element of the name, wherever ALSA puts it: a choice of what is recorded that
+    // comes before it does not make it a source, or the level notice would not see it.
+    const bool master = element.name == names_.masterElement && !masterTaken_;
+    masterTaken_ = masterTaken_ || master;
     std::size_t s = kNoSource;
     if (!master) {
       s = destination.sources.size();
@@ -131,6 +134,7 @@ class SideLayout {
   const SideNames& names_;
   std::vector<Placement>& placements_;
   const std::size_t d_;
+  bool masterTaken_ = false;
 };
 
 }  // namespace

@@ -10,8 +10,7 @@ TAudioIn::~TAudioIn() {
 bool TAudioIn::StartStream(TAudioIn*& streamRef) {
   streamRef_ = &streamRef;
   SetWanted(true);
-  if (!OpenDevice(streamRef)) return false;
-  return BeginRecording();
+  return Reopen();
 }
 
 bool TAudioIn::Reopen() {

@@ -12,8 +12,7 @@ TAudioOut::~TAudioOut() {
 bool TAudioOut::StartStream(TAudioOut*& streamRef) {
   streamRef_ = &streamRef;
   SetWanted(true);
-  if (!OpenDevice(streamRef)) return false;
-  return BeginPlayback();
+  return Reopen();
 }
 
 bool TAudioOut::Reopen() {

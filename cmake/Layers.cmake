@@ -65,6 +65,6 @@ function(tk7_layer target)
     DEPENDS ${files} ${TK7_INCLUDE_CHECK}
     COMMENT "Checking that ${LAYER_FOLDER}/ includes only ${LAYER_MAY_INCLUDE}"
     VERBATIM)
-  add_custom_target(${target}_includes DEPENDS ${stamp})
-  add_dependencies(${target} ${target}_includes)
+  add_custom_target(${target}_layer_rule DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_layer_rule)
 endfunction()

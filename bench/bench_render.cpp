@@ -6,11 +6,15 @@
 // point's and the block's as a part of the idle pass.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <vector>
+
 #include "FormMain.h"
 #include "KernelReference.h"
 #include "RatioReporter.h"
 #include "measure/RunRecorder.h"
-#include "shell/SweepResults.h"
+#include "measure/RunStore.h"
+#include "shell/SweepRecording.h"
 #include "shell/Unit1.h"
 
 namespace {
@@ -41,25 +45,37 @@ void BM_RecordPoint(benchmark::State& state) {
   FeedTone(*Form1);
   const std::span<const std::int32_t> block(Form1->Capture.Buffer.data(), kInputBytes / 2);
   RunRecorder recorder;
-  recorder.Start("bench", 0);
+  RunStore runs;
+  int run = runs.Begin({});
   std::int64_t recorded = 0;
   for (auto _ : state) {
-    recorder.Step(1000, 1.9, 0);
-    recorded += recorder.Block(block, 1, 1.9, 10);
-    if (recorder.Run().points.size() == 1000) recorder.Start("bench", 0);  // a long sweep
+    recorder.Step(run, 1000, 1.9, 0, {});
+    for (RunRecorder::Outcome& outcome : recorder.Block(block, 1, 1.9, 10)) {
+      recorded += outcome.point.Measured();
+      runs.AddPoint(run, std::move(outcome.point));
+    }
+    if (runs.Find(run)->run.points.size() == 1000) run = runs.Begin({});  // a long sweep
   }
   if (recorded != state.iterations()) state.SkipWithError("a block was refused");
 }
 
-// An input block while a sweep is recorded, beside the point: the readings the meters will show
-// for it, worked out on copies of the meters, and the watch's bookkeeping. It runs once a block,
-// 5.5 times a second, where the idle pass runs back to back.
+// An input block while a sweep is recorded, beside the point: the block handler stores it and
+// works out the readings the meters will show for it, and the watch does its bookkeeping. It runs
+// once a block, 5.5 times a second, where the idle pass runs back to back.
 void BM_RecordingBlock(benchmark::State& state) {
   FeedTone(*Form1);
-  TSweepResults& results = *Form1->SweepResults;
-  results.SweepStarted();
-  for (auto _ : state) results.BlockArrived();
-  results.SweepEnded();
+  // The tone's samples as the device hands them over.
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(kInputBytes));
+  for (std::int32_t i = 0; i < kInputBytes / 2; ++i) {
+    const auto sample = static_cast<std::int16_t>(Form1->Capture.Buffer[i]);
+    std::memcpy(block.data() + 2 * i, &sample, 2);
+  }
+  Form1->SweepRecording->Started({}, {});
+  for (auto _ : state) {
+    std::int32_t size = kInputBytes;
+    Form1->AudioIn1BufferFilled(block.data(), size);
+  }
+  Form1->SweepRecording->Ended();
 }
 
 void BM_FaceDraw(benchmark::State& state) {

@@ -111,9 +111,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   TApplication app(argc, argv);
   Application->Initialize();
-  const auto window = std::make_unique<TResultsForm>(nullptr);
+  RunStore runs;
+  const auto window = std::make_unique<TResultsForm>(nullptr, runs);
   Window = window.get();
-  Window->AddRun(ThousandPoints());
+  runs.AddFinished(ThousandPoints());
   Window->Show();
   Application->ProcessMessages();
   RatioReporter reporter(kPolyline);

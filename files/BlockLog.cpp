@@ -18,9 +18,9 @@ std::optional<std::string> BlockLogger::Open(const std::string& path) {
 
 std::optional<std::string> BlockLogger::Append(const BlockLogLine& line) {
   if (!file_.IsOpen()) return std::nullopt;
-  const std::string fields[] = {CsvNumber(line.timeS), CsvNumber(line.frequencyHz),
-                                CsvNumber(line.sourceV), CsvNumber(line.meterVoltageV),
-                                CsvNumber(line.meterCurrentMa)};
+  const std::string fields[] = {CsvNumber(line.timeS),          CsvNumber(line.frequencyHz),
+                                CsvNumber(line.sourceV),        CsvNumber(line.meterVoltageV),
+                                CsvNumber(line.meterCurrentMa), std::string(line.note)};
   return Write(CsvLine(fields));
 }
 

@@ -10,14 +10,19 @@
 #include "files/FileDescriptor.h"
 
 inline constexpr std::string_view kBlockLogHeader =
-    "time_s,frequency_Hz,source_V,meter_voltage_V,meter_current_mA";
+    "time_s,frequency_Hz,source_V,meter_voltage_V,meter_current_mA,note";
+
+// The note of a line that marks an outage instead of a block's readings.
+inline constexpr std::string_view kBlockLogOutage = "device lost";
 
 struct BlockLogLine {
   double timeS;  // since the logger started
-  double frequencyHz;
-  double sourceV;
-  double meterVoltageV;
-  double meterCurrentMa;
+  // Each empty on a line that marks an outage.
+  std::optional<double> frequencyHz;
+  std::optional<double> sourceV;
+  std::optional<double> meterVoltageV;
+  std::optional<double> meterCurrentMa;
+  std::string_view note;
 };
 
 class BlockLogger {

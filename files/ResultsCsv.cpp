@@ -2,23 +2,35 @@
 
 #include "files/AtomicFile.h"
 #include "files/CsvText.h"
+#include "measure/ResultColumns.h"
 
 namespace {
 
-std::string Line(const ResultPoint& p) {
-  const std::string fields[] = {
-      CsvNumber(p.timeS),         CsvNumber(p.frequencyHz),    CsvNumber(p.sourceV),
-      CsvNumber(p.voltageV),      CsvNumber(p.currentMa),      CsvNumber(p.impedanceOhm),
-      CsvNumber(p.phaseDeg),      CsvNumber(p.resistanceOhm),  CsvNumber(p.reactanceOhm),
-      CsvNumber(p.meterVoltageV), CsvNumber(p.meterCurrentMa),
-  };
+std::string Field(const ResultColumn& column, const ResultPoint& point) {
+  if (column.format == ColumnFormat::Gap) return GapTextOf(point.gap).name;
+  return CsvNumber(column.get(point));
+}
+
+std::string Line(const ResultPoint& point) {
+  std::array<std::string, kResultColumns.size()> fields;
+  for (std::size_t i = 0; i < kResultColumns.size(); ++i)
+    fields[i] = Field(kResultColumns[i], point);
   return CsvLine(fields);
 }
 
 }  // namespace
 
+std::string ResultsCsvHeader() {
+  std::string header;
+  for (const ResultColumn& column : kResultColumns) {
+    if (!header.empty()) header += ',';
+    header += column.name;
+  }
+  return header;
+}
+
 std::string ResultsCsvText(const std::vector<ResultPoint>& points) {
-  std::string text(kResultsCsvHeader);
+  std::string text = ResultsCsvHeader();
   text += kCsvLineEnd;
   for (const ResultPoint& point : points) text += Line(point);
   return text;

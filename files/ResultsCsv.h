@@ -1,17 +1,15 @@
-// A run's points as a CSV file: UTF-8, one header line, one line per point, "." as the decimal
-// point, empty fields for values that are empty.
+// A run's points as a CSV file: UTF-8, one header line of the columns' names, one line per step,
+// "." as the decimal point, empty fields for values that are empty and the gap's reason last.
 #pragma once
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "measure/SweepRun.h"
 
-inline constexpr std::string_view kResultsCsvHeader =
-    "time_s,frequency_Hz,source_V,voltage_V,current_mA,impedance_ohm,phase_deg,resistance_ohm,"
-    "reactance_ohm,meter_voltage_V,meter_current_mA";
+// The header line's fields, without the line's end: "time_s,frequency_Hz,...,note".
+std::string ResultsCsvHeader();
 
 std::string ResultsCsvText(const std::vector<ResultPoint>& points);
 

@@ -23,10 +23,14 @@ void FillSine(std::uint8_t* buffer, std::int32_t count, std::int64_t firstSample
   }
 }
 
-String SourceVoltageText(std::int32_t amplitude, double correction) {
+double ShownSourceVolts(std::int32_t amplitude, double correction) {
   const double millivolts = tk7::SourceMillivolts(amplitude) * correction;
   const std::int64_t steps = RoundToInt64(millivolts / 20);
-  return FormatFixed(static_cast<double>(steps * 20) / 1000, 2);
+  return static_cast<double>(steps * 20) / 1000;
+}
+
+String SourceVoltageText(std::int32_t amplitude, double correction) {
+  return FormatFixed(ShownSourceVolts(amplitude, correction), 2);
 }
 
 // In extended precision, the constants used exactly as written.

@@ -23,9 +23,11 @@ std::int16_t SineSample(std::int64_t sampleNumber, std::int32_t frameRate, std::
 void FillSine(std::uint8_t* buffer, std::int32_t count, std::int64_t firstSample,
               std::int32_t frameRate, std::int32_t frequency, std::int32_t amplitude);
 
-// The source voltage that a peak amplitude gives, in volts to 20 mV with two decimals: the text
-// of the digital source displays. `correction` is the card's output against the designed one
-// (1: as designed); it multiplies the millivolts before they are rounded.
+// The source voltage that a peak amplitude gives, in volts to 20 mV, as the digital source
+// displays show it. `correction` is the card's output against the designed one (1: as
+// designed); it multiplies the millivolts before they are rounded.
+double ShownSourceVolts(std::int32_t amplitude, double correction);
+// The same as their text, with two decimals.
 String SourceVoltageText(std::int32_t amplitude, double correction);
 
 // The analog source voltmeter's reading for a peak amplitude, mV, with the card's correction.

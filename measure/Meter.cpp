@@ -5,14 +5,19 @@
 
 #include "measure/Rounding.h"
 
-String MeasurePass(const TMeterSettings& settings, TCapture& capture, std::int32_t bufferBytes,
-                   TMeterState& meter) {
-  meter.Smoothing = settings.Smoothing;
-  capture.SamplesPerChannel = MeterSampleCount(bufferBytes);
-  const double sum = SmoothedSquareSum(capture.Buffer, settings.First, capture.SamplesPerChannel,
-                                       settings.Smoothing);
-  meter.Reading = RootMeanSquare(sum, capture.SamplesPerChannel) * meter.Calibration /
-                  settings.ScaleDivisor * meter.Correction;
+TMeterPass MeasurePass(const TMeterSettings& settings, const TCapture& capture,
+                       std::int32_t bufferBytes, const TMeterState& meter) {
+  const std::int32_t n = MeterSampleCount(bufferBytes);
+  const double sum = SmoothedSquareSum(capture.Buffer, settings.First, n, settings.Smoothing);
+  return {n, settings.Smoothing,
+          RootMeanSquare(sum, n) * meter.Calibration / settings.ScaleDivisor * meter.Correction};
+}
+
+String TakePass(const TMeterSettings& settings, const TMeterPass& pass, TCapture& capture,
+                TMeterState& meter) {
+  capture.SamplesPerChannel = pass.SamplesPerChannel;
+  meter.Smoothing = pass.Smoothing;
+  meter.Reading = pass.Reading;
   return settings.Text(meter.Reading);
 }
 

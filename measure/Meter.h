@@ -35,11 +35,21 @@ inline constexpr TMeterSettings kVoltmeterSettings{0, 4, tk7::kDesigned.voltmete
                                                    VoltmeterText};
 inline constexpr TMeterSettings kAmmeterSettings{1, 2, 1.0, AmmeterText};
 
-// One pass of a meter over the capture, for an input stream of `bufferBytes` bytes: sets the
-// capture's SamplesPerChannel and the meter's smoothing and reading, and returns the reading's
-// digital text (without its unit).
-String MeasurePass(const TMeterSettings& settings, TCapture& capture, std::int32_t bufferBytes,
-                   TMeterState& meter);
+// What one pass of a meter over the capture finds: the values it took per channel, the smoothing
+// it used and the reading, in mV or mA with the meter's calibration and correction.
+struct TMeterPass {
+  std::int32_t SamplesPerChannel;
+  std::uint16_t Smoothing;
+  double Reading;
+};
+
+// One pass of a meter over the capture, for an input stream of `bufferBytes` bytes.
+TMeterPass MeasurePass(const TMeterSettings& settings, const TCapture& capture,
+                       std::int32_t bufferBytes, const TMeterState& meter);
+// Keeps a pass as the meter's state and the capture's (their designed variables), and returns
+// the reading's digital text (without its unit).
+String TakePass(const TMeterSettings& settings, const TMeterPass& pass, TCapture& capture,
+                TMeterState& meter);
 
 // Values each meter takes per pass for an input stream of `bufferBytes` bytes: half the byte
 // count, but never more than the capture buffer holds for one channel of interleaved stereo, so

@@ -2,27 +2,63 @@
 // of its impedance, and the series R-C or R-L network that behaves like it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+// Why a step of a sweep has no readings: its device stopped working while the step played, or
+// no block of its time held the step's tone alone and steady (a slider moved, the tone changed).
+enum class PointGap { None, DeviceLost, NotSteady };
+
+// One step of a sweep: a measured point, or a gap that keeps the step's frequency and time with
+// empty readings and the reason.
 struct ResultPoint {
   double timeS = 0;  // since the sweep's start
   double frequencyHz = 0;
-  double sourceV = 0;    // the generator's source voltage as the source voltmeter shows it
-  double voltageV = 0;   // RMS of the tone across the device
-  double currentMa = 0;  // RMS of the tone through it
+  double sourceV = 0;  // the generator's source voltage as the source voltmeter shows it
+  std::optional<double> voltageV;   // RMS of the tone across the device
+  std::optional<double> currentMa;  // RMS of the tone through it
   std::optional<double> impedanceOhm;
   std::optional<double> phaseDeg;  // of the voltage against the current; + when the voltage leads
   std::optional<double> resistanceOhm;
   std::optional<double> reactanceOhm;
-  double meterVoltageV = 0;  // the two meters' readings as the instruments showed them
-  double meterCurrentMa = 0;
+  std::optional<double> meterVoltageV;  // the two meters' readings as the instruments showed them
+  std::optional<double> meterCurrentMa;
+  PointGap gap = PointGap::None;
+
+  bool Measured() const { return gap == PointGap::None; }
+};
+
+// A step without readings: its frequency, the source voltage and its time, with the reason.
+inline ResultPoint GapPoint(double timeS, double frequencyHz, double sourceV, PointGap reason) {
+  ResultPoint point;
+  point.timeS = timeS;
+  point.frequencyHz = frequencyHz;
+  point.sourceV = sourceV;
+  point.gap = reason;
+  return point;
+}
+
+// What a run was measured with, kept beside its points so that a stored run says how it was
+// taken. Device IDs as `tk7bench --list-devices` prints them; factors 1 are the designed card.
+struct RunSetup {
+  std::string inputDevice;
+  std::string outputDevice;
+  double voltmeterFactor = 1;
+  double ammeterFactor = 1;
+  double sourceFactor = 1;
+  std::int32_t amplitude = 0;  // the generator's peak in sample units
+  std::int32_t fromHz = 0, toHz = 0, stepHz = 0, delayMs = 0;  // the sweep panel's settings
 };
 
 struct SweepRun {
-  std::string name;
-  std::vector<ResultPoint> points;  // in the order recorded
+  std::string name;  // empty: the run is called by its number ("Běh N")
+  std::string note;
+  std::int64_t startedMs = 0;  // wall-clock time, milliseconds since 1970; 0 when not known
+  std::int64_t endedMs = 0;    // 0 while the sweep runs
+  RunSetup setup;
+  std::vector<ResultPoint> points;  // in the order recorded, one per step
 };
 
 // Where the phase crosses zero between two neighbouring points, interpolated linearly in

@@ -11,26 +11,32 @@ bool SameTone(const PlayedTone& a, const PlayedTone& b) {
 
 }  // namespace
 
-SweepWatch::SweepWatch(int inputFrameRate, int inputBlockFrames)
-    : inputFrameRate_(inputFrameRate), blockFrames_(inputBlockFrames) {}
+SweepWatch::SweepWatch(const BenchClock& clock, int inputBlockFrames, PointSink sink)
+    : clock_(clock), blockFrames_(inputBlockFrames), sink_(std::move(sink)) {}
 
-void SweepWatch::Start(std::string name, const PointCalibration& calibration) {
-  FinishRun();
-  recorder_.Start(std::move(name), InputS(), calibration);
-  state_ = State::Running;
-  stepAnnounced_ = true;
+void SweepWatch::Start(int run, const PointCalibration& calibration) {
+  Stopped();
+  runs_.push_back({run, calibration, clock_.NowS(), {}});
+  running_ = run;
+  announcedRun_ = run;
 }
 
 void SweepWatch::Stepped() {
-  if (state_ == State::Running) stepAnnounced_ = true;
+  if (running_ != 0) announcedRun_ = running_;
 }
 
 void SweepWatch::Stopped() {
-  if (state_ != State::Running) return;
-  state_ = State::Stopping;
-  stoppedAtS_ = InputS();
-  playedSinceStopS_ = 0;
-  FinishWhenDone();
+  for (Run& run : runs_)
+    if (run.id == running_) run.stoppedAtS = InputS();
+  running_ = 0;
+  ForgetDoneRuns();
+}
+
+void SweepWatch::Outage() {
+  inputOut_ = true;
+  recorderStepOpen_ = false;
+  Tell(recorder_.GiveUp(PointGap::DeviceLost));
+  ForgetDoneRuns();
 }
 
 void SweepWatch::Filled(const FilledBuffer& buffer) {
@@ -38,22 +44,28 @@ void SweepWatch::Filled(const FilledBuffer& buffer) {
   lastNumber_ = buffer.number;
   PlayedUpTo(buffer.played - 1);
   const PlayedTone tone{buffer.frequencyHz, buffer.sourceV};
-  if (stepAnnounced_ || !filledTone_ || !SameTone(tone, *filledTone_)) ToneChanged(buffer);
-  if (state_ == State::Stopping) playedSinceStopS_ += buffer.seconds;
-  FinishWhenDone();
+  if (announcedRun_ != 0 || !filledTone_ || !SameTone(tone, *filledTone_)) ToneChanged(buffer);
+  for (Run& run : runs_)
+    if (run.stoppedAtS) run.playedSinceStopS += buffer.seconds;
+  GiveUpStopped();
+  ForgetDoneRuns();
 }
 
 // A stream opened again starts at buffer 0 with the generator's present tone, and what the old
 // one still held is gone. The last change not yet played moves to the new first buffer when that
-// carries its tone; the others were never heard, and their steps go without points.
+// carries its tone; the others were never heard, and their steps go as gaps.
 void SweepWatch::Reopened(const FilledBuffer& buffer) {
-  std::optional<Change> last;
-  if (!changes_.empty()) last = changes_.back();
-  changes_.clear();
-  if (last && SameTone(last->tone, {buffer.frequencyHz, buffer.sourceV})) {
-    last->number = buffer.number;
-    changes_.push_back(*last);
+  std::deque<Change> lost = std::exchange(changes_, {});
+  if (lost.empty()) return;
+  Change last = lost.back();
+  lost.pop_back();
+  if (SameTone(last.tone, {buffer.frequencyHz, buffer.sourceV})) {
+    last.number = buffer.number;
+    changes_.push_back(last);
+  } else {
+    lost.push_back(last);
   }
+  for (const Change& change : lost) TellGap(change, PointGap::DeviceLost);
 }
 
 void SweepWatch::PlayedUpTo(std::int64_t number) {
@@ -62,11 +74,15 @@ void SweepWatch::PlayedUpTo(std::int64_t number) {
     changes_.pop_front();
     played_ = change.tone;
     recorderStepOpen_ = false;
-    if (!change.step || !recorder_.Recording()) continue;
-    const double reachesS = static_cast<double>(inputFrames_ + blockFrames_) / inputFrameRate_ +
-                            kBlockArrivalAllowanceS;
-    recorder_.Step(change.tone.frequencyHz, change.tone.sourceV, reachesS,
-                   change.leaves.value_or(RunRecorder::kNever));
+    const Run* run = FindRun(change.run);
+    if (run == nullptr) continue;
+    if (inputOut_) {
+      TellGap(change, PointGap::DeviceLost);
+      continue;
+    }
+    const double reachesS = InputS() + clock_.SecondsOf(blockFrames_) + kBlockArrivalAllowanceS;
+    recorder_.Step(run->id, change.tone.frequencyHz, change.tone.sourceV, reachesS,
+                   run->calibration, change.leaves.value_or(RunRecorder::kNever));
     recorderStepOpen_ = !change.leaves;
   }
 }
@@ -80,39 +96,75 @@ void SweepWatch::ToneChanged(const FilledBuffer& buffer) {
     recorderStepOpen_ = false;
   }
   const PlayedTone tone{buffer.frequencyHz, buffer.sourceV};
-  changes_.push_back({buffer.number, tone, stepAnnounced_ && recorder_.Recording(), {}});
+  changes_.push_back({buffer.number, tone, announcedRun_, {}});
   filledTone_ = tone;
-  stepAnnounced_ = false;
+  announcedRun_ = 0;
 }
 
 bool SweepWatch::Block(std::span<const std::int32_t> interleavedStereo, double meterVoltageV,
                        double meterCurrentMa) {
-  const double startS = InputS();
   blockFrames_ = static_cast<std::int64_t>(interleavedStereo.size() / 2);
-  inputFrames_ += blockFrames_;
-  const bool taken = recorder_.Block(interleavedStereo, startS, meterVoltageV, meterCurrentMa);
-  FinishWhenDone();
-  return taken;
+  const double startS = InputS() - clock_.SecondsOf(blockFrames_);
+  inputOut_ = false;
+  const auto outcomes = recorder_.Block(interleavedStereo, startS, meterVoltageV, meterCurrentMa);
+  Tell(outcomes);
+  GiveUpStopped();
+  ForgetDoneRuns();
+  return std::any_of(outcomes.begin(), outcomes.end(),
+                     [](const RunRecorder::Outcome& o) { return o.point.Measured(); });
 }
 
-void SweepWatch::FinishWhenDone() {
-  if (state_ != State::Stopping) return;
-  const bool waiting =
-      stepAnnounced_ || recorder_.Pending() ||
-      std::any_of(changes_.begin(), changes_.end(), [](const Change& c) { return c.step; });
-  const bool patienceOver =
-      InputS() - stoppedAtS_ > kLastPointPatienceS || playedSinceStopS_ > kLastPointPatienceS;
-  if (!waiting || patienceOver) FinishRun();
+// A stopped sweep's last step goes as a gap when no steady block came while the input or the
+// output ran on for kLastPointPatienceS.
+void SweepWatch::GiveUpStopped() {
+  for (const Run& run : runs_) {
+    if (!run.stoppedAtS) continue;
+    if (InputS() - *run.stoppedAtS <= kLastPointPatienceS &&
+        run.playedSinceStopS <= kLastPointPatienceS)
+      continue;
+    Tell(recorder_.GiveUp(PointGap::NotSteady, run.id));
+    for (Change& change : changes_)
+      if (change.run == run.id) {
+        TellGap(change, PointGap::NotSteady);
+        change.run = 0;
+      }
+    if (announcedRun_ == run.id) announcedRun_ = 0;
+  }
 }
 
-void SweepWatch::FinishRun() {
-  if (recorder_.Recording()) finished_.push_back(recorder_.Finish());
-  for (Change& change : changes_) change.step = false;
-  state_ = State::Idle;
-  stepAnnounced_ = false;
-  recorderStepOpen_ = false;
+void SweepWatch::Tell(const std::vector<RunRecorder::Outcome>& outcomes) {
+  for (const RunRecorder::Outcome& outcome : outcomes) {
+    const Run* run = FindRun(outcome.run);
+    if (run == nullptr) continue;
+    ResultPoint point = outcome.point;
+    point.timeS += clock_.NowS() - clock_.InputS() - run->startS;
+    sink_(run->id, std::move(point));
+  }
 }
 
-std::vector<SweepRun> SweepWatch::TakeFinished() {
-  return std::exchange(finished_, {});
+void SweepWatch::TellGap(const Change& change, PointGap reason) {
+  const Run* run = FindRun(change.run);
+  if (run == nullptr) return;
+  sink_(run->id, GapPoint(clock_.NowS() - run->startS, change.tone.frequencyHz, change.tone.sourceV,
+                          reason));
+}
+
+const SweepWatch::Run* SweepWatch::FindRun(int id) const {
+  if (id == 0) return nullptr;
+  const auto found =
+      std::find_if(runs_.begin(), runs_.end(), [id](const Run& run) { return run.id == id; });
+  return found == runs_.end() ? nullptr : &*found;
+}
+
+// A stopped run is done once nothing of it waits: no step announced, filled or heard.
+void SweepWatch::ForgetDoneRuns() {
+  std::erase_if(runs_, [this](const Run& run) {
+    return run.stoppedAtS && announcedRun_ != run.id && !recorder_.Pending(run.id) &&
+           std::none_of(changes_.begin(), changes_.end(),
+                        [&](const Change& change) { return change.run == run.id; });
+  });
+}
+
+bool SweepWatch::Recording() const {
+  return !runs_.empty();
 }

@@ -1,4 +1,5 @@
-// Follows a sweep through the two sound streams, as the form sees them, and records it.
+// Follows sweeps through the two sound streams, as the form sees them, and takes each step's
+// point (or gap) as it comes.
 //
 // The output: each buffer the form fills plays one tone, and the stream counts the buffers the
 // device has given back as played; a tone that one of them was the first to carry has been heard.
@@ -15,15 +16,19 @@
 //   before the next change.
 // A block between the two holds the step's tone alone; RunRecorder takes the step's point from the
 // first such block whose tone is steady.
+//
+// Times of points are told on the bench's clock (measure/BenchClock.h), so a point after a lost
+// device is stamped when it was measured.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
+#include "measure/BenchClock.h"
 #include "measure/PointMeasure.h"
 #include "measure/RunRecorder.h"
 #include "measure/SweepRun.h"
@@ -35,7 +40,6 @@
 inline constexpr double kBlockArrivalAllowanceS = 0.09;
 // A stopped sweep waits this long, on either stream's clock, for its last step's point.
 inline constexpr double kLastPointPatienceS = 3.0;
-
 // One buffer the output's fill handler filled.
 struct FilledBuffer {
   std::int64_t number;  // buffers filled since the output stream opened, before this one
@@ -53,16 +57,24 @@ struct PlayedTone {
 
 class SweepWatch {
  public:
-  SweepWatch(int inputFrameRate, int inputBlockFrames);
+  // Told every step's outcome, in order: the run it belongs to and its point or gap, timed since
+  // that run's start.
+  using PointSink = std::function<void(int run, ResultPoint point)>;
 
-  // A sweep starts: the next buffer filled carries its start frequency. A run still waiting for
-  // its last point is finished first.
-  void Start(std::string name, const PointCalibration& calibration = {});
+  // `clock` is the bench's, which the caller moves on by each block before handing it here.
+  SweepWatch(const BenchClock& clock, int inputBlockFrames, PointSink sink);
+
+  // A sweep of `run` starts: the next buffer filled carries its start frequency. A run stopped
+  // before still gets the point its last step waits for.
+  void Start(int run, const PointCalibration& calibration = {});
   // The sweep stepped: the next buffer filled carries the new frequency.
   void Stepped();
   // The sweep ended or was stopped. The generator goes on playing the last step, which still
-  // gets its point; then the run is finished (see TakeFinished).
+  // gets its point, for kLastPointPatienceS at most.
   void Stopped();
+  // A device stopped working: the steps waiting cannot get their blocks, and go as gaps, and so
+  // do those heard until the input brings a block again.
+  void Outage();
 
   void Filled(const FilledBuffer& buffer);
   // An input block arrived, with the readings the meters show for it. True when it gave a step
@@ -70,13 +82,12 @@ class SweepWatch {
   bool Block(std::span<const std::int32_t> interleavedStereo, double meterVoltageV,
              double meterCurrentMa);
 
-  // The runs finished since the last call, in order.
-  std::vector<SweepRun> TakeFinished();
-
-  bool Recording() const { return recorder_.Recording(); }
+  // A sweep runs or a step of one still waits for its point.
+  bool Recording() const;
+  // The sweep of `run` runs, or a step of it still waits for its point.
+  bool Tracks(int run) const { return FindRun(run) != nullptr; }
   const RunRecorder& Recorder() const { return recorder_; }
-  // The input's clock: seconds of the frames that have arrived.
-  double InputS() const { return static_cast<double>(inputFrames_) / inputFrameRate_; }
+  double InputS() const { return clock_.InputS(); }
   // The tone of the last buffer the device played; empty before the first.
   std::optional<PlayedTone> Played() const { return played_; }
 
@@ -85,30 +96,39 @@ class SweepWatch {
   struct Change {
     std::int64_t number;
     PlayedTone tone;
-    bool step;                     // a step of the run: it gets a point
+    int run;                       // the run it is a step of; 0 when it is not a step
     std::optional<double> leaves;  // when the tone after it can first be heard
+  };
+  struct Run {
+    int id;
+    PointCalibration calibration;
+    double startS;                     // on the bench's clock
+    std::optional<double> stoppedAtS;  // on the input's clock
+    double playedSinceStopS = 0;
   };
 
   void Reopened(const FilledBuffer& buffer);
   void PlayedUpTo(std::int64_t number);
   void ToneChanged(const FilledBuffer& buffer);
-  void FinishWhenDone();
-  void FinishRun();
+  void GiveUpStopped();
+  void Tell(const std::vector<RunRecorder::Outcome>& outcomes);
+  void TellGap(const Change& change, PointGap reason);
+  const Run* FindRun(int id) const;
+  void ForgetDoneRuns();
 
-  const int inputFrameRate_;
-  std::int64_t inputFrames_ = 0;
+  const BenchClock& clock_;
   std::int64_t blockFrames_;
+  PointSink sink_;
+  bool inputOut_ = false;  // no block since a device stopped working
 
   RunRecorder recorder_;
-  enum class State { Idle, Running, Stopping } state_ = State::Idle;
-  bool stepAnnounced_ = false;     // the next buffer filled carries a step
+  std::vector<Run> runs_;  // the running sweep last, and stopped ones whose steps still wait
+  int running_ = 0;        // the run whose sweep runs; 0 when none
+  int announcedRun_ = 0;   // the run whose step the next buffer filled carries; 0: none
   bool recorderStepOpen_ = false;  // the recorder's last step is the tone playing, end unknown
-  double stoppedAtS_ = 0;
-  double playedSinceStopS_ = 0;
 
   std::optional<std::int64_t> lastNumber_;
   std::optional<PlayedTone> filledTone_;  // the tone of the last buffer filled
   std::deque<Change> changes_;            // filled, not yet played
   std::optional<PlayedTone> played_;
-  std::vector<SweepRun> finished_;
 };

@@ -5,7 +5,6 @@
 
 #include "shell/FormParts.h"
 #include "shell/GeneratorReadouts.h"
-#include "shell/SweepResults.h"
 #include "shell/Unit1.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // frequency sliders.
 #include "audio/AudioIO.h"
 #include "shell/GeneratorReadouts.h"
-#include "shell/SweepResults.h"
+#include "shell/SweepRecording.h"
 #include "shell/Unit1.h"
 
 void ShowSourceVoltage(TForm1& form) {
@@ -35,7 +35,15 @@ bool TForm1::AudioOut1FillBuffer(std::uint8_t* Buffer, std::int32_t& Size) {
   const std::int64_t firstSample = static_cast<std::int64_t>(AudioOut1->FillCount()) * count;
   FillSine(Buffer, count, firstSample, AudioOut1->FrameRate(), Generator.Frequency,
            Generator.Amplitude);
-  SweepResults->BufferFilled(Size);
+  SweepRecording->Filled({
+      .number = AudioOut1->FillCount(),
+      .played = AudioOut1->DoneCount(),
+      .queued = AudioOut1->PendingCount(),
+      .seconds =
+          static_cast<double>(Size / AudioOut1->Format().nBlockAlign) / AudioOut1->FrameRate(),
+      .frequencyHz = static_cast<double>(Generator.Frequency),
+      .sourceV = ShownSourceVolts(Generator.Amplitude, Source.Correction),
+  });
   return true;
 }
 

@@ -1,28 +1,63 @@
 // The meters' routines of the form: the input block handler, what the meters read while no block
 // comes, and the two meter passes, each writing its reading's text into its digital display.
 #include "audio/AudioIO.h"
-#include "shell/SweepResults.h"
+#include "shell/BlockLogging.h"
+#include "shell/SweepRecording.h"
 #include "shell/Unit1.h"
 
-// The stream always hands over its whole buffer.
+namespace {
+
+// What the meters will show for the block just stored, as the next idle pass computes it.
+TBlockReadings ShownReadings(const TForm1& form) {
+  const std::int32_t bytes = form.AudioIn1->BufferSize();
+  return {MeasurePass(kVoltmeterSettings, form.Capture, bytes, form.Voltmeter).Reading / 1000,
+          MeasurePass(kAmmeterSettings, form.Capture, bytes, form.Ammeter).Reading};
+}
+
+// The tone the output device had last played, as the source voltmeter shows it.
+PlayedTone LastPlayedTone(const TForm1& form) {
+  return form.SweepRecording->Watch().Played().value_or(
+      PlayedTone{static_cast<double>(form.Generator.Frequency),
+                 ShownSourceVolts(form.Generator.Amplitude, form.Source.Correction)});
+}
+
+}  // namespace
+
+// The stream always hands over its whole buffer. The recorder and the logger get the block with
+// what the meters will show for it, worked out only when one of them wants it.
 bool TForm1::AudioIn1BufferFilled(std::uint8_t* Buffer, std::int32_t& Size) {
   StoreBlock(Capture, Buffer, Size);
-  SweepResults->BlockArrived();
+  Clock->BlockArrived(Capture.BlockSampleCount / 2);
+  const bool wanted = SweepRecording->Recording() || BlockLogging->Logging();
+  const TBlockReadings readings = wanted ? ShownReadings(*this) : TBlockReadings{};
+  SweepRecording->Block({Capture.Buffer.data(), static_cast<std::size_t>(Capture.BlockSampleCount)},
+                        readings);
+  if (BlockLogging->Logging()) BlockLogging->Block(LastPlayedTone(*this), readings);
   return true;
 }
 
 void TForm1::MeasureVoltage() {
-  Panel2->SetCaption(MeasurePass(kVoltmeterSettings, Capture, AudioIn1->BufferSize(), Voltmeter) +
-                     " V");
+  const TMeterPass pass =
+      MeasurePass(kVoltmeterSettings, Capture, AudioIn1->BufferSize(), Voltmeter);
+  Panel2->SetCaption(TakePass(kVoltmeterSettings, pass, Capture, Voltmeter) + " V");
 }
 
 void TForm1::MeasureCurrent() {
-  Panel3->SetCaption(MeasurePass(kAmmeterSettings, Capture, AudioIn1->BufferSize(), Ammeter) +
-                     " mA");
+  const TMeterPass pass = MeasurePass(kAmmeterSettings, Capture, AudioIn1->BufferSize(), Ammeter);
+  Panel3->SetCaption(TakePass(kAmmeterSettings, pass, Capture, Ammeter) + " mA");
 }
 
 // The last block is no longer what the unit measures. A notice that comes after the input works
 // again (the error box before it stayed up meanwhile) leaves the block that came since alone.
-void TForm1::AudioIn1DeliveryStopped(TObject*) {
-  if (AudioIn1->Faulted()) ClearBlock(Capture);
+void TForm1::AudioIn1DeliveryStopped(TObject* Sender) {
+  if (!AudioIn1->Faulted()) return;
+  ClearBlock(Capture);
+  DeviceOutage(Sender);
+}
+
+void TForm1::DeviceOutage(TObject* Sender) {
+  if (auto* stream = dynamic_cast<TAudioIO*>(Sender); stream == nullptr || !stream->Faulted())
+    return;
+  SweepRecording->Outage();
+  BlockLogging->Outage();
 }

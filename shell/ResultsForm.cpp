@@ -1,9 +1,10 @@
 #include "shell/ResultsForm.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include "files/ResultsCsv.h"
 #include "shell/ResultsText.h"
+#include "shell/RunExport.h"
 #include "vcl/Clipboard.h"
 
 namespace {
@@ -26,9 +27,9 @@ constexpr std::array<PlottedQuantity, TResultsForm::kQuantities> kPlottedQuantit
     {tk7::TrNoop("fáze"), tk7::TrNoop("fáze [°]"), TAxisSide::asRight, false, TLineStyle::lsDash,
      true, [](const ResultPoint& p) { return p.phaseDeg; }},
     {"U", "U [V]", TAxisSide::asLeft, false, TLineStyle::lsDot, false,
-     [](const ResultPoint& p) { return std::optional<double>(p.voltageV); }},
+     [](const ResultPoint& p) { return p.voltageV; }},
     {"I", "I [mA]", TAxisSide::asRight, false, TLineStyle::lsDashDot, false,
-     [](const ResultPoint& p) { return std::optional<double>(p.currentMa); }},
+     [](const ResultPoint& p) { return p.currentMa; }},
 }};
 
 // One colour per run, in the order runs are added, told apart on white and from each other.
@@ -57,10 +58,16 @@ constexpr int kClientHeight = 690;
 constexpr const char* kRunTitles[] = {tk7::TrNoop("běh"), tk7::TrNoop("bodů"),
                                       tk7::TrNoop("od [Hz]"), tk7::TrNoop("do [Hz]")};
 
-TResultsForm::TResultsForm(TComponent* AOwner) : TForm(AOwner) {
+TResultsForm::TResultsForm(TComponent* AOwner, RunStore& runs) : TForm(AOwner), runs_(runs) {
   SetClientSize(kClientWidth, kClientHeight);
   BuildControls();
+  for (const RunStore::Entry& entry : runs_.Entries()) ShowRun(entry);
+  runs_.Listen(this, [this](const RunStore::Event& event) { StoreChanged(event); });
   Retranslate();
+}
+
+TResultsForm::~TResultsForm() {
+  runs_.Unlisten(this);
 }
 
 void TResultsForm::Retranslate() {
@@ -85,10 +92,7 @@ void TResultsForm::Retranslate() {
   CopyButton->SetCaption(tk7::Tr("Kopírovat tabulku"));
   DeleteRunButton->SetCaption(tk7::Tr("Smazat běh"));
   ClearButton->SetCaption(tk7::Tr("Smazat vše"));
-  for (ShownRun& shown : runs_) {
-    if (shown.number > 0) shown.run.name = tk7::Tr("Běh %1", {IntToStr(shown.number)});
-    NameSeries(shown);
-  }
+  for (const ShownRun& shown : shown_) NameSeries(shown);
   ReadoutPanel->SetCaption("");
   ShowRunList();
   ShowSelected();
@@ -169,36 +173,98 @@ TButton* TResultsForm::AddButton(int column, int top, void (TResultsForm::*click
 
 // ------------------------------------------------------------------------- runs
 
-void TResultsForm::AddRun(SweepRun run) {
-  ++runsAdded_;
-  ShownRun shown;
-  if (run.name.empty()) {
-    shown.number = runsAdded_;
-    run.name = tk7::Tr("Běh %1", {IntToStr(runsAdded_)});
+const SweepRun& TResultsForm::Run(int index) const {
+  return EntryOf(shown_.at(index)).run;
+}
+
+String TResultsForm::RunName(int index) const {
+  return NameOf(EntryOf(shown_.at(index)));
+}
+
+String TResultsForm::NameOf(const RunStore::Entry& entry) {
+  if (!entry.run.name.empty()) return entry.run.name;
+  return tk7::Tr("Běh %1", {IntToStr(entry.id)});
+}
+
+const RunStore::Entry& TResultsForm::EntryOf(const ShownRun& shown) const {
+  return *runs_.Find(shown.id);
+}
+
+int TResultsForm::IndexOf(int id) const {
+  for (int i = 0; i < RunCount(); ++i)
+    if (shown_[i].id == id) return i;
+  return -1;
+}
+
+void TResultsForm::StoreChanged(const RunStore::Event& event) {
+  using Change = RunStore::Change;
+  if (event.change == Change::Cleared) return ForgetAll();
+  const int index = IndexOf(event.id);
+  switch (event.change) {
+    case Change::Added:
+      if (const RunStore::Entry* entry = runs_.Find(event.id)) ShowRun(*entry);
+      break;
+    case Change::PointAdded:
+      if (index >= 0) ShowNewPoint(shown_[index]);
+      break;
+    case Change::Removed:
+      if (index >= 0) ForgetRun(index);
+      break;
+    case Change::Ended:
+    case Change::Renamed:
+    case Change::Noted:
+      if (index >= 0) {
+        NameSeries(shown_[index]);
+        ShowRunList();
+        ShowSelected();
+      }
+      break;
+    case Change::Cleared:
+      break;
   }
-  shown.summary = Summarize(run);
-  shown.run = std::move(run);
-  shown.color = kRunColors[(runsAdded_ - 1) % std::size(kRunColors)];
+}
+
+// Draws a run of the store in the next colour and selects it.
+void TResultsForm::ShowRun(const RunStore::Entry& entry) {
+  ShownRun shown{.id = entry.id,
+                 .summary = Summarize(entry.run),
+                 .color = kRunColors[colorsUsed_++ % std::size(kRunColors)],
+                 .series = {},
+                 .pointOf = {}};
   DrawRun(shown);
-  runs_.push_back(std::move(shown));
+  shown_.push_back(std::move(shown));
   selected_ = RunCount() - 1;
   ShowRunList();
   ShowSelected();
 }
 
+// A run's new point: its lines and summary are drawn again, and its row and table follow.
+void TResultsForm::ShowNewPoint(ShownRun& shown) {
+  for (TChartSeries* series : shown.series) Chart1->DeleteSeries(series);
+  shown.pointOf = {};
+  shown.summary = Summarize(EntryOf(shown).run);
+  DrawRun(shown);
+  ShowRunList();
+  if (&shown == &shown_[static_cast<std::size_t>(selected_)]) ShowSelected();
+}
+
 void TResultsForm::DrawRun(ShownRun& shown) {
+  const SweepRun& run = EntryOf(shown).run;
   for (int q = 0; q < kQuantities; ++q) {
     std::vector<TChartPoint> points;
-    for (std::size_t i = 0; i < shown.run.points.size(); ++i) {
-      const ResultPoint& point = shown.run.points[i];
+    for (std::size_t i = 0; i < run.points.size(); ++i) {
+      const ResultPoint& point = run.points[i];
       if (const auto value = kPlottedQuantitys[q].value(point)) {
         points.push_back({point.frequencyHz, *value});
+        shown.pointOf[q].push_back(static_cast<int>(i));
+      } else if (!point.Measured()) {
+        points.push_back({point.frequencyHz, std::nan("")});  // the line breaks at a gap
         shown.pointOf[q].push_back(static_cast<int>(i));
       }
     }
     TChartSeries* series = Chart1->AddSeries(axes_[q], {}, shown.color);
     series->SetLineStyle(kPlottedQuantitys[q].style);
-    series->SetPointsShown(shown.run.points.size() <= kMostDotsShown);
+    series->SetPointsShown(run.points.size() <= kMostDotsShown);
     series->SetVisible(QuantityBoxes[q]->Checked());
     series->SetPoints(std::move(points));
     shown.series[q] = series;
@@ -207,8 +273,9 @@ void TResultsForm::DrawRun(ShownRun& shown) {
 }
 
 void TResultsForm::NameSeries(const ShownRun& shown) {
+  const String name = NameOf(EntryOf(shown));
   for (int q = 0; q < kQuantities; ++q)
-    shown.series[q]->SetTitle(shown.run.name + " " + tk7::Tr(kPlottedQuantitys[q].caption));
+    shown.series[q]->SetTitle(name + " " + tk7::Tr(kPlottedQuantitys[q].caption));
 }
 
 void TResultsForm::SelectRun(int index) {
@@ -220,18 +287,26 @@ void TResultsForm::SelectRun(int index) {
 
 void TResultsForm::DeleteRun(int index) {
   if (index < 0 || index >= RunCount()) return;
-  for (TChartSeries* series : runs_[static_cast<std::size_t>(index)].series)
+  runs_.Remove(shown_[static_cast<std::size_t>(index)].id);
+}
+
+void TResultsForm::ClearRuns() {
+  runs_.Clear();
+}
+
+void TResultsForm::ForgetRun(int index) {
+  for (TChartSeries* series : shown_[static_cast<std::size_t>(index)].series)
     Chart1->DeleteSeries(series);
-  runs_.erase(runs_.begin() + index);
+  shown_.erase(shown_.begin() + index);
   if (selected_ >= RunCount()) selected_ = RunCount() - 1;
   ReadoutPanel->SetCaption("");
   ShowRunList();
   ShowSelected();
 }
 
-void TResultsForm::ClearRuns() {
+void TResultsForm::ForgetAll() {
   Chart1->ClearSeries();
-  runs_.clear();
+  shown_.clear();
   selected_ = -1;
   ReadoutPanel->SetCaption("");
   ShowRunList();
@@ -240,14 +315,14 @@ void TResultsForm::ClearRuns() {
 
 void TResultsForm::ShowRunList() {
   std::vector<std::vector<String>> rows;
-  for (const ShownRun& shown : runs_) {
-    const auto& points = shown.run.points;
-    rows.push_back({shown.run.name, IntToStr(static_cast<std::int64_t>(points.size())),
+  for (int i = 0; i < RunCount(); ++i) {
+    const auto& points = Run(i).points;
+    rows.push_back({RunName(i), IntToStr(static_cast<std::int64_t>(points.size())),
                     points.empty() ? "" : FormatHertz(points.front().frequencyHz),
                     points.empty() ? "" : FormatHertz(points.back().frequencyHz)});
   }
   RunGrid->SetRows(std::move(rows));
-  for (int i = 0; i < RunCount(); ++i) RunGrid->SetRowColor(i + 1, runs_[i].color);
+  for (int i = 0; i < RunCount(); ++i) RunGrid->SetRowColor(i + 1, shown_[i].color);
   RunGrid->SetRow(selected_ + 1);
 }
 
@@ -259,7 +334,7 @@ void TResultsForm::ShowSelected() {
     MarkerPanel->SetCaption("");
     FitPanel->SetCaption(RunCount() == 0 ? tk7::Tr("Zatím žádné měření.") : "");
   } else {
-    const ShownRun& shown = runs_[static_cast<std::size_t>(selected_)];
+    const ShownRun& shown = shown_[static_cast<std::size_t>(selected_)];
     const RunSummary& summary = shown.summary;
     TChartAxis* impedance = axes_[qImpedance];
     if (summary.resonance) {
@@ -274,9 +349,9 @@ void TResultsForm::ShowSelected() {
                         tk7::Tr("max %1 Hz", {FormatHertz(summary.maximum->frequencyHz)}),
                         shown.color);
     }
-    MarkerPanel->SetCaption(shown.run.name + ": " + MarkerText(summary));
+    MarkerPanel->SetCaption(RunName(selected_) + ": " + MarkerText(summary));
     FitPanel->SetCaption(FitText(summary.fit));
-    for (const ResultPoint& point : shown.run.points) rows.push_back(PointTableRow(point));
+    for (const ResultPoint& point : Run(selected_).points) rows.push_back(PointTableRow(point));
   }
   PointGrid->SetRows(std::move(rows));
   EnableActions();
@@ -294,9 +369,7 @@ void TResultsForm::EnableActions() {
 
 std::optional<String> TResultsForm::ExportCsv(int run, const String& path) const {
   if (run < 0 || run >= RunCount()) return tk7::Tr("Není vybrán žádný běh.");
-  if (const auto error = WriteResultsCsv(path, Run(run)))
-    return tk7::Tr("CSV se nepodařilo uložit: %1", {*error});
-  return std::nullopt;
+  return ExportRunCsv(Run(run), path);
 }
 
 std::optional<String> TResultsForm::ExportPng(const String& path) const {
@@ -364,7 +437,7 @@ void TResultsForm::QuantityBoxClick(TObject* Sender) {
     if (QuantityBoxes[q] != Sender) continue;
     const bool shown = QuantityBoxes[q]->Checked();
     axes_[q]->SetVisible(shown);
-    for (const ShownRun& run : runs_) run.series[q]->SetVisible(shown);
+    for (const ShownRun& run : shown_) run.series[q]->SetVisible(shown);
   }
 }
 
@@ -373,11 +446,12 @@ void TResultsForm::RunGridSelectCell(TObject*) {
 }
 
 void TResultsForm::Chart1Hover(TChartSeries* series, int index) {
-  for (const ShownRun& shown : runs_) {
+  for (int i = 0; i < RunCount(); ++i) {
+    const ShownRun& shown = shown_[static_cast<std::size_t>(i)];
     for (int q = 0; q < kQuantities; ++q) {
       if (shown.series[q] != series) continue;
       const int point = shown.pointOf[q][static_cast<std::size_t>(index)];
-      ReadoutPanel->SetCaption(ReadoutText(shown.run.name, shown.run.points[point]));
+      ReadoutPanel->SetCaption(ReadoutText(RunName(i), Run(i).points[point]));
       return;
     }
   }

@@ -1,14 +1,16 @@
-// The results window: the sweeps of this session against frequency on a logarithmic axis, each
-// run in its own colour, |Z| and phase (voltage and current on demand), the point under the
-// mouse read out, the selected run's resonance or impedance extremes marked and its fitted
-// series network named, and beside the plot a table of its points. Exports the run as CSV and
-// the plot as PNG or SVG, copies the table, deletes a run or all of them.
+// The results window, a view of the run store: the runs against frequency on a logarithmic axis,
+// each in its own colour, |Z| and phase (voltage and current on demand), a line broken where a
+// step has no point, the point under the mouse read out, the selected run's resonance or
+// impedance extremes marked and its fitted series network named, and beside the plot a table of
+// its steps. A run's points appear as they are measured. Exports the run as CSV and the plot as
+// PNG or SVG, copies the table, deletes a run or all of them (in the store).
 #pragma once
 
 #include <array>
 #include <optional>
 #include <vector>
 
+#include "measure/RunStore.h"
 #include "measure/SweepRun.h"
 #include "vcl/Chart.h"
 #include "vcl/CheckBox.h"
@@ -18,15 +20,18 @@
 
 class TResultsForm : public TForm {
  public:
-  explicit TResultsForm(TComponent* AOwner);
+  // Shows the runs of `runs`, which must outlive the window's use of it, and follows its changes.
+  TResultsForm(TComponent* AOwner, RunStore& runs);
+  ~TResultsForm() override;
   void Retranslate() override;
 
-  // Adds a run, draws it in the next colour and selects it. A run without a name is called
-  // "Běh N", N counting the runs of the session.
-  void AddRun(SweepRun run);
-  int RunCount() const { return static_cast<int>(runs_.size()); }
-  const SweepRun& Run(int index) const { return runs_.at(index).run; }
-  TColor RunColor(int index) const { return runs_.at(index).color; }
+  // The runs in the store's order; a run added to the store is drawn in the next colour and
+  // selected.
+  int RunCount() const { return static_cast<int>(shown_.size()); }
+  const SweepRun& Run(int index) const;
+  // The run's name as shown: its own, or "Běh N" for a run without one.
+  String RunName(int index) const;
+  TColor RunColor(int index) const { return shown_.at(index).color; }
   int SelectedRun() const { return selected_; }  // -1 when there is none
   void SelectRun(int index);
   void DeleteRun(int index);
@@ -42,7 +47,7 @@ class TResultsForm : public TForm {
 
   // The quantities the check boxes show, in the order of Series().
   enum Quantity { qImpedance, qPhase, qVoltage, qCurrent, kQuantities };
-  TChartSeries* Series(int run, Quantity quantity) const { return runs_.at(run).series[quantity]; }
+  TChartSeries* Series(int run, Quantity quantity) const { return shown_.at(run).series[quantity]; }
   TChartAxis* Axis(Quantity quantity) const { return axes_[quantity]; }
 
   TChart* Chart1;
@@ -72,16 +77,23 @@ class TResultsForm : public TForm {
 
  private:
   struct ShownRun {
-    SweepRun run;
+    int id;  // in the store
     RunSummary summary;
     TColor color;
-    int number = 0;  // "Běh N" when the window named it, which a language change renames
     std::array<TChartSeries*, kQuantities> series;
     std::array<std::vector<int>, kQuantities> pointOf;  // run point of each series point
   };
 
   void BuildControls();
   TButton* AddButton(int left, int top, void (TResultsForm::*click)(TObject*));
+  void StoreChanged(const RunStore::Event& event);
+  int IndexOf(int id) const;
+  const RunStore::Entry& EntryOf(const ShownRun& shown) const;
+  static String NameOf(const RunStore::Entry& entry);
+  void ShowRun(const RunStore::Entry& entry);
+  void ShowNewPoint(ShownRun& shown);
+  void ForgetRun(int index);
+  void ForgetAll();
   void NameSeries(const ShownRun& shown);
   void DrawRun(ShownRun& shown);
   void ShowSelected();
@@ -91,8 +103,9 @@ class TResultsForm : public TForm {
   void SaveThroughDialog(const char* title, const char* filter, const char* extension,
                          const std::function<std::optional<String>(const String&)>& save);
 
-  std::vector<ShownRun> runs_;
+  RunStore& runs_;
+  std::vector<ShownRun> shown_;
   std::array<TChartAxis*, kQuantities> axes_{};
   int selected_ = -1;
-  int runsAdded_ = 0;
+  int colorsUsed_ = 0;
 };

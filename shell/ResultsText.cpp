@@ -3,14 +3,25 @@
 #include <array>
 #include <cmath>
 
+#include "measure/ResultColumns.h"
 #include "vcl/Translation.h"
 
 namespace {
 
-// Decimals that give `digits` significant digits to a value of this size.
-int DecimalsFor(double value, int digits) {
-  if (value == 0 || !std::isfinite(value)) return digits - 1;
+// The value rounded to `digits` significant digits.
+double RoundSignificant(double value, int digits) {
+  if (value == 0 || !std::isfinite(value)) return value;
   const int exponent = static_cast<int>(std::floor(std::log10(std::abs(value))));
+  const double unit = std::pow(10.0, exponent - digits + 1);
+  return std::round(value / unit) * unit;
+}
+
+// Decimals that give `digits` significant digits to a value of this size, once rounded: 9.9996
+// to four digits is 10.00, not 10.000.
+int DecimalsFor(double value, int digits) {
+  const double rounded = RoundSignificant(value, digits);
+  if (rounded == 0 || !std::isfinite(rounded)) return digits - 1;
+  const int exponent = static_cast<int>(std::floor(std::log10(std::abs(rounded))));
   return std::max(0, digits - 1 - exponent);
 }
 
@@ -18,42 +29,32 @@ String Significant(double value, int digits) {
   return FormatFixed(value, DecimalsFor(value, digits));
 }
 
-String Cell(const std::optional<double>& value, int decimals) {
-  return value ? FormatFixed(*value, decimals) : String();
-}
-
-String SignificantCell(const std::optional<double>& value) {
-  return value ? Significant(*value, 4) : String();
+String CellText(const ResultColumn& column, const ResultPoint& point) {
+  switch (column.format) {
+    case ColumnFormat::Gap:
+      return point.Measured() ? String() : tk7::Tr(GapTextOf(point.gap).title);
+    case ColumnFormat::Significant:
+      if (const auto value = column.get(point)) return Significant(*value, column.digits);
+      return {};
+    case ColumnFormat::Fixed:
+      if (const auto value = column.get(point)) return FormatFixed(*value, column.digits);
+      return {};
+  }
+  return {};
 }
 
 }  // namespace
 
 std::vector<String> PointTableHeader() {
-  return {"t [s]",
-          "f [Hz]",
-          tk7::Tr("zdroj [V]"),
-          "U [V]",
-          "I [mA]",
-          "|Z| [Ω]",
-          tk7::Tr("fáze [°]"),
-          "R [Ω]",
-          "X [Ω]",
-          tk7::Tr("voltmetr [V]"),
-          tk7::Tr("ampérmetr [mA]")};
+  std::vector<String> titles;
+  for (const ResultColumn& column : kResultColumns) titles.push_back(tk7::Tr(column.title));
+  return titles;
 }
 
-std::vector<String> PointTableRow(const ResultPoint& p) {
-  return {FormatFixed(p.timeS, 2),
-          FormatFixed(p.frequencyHz, 1),
-          FormatFixed(p.sourceV, 2),
-          FormatFixed(p.voltageV, 3),
-          FormatFixed(p.currentMa, 2),
-          SignificantCell(p.impedanceOhm),
-          Cell(p.phaseDeg, 1),
-          SignificantCell(p.resistanceOhm),
-          SignificantCell(p.reactanceOhm),
-          FormatFixed(p.meterVoltageV, 2),
-          FormatFixed(p.meterCurrentMa, 1)};
+std::vector<String> PointTableRow(const ResultPoint& point) {
+  std::vector<String> cells;
+  for (const ResultColumn& column : kResultColumns) cells.push_back(CellText(column, point));
+  return cells;
 }
 
 String TabSeparated(const std::vector<std::vector<String>>& rows) {
@@ -81,7 +82,8 @@ String FormatEngineering(double value, const String& unit, int digits) {
   };
   static constexpr std::array<Prefix, 7> kPrefixes{
       {{-12, "p"}, {-9, "n"}, {-6, "µ"}, {-3, "m"}, {0, ""}, {3, "k"}, {6, "M"}}};
-  const double size = std::abs(value);
+  // The prefix follows the value as it will be shown: 999.96 to three digits is 1.00 k.
+  const double size = std::abs(RoundSignificant(value, digits));
   Prefix chosen = kPrefixes[4];
   if (size > 0 && std::isfinite(size)) {
     const int exponent = static_cast<int>(std::floor(std::log10(size) / 3)) * 3;
@@ -117,6 +119,8 @@ String ReadoutText(const String& runName, const ResultPoint& p) {
   String text = runName + ": " + FormatHertz(p.frequencyHz) + " Hz";
   if (p.impedanceOhm) text += "   |Z| " + FormatEngineering(*p.impedanceOhm, "Ω");
   if (p.phaseDeg) text += tk7::Tr("   fáze %1°", {FormatFixed(*p.phaseDeg, 1)});
-  text += "   U " + FormatFixed(p.voltageV, 3) + " V   I " + FormatFixed(p.currentMa, 2) + " mA";
+  if (p.voltageV) text += "   U " + FormatFixed(*p.voltageV, 3) + " V";
+  if (p.currentMa) text += "   I " + FormatFixed(*p.currentMa, 2) + " mA";
+  if (!p.Measured()) text += "   " + tk7::Tr(GapTextOf(p.gap).title);
   return text;
 }

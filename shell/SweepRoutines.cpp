@@ -2,8 +2,9 @@
 // panel and the sweep timer, which steps the generator's frequency once per tick until the step
 // count is reached.
 #include "shell/GeneratorReadouts.h"
-#include "shell/SweepResults.h"
+#include "shell/SweepRecording.h"
 #include "shell/Unit1.h"
+#include "winmm/Devices.h"
 
 namespace {
 
@@ -27,7 +28,24 @@ void EndSweep(TForm1& form) {
   form.Sweep.Running = 0;
   ShowSweepButton(form);
   form.Timer1->SetEnabled(false);
-  form.SweepResults->SweepEnded();
+  form.SweepRecording->Ended();
+}
+
+// What the sweep is measured with, kept with its run.
+SweepRun RunOfSweep(const TForm1& form) {
+  const winmm::DeviceChoice devices = winmm::ChosenDevices();
+  SweepRun run;
+  run.setup = {.inputDevice = devices.input,
+               .outputDevice = devices.output,
+               .voltmeterFactor = form.Voltmeter.Correction,
+               .ammeterFactor = form.Ammeter.Correction,
+               .sourceFactor = form.Source.Correction,
+               .amplitude = form.Generator.Amplitude,
+               .fromHz = form.Sweep.From,
+               .toHz = form.Sweep.To,
+               .stepHz = form.Sweep.Step,
+               .delayMs = form.Sweep.DelayMs};
+  return run;
 }
 
 void StartSweep(TForm1& form, const TSweepValues& typed) {
@@ -39,7 +57,8 @@ void StartSweep(TForm1& form, const TSweepValues& typed) {
   form.Generator.Frequency = form.Sweep.From;  // the slider and the panels follow at the first tick
   form.Timer1->SetEnabled(true);
   form.Timer1->SetInterval(form.Sweep.DelayMs);
-  form.SweepResults->SweepStarted();
+  form.SweepRecording->Started(RunOfSweep(form),
+                               {form.Voltmeter.Correction, form.Ammeter.Correction});
 }
 
 }  // namespace
@@ -66,7 +85,7 @@ void TForm1::Timer1Timer(TObject*) {
   TrackBar2->SetPosition(Generator.Frequency);
   HoldLowestFrequency(*this);
   ShowGeneratorFrequency(*this);
-  SweepResults->SweepStepped();
+  SweepRecording->Stepped();
   if (SweepFinished(Sweep)) EndSweep(*this);
 }
 

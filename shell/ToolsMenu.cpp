@@ -1,16 +1,16 @@
 // The tools menu: a fourth title after the three designed ones, for everything the bench does
-// beyond the designed window. Each item of the form is one row of a table: the sound card's, then
-// the sweep results' own items, then the choices of the whole program with the language's
-// submenu, then the program itself. The menu is built in this one place and its texts are written
-// here.
+// beyond the designed window. Each item of the form is one row of a table: the sound card's and
+// the results', then the block logger's own item, then the choices of the whole program with the
+// language's submenu, then the program itself. The menu is built in this one place and its texts
+// are written here.
 #include <span>
 
 #include "shell/AboutDialog.h"
+#include "shell/BlockLogging.h"
 #include "shell/CalibrationDialog.h"
 #include "shell/DeviceDialog.h"
 #include "shell/FormParts.h"
 #include "shell/SettingsKeys.h"
-#include "shell/SweepResults.h"
 #include "shell/Unit1.h"
 
 namespace {
@@ -26,11 +26,13 @@ struct ToolItem {
   const char* shortCut = "";  // keys that click it, as "Ctrl+Q"
 };
 
-// The sound card, before the sweep results' items.
+// The sound card and the results, before the block logger's item.
 constexpr ToolItem kToolItems[] = {
     {"Zvukovkarta1", tk7::TrNoop("Zvuková karta…"), &TForm1::Zvukovkarta1,
      &TForm1::Zvukovkarta1Click},
     {"Kalibrace1", tk7::TrNoop("Kalibrace…"), &TForm1::Kalibrace1, &TForm1::Kalibrace1Click},
+    {"Vsledkyrozmtn1", tk7::TrNoop("Výsledky rozmítání…"), &TForm1::Vsledkyrozmtn1,
+     &TForm1::Vsledkyrozmtn1Click},
 };
 
 // Choices of the whole program, before the language's submenu.
@@ -65,7 +67,7 @@ void TForm1::BuildToolsMenu() {
     }
   };
   add(kToolItems);
-  SweepResults->AddMenuItems(Nstroje1);
+  BlockLogging->AddMenuItem(Nstroje1);
   add(kChoiceItems);
   // Each language is named in itself, whichever is in force.
   Jazyk1 = AddItem(this, Nstroje1, "Jazyk1");
@@ -85,7 +87,7 @@ void TForm1::ShowToolsMenuTexts() {
       if (tool.item) (this->*tool.item)->SetCaption(tk7::Tr(tool.caption));
     }
   }
-  SweepResults->ShowMenuTexts();
+  BlockLogging->ShowMenuText();
   Jazyk1->SetCaption(tk7::Tr("Jazyk"));
   etina1->SetChecked(CurrentLanguage() == TLanguage::Czech);
   English1->SetChecked(CurrentLanguage() == TLanguage::English);

@@ -5,11 +5,13 @@
 
 #include "audio/AudioIO.h"
 #include "audio/AudioMixer.h"
+#include "shell/BlockLogging.h"
 #include "shell/FormParts.h"
 #include "shell/GeneratorReadouts.h"
 #include "shell/SettingsKeys.h"
-#include "shell/SweepResults.h"
+#include "shell/SweepRecording.h"
 #include "tk7/Calibration.h"
+#include "vcl/Clock.h"
 #include "winmm/Devices.h"
 #include "winmm/mmsystem.h"
 
@@ -234,7 +236,10 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   zobrazitvoltmetrstejnosmrnhozdroje4 =
       AddItem(this, mixnpult1, "zobrazitvoltmetrstejnosmrnhozdroje4",
               [this](TObject* s) { zobrazitvoltmetrstejnosmrnhozdroje4Click(s); });
-  SweepResults = std::make_unique<TSweepResults>(*this);
+  Clock = std::make_unique<BenchClock>(AudioIn1->FrameRate(), MonotonicSeconds);
+  SweepRecording = std::make_unique<TSweepRecording>(
+      Runs, *Clock, AudioIn1->BufferSize() / AudioIn1->Format().nBlockAlign);
+  BlockLogging = std::make_unique<TBlockLogging>(*this, *Clock);
   BuildToolsMenu();
   Retranslate();  // before the menu is shown, so the bar is laid out with its titles
   SetMenu(MainMenu1);
@@ -254,12 +259,14 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   AudioIn1->OnDeviceError = [this](TObject* s, const String& text) { AudioDeviceError(s, text); };
   AudioOut1->OnDeviceError = AudioIn1->OnDeviceError;
   AudioIn1->OnDeliveryStopped = [this](TObject* s) { AudioIn1DeliveryStopped(s); };
+  AudioOut1->OnDeliveryStopped = [this](TObject* s) { DeviceOutage(s); };
   TrackBar1->OnChange = [this](TObject* s) { TrackBar1Change(s); };
   TrackBar2->OnChange = [this](TObject* s) { TrackBar2Change(s); };
   Button203->OnClick = [this](TObject* s) { Button203Click(s); };
   Button204->OnClick = [this](TObject* s) { Button204Click(s); };
   Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
   WatchLevels();
+  WatchRuns();
 
   // The program's settings: what the file has to say is shown in the window, and the corrections
   // of the devices in use apply from the start and follow every change of them.
@@ -284,6 +291,10 @@ TForm1::~TForm1() {
     Application->Settings().SetOnNotice(nullptr);
     Application->Settings().RemoveChangeListeners(this);
   }
+  // The windows and components the form owns view its members (the runs, the clock); they go
+  // first, while the members are whole.
+  DestroyComponents();
+  DeallocateHWnd(resultsNotice_);
   if (Form1 == this) Form1 = nullptr;
 }
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "measure/BenchClock.h"
+#include "measure/RunStore.h"
 #include "shell/DeviceChoice.h"
 #include "shell/Instruments.h"
 #include "vcl/Vcl.h"
@@ -15,7 +17,9 @@
 class TAudioIn;
 class TAudioOut;
 class TAudioMixer;
-class TSweepResults;
+class TSweepRecording;
+class TBlockLogging;
+class TResultsForm;
 class TDeviceDialog;
 class TCalibrationDialog;
 class TAboutDialog;
@@ -99,19 +103,21 @@ class TForm1 : public TForm {
   TMenuItem* zobrazitvoltmetrstejnosmrnhozdroje4;  //   no source voltmeter
   // Beyond the designed window. The tools menu after the designed ones, built in one place
   // (ToolsMenu.cpp), and the dialogs it opens, made when first opened.
-  TMenuItem* Nstroje1;      // "&Nástroje"
-  TMenuItem* Zvukovkarta1;  //   the sound devices
-  TMenuItem* Kalibrace1;    //   the calibration of the card
-                            //   (the sweep results' items)
-  TMenuItem* spornreim1;    //   power saving, a check item
-  TMenuItem* Jazyk1;        //   the language: a submenu
-  TMenuItem* etina1;        //     "Čeština", the designed texts
-  TMenuItem* English1;      //     "English"
-  TMenuItem* Oprogramu1;    //   the About box
-  TMenuItem* Konec1;        //   closes the window, Ctrl+Q
+  TMenuItem* Nstroje1;        // "&Nástroje"
+  TMenuItem* Zvukovkarta1;    //   the sound devices
+  TMenuItem* Kalibrace1;      //   the calibration of the card
+  TMenuItem* Vsledkyrozmtn1;  //   the results window
+                              //   (the block logger's item, BlockLogging.h)
+  TMenuItem* spornreim1;      //   power saving, a check item
+  TMenuItem* Jazyk1;          //   the language: a submenu
+  TMenuItem* etina1;          //     "Čeština", the designed texts
+  TMenuItem* English1;        //     "English"
+  TMenuItem* Oprogramu1;      //   the About box
+  TMenuItem* Konec1;          //   closes the window, Ctrl+Q
   TDeviceDialog* DeviceDialog = nullptr;
   TCalibrationDialog* CalibrationDialog = nullptr;
   TAboutDialog* AboutDialog = nullptr;
+  TResultsForm* ResultsForm1 = nullptr;  // made when first shown
   // Notices, one under the other below the designed client area, where the designed window shows
   // nothing; the window grows by the room they take (Notices.cpp).
   TPanel* LevelNotice;            // the output or the capture is below full level or muted
@@ -129,9 +135,13 @@ class TForm1 : public TForm {
   TGenerator Generator;
   TSweep Sweep;
   TCapture Capture;
-  // The sweeps recorded as runs of points, their results window and the block logger; it only
-  // watches what the routines below tell it (SweepResults.h).
-  std::unique_ptr<TSweepResults> SweepResults;
+  // Beyond the design: the bench's clock (the input's, with the outages it missed), the runs of
+  // the experiment in use, the sweeps recorded into it and the block logger. The recorder and the
+  // logger only watch what the routines below hand them (SweepRecording.h, BlockLogging.h).
+  std::unique_ptr<BenchClock> Clock;
+  RunStore Runs;
+  std::unique_ptr<TSweepRecording> SweepRecording;
+  std::unique_ptr<TBlockLogging> BlockLogging;
   // The sound devices the form runs on; the device dialog changes them (DeviceChoice.h).
   TDeviceChoice Devices;
   // Power saving: the idle cycle runs a pass when something can have changed and then waits for
@@ -165,6 +175,8 @@ class TForm1 : public TForm {
   // stopped delivering, so the meters read zero until its next block (MeterRoutines.cpp).
   void AudioDeviceError(TObject* Sender, const String& Text);
   void AudioIn1DeliveryStopped(TObject* Sender);
+  // A stream's device stopped working: the sweep's waiting steps and the logger are told.
+  void DeviceOutage(TObject* Sender);
   // The sliders (GeneratorRoutines.cpp).
   void TrackBar1Change(TObject* Sender);
   void TrackBar2Change(TObject* Sender);
@@ -216,6 +228,10 @@ class TForm1 : public TForm {
   // The tools menu (ToolsMenu.cpp).
   void Zvukovkarta1Click(TObject* Sender);
   void Kalibrace1Click(TObject* Sender);
+  // The results window (ResultsRoutines.cpp): made when first needed, shown from the menu and
+  // when a sweep ends.
+  TResultsForm* ResultsWindow();
+  void Vsledkyrozmtn1Click(TObject* Sender);
   void spornreim1Click(TObject* Sender);
   // The language chosen in the menu: in force at once, and stored for the next runs.
   void LanguageChosen(TLanguage language);
@@ -240,10 +256,13 @@ class TForm1 : public TForm {
   void BuildNotices();
   void ShowNoticeTexts();
   void ShowSettingsNoticeText();
-  void WatchLevels();     // the mixer's changes, whoever makes them, check the levels again
-  void ArrangeNotices();  // places the shown notices and fits the window round them
-  int noticeRoom_ = 0;    // pixels the window has grown by for the notices shown
+  void WatchLevels();  // the mixer's changes, whoever makes them, check the levels again
+  void WatchRuns();    // a sweep's run that ends brings up the results window
+  void HandleResultsNotice(TMessage& message);
+  void ArrangeNotices();                // places the shown notices and fits the window round them
+  int noticeRoom_ = 0;                  // pixels the window has grown by for the notices shown
   std::vector<TText> settingsNotices_;  // those the settings notice shows
+  HWND resultsNotice_ = NullHwnd;       // brings up the results window from a message of its own
 };
 
 extern TForm1* Form1;

@@ -19,7 +19,6 @@
 #include "shell/ProgramStart.h"
 #include "shell/ResultsForm.h"
 #include "shell/SettingsKeys.h"
-#include "shell/SweepResults.h"
 #include "winmm/sim/SimMixer.h"
 
 namespace {
@@ -155,8 +154,8 @@ class EveryWindow : public RunningFormWithSettings {
     ClickMenu("automat1");
     ClickMenu("Zvukovkarta1");
     ClickMenu("Kalibrace1");
-    TResultsForm* results = Form1->SweepResults->Window();
-    results->AddRun(ModelRun("rc:100,10e-6", 100, 900, 50));
+    TResultsForm* results = Form1->ResultsWindow();
+    Form1->Runs.AddFinished(ModelRun("rc:100,10e-6", 100, 900, 50));
     results->Show();
     Application->ProcessMessages();
   }
@@ -175,7 +174,7 @@ TEST_F(EveryWindow, InEnglishNoTextIsLeftCzech) {
     if (shown.item == Form1->etina1) continue;  // "Čeština", each language named in itself
     EXPECT_FALSE(LooksCzech(shown.text)) << shown.where << ": " << shown.text;
   }
-  const TResultsForm* results = Form1->SweepResults->Window();
+  const TResultsForm* results = Form1->ResultsWindow();
   for (const TStringGrid* grid : {results->RunGrid, results->PointGrid}) {
     for (int col = 0; col < grid->ColCount(); ++col)
       EXPECT_FALSE(LooksCzech(grid->Cells(col, 0))) << grid->Cells(col, 0);
@@ -212,7 +211,7 @@ TEST_F(EveryWindow, EveryEnglishTextFitsItsControl) {
   }
   EXPECT_GT(checked, 40) << "the translated controls were found";
   // The results window's column titles fit their columns, beside the header's margins.
-  const TResultsForm* results = Form1->SweepResults->Window();
+  const TResultsForm* results = Form1->ResultsWindow();
   for (const TStringGrid* grid : {results->RunGrid, results->PointGrid}) {
     for (int col = 0; col < grid->ColCount(); ++col) {
       const String title = grid->Cells(col, 0);
@@ -268,7 +267,7 @@ TEST_F(EveryWindow, TheEnglishMenuBarShowsEveryTitle) {
   ASSERT_TRUE(Application->SetLanguage(English));
   Form1->DeviceDialog->DeviceCancel->Click();  // the dialogs hold the user's input
   Form1->CalibrationDialog->CalibrationCancel->Click();
-  Form1->SweepResults->Window()->Close();
+  Form1->ResultsWindow()->Close();
   Application->ShowMainForm();
   QApplication::setActiveWindow(Form1->Widget());
   Application->ProcessMessages();

@@ -52,7 +52,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 SweepRun SampleRun() {
-  SweepRun run{"sample", {}};
+  SweepRun run;
+  run.name = "sample";
   for (int i = 0; i < 5; ++i) {
     ResultPoint p;
     p.timeS = 1.000250 * i;
@@ -70,6 +71,7 @@ SweepRun SampleRun() {
     p.meterCurrentMa = 0.000012;
     run.points.push_back(p);
   }
+  run.points.push_back(GapPoint(5.5, 1100, 1.9, PointGap::NotSteady));  // a step without a point
   return run;
 }
 
@@ -167,8 +169,8 @@ TEST_F(Files, CsvIsTheSameUnderACommaLocale) {
   EXPECT_EQ(ReadFile(PathOf("run.csv")), expected);
   BlockLogger logger;
   ASSERT_FALSE(logger.Open(PathOf("log.csv")));
-  ASSERT_FALSE(logger.Append({0.5, 100, 1.9, 1.25, 7.5}));
-  EXPECT_EQ(Split(ReadFile(PathOf("log.csv")), "\r\n")[1], "0.5,100,1.9,1.25,7.5");
+  ASSERT_FALSE(logger.Append({0.5, 100, 1.9, 1.25, 7.5, {}}));
+  EXPECT_EQ(Split(ReadFile(PathOf("log.csv")), "\r\n")[1], "0.5,100,1.9,1.25,7.5,");
 
   std::setlocale(LC_ALL, "C");
   ::unsetenv("LOCPATH");
@@ -186,13 +188,15 @@ TEST_F(Files, ResultsCsvReadsBackWithItsHeaderAndEmptyFields) {
   ASSERT_EQ(lines.size(), run.points.size() + 2);  // header, points, and the empty rest
   EXPECT_EQ(lines.front(),
             "time_s,frequency_Hz,source_V,voltage_V,current_mA,impedance_ohm,phase_deg,"
-            "resistance_ohm,reactance_ohm,meter_voltage_V,meter_current_mA");
+            "resistance_ohm,reactance_ohm,meter_voltage_V,meter_current_mA,note");
   EXPECT_EQ(lines.back(), "");
   for (std::size_t i = 0; i < run.points.size(); ++i) {
     SCOPED_TRACE(i);
     const ResultPoint& p = run.points[i];
-    const auto fields = Split(lines[i + 1], ",");
-    ASSERT_EQ(fields.size(), 11u);
+    auto fields = Split(lines[i + 1], ",");
+    ASSERT_EQ(fields.size(), 12u);
+    EXPECT_EQ(fields.back(), p.Measured() ? "" : "signal not steady");
+    fields.pop_back();
     const std::optional<double> expected[] = {p.timeS,         p.frequencyHz,   p.sourceV,
                                               p.voltageV,      p.currentMa,     p.impedanceOhm,
                                               p.phaseDeg,      p.resistanceOhm, p.reactanceOhm,
@@ -250,16 +254,16 @@ TEST_F(Files, LoggerLinesAreInTheFileAsSoonAsTheyAreWritten) {
   ASSERT_FALSE(logger.Open(PathOf("log.csv")));
   EXPECT_TRUE(logger.IsOpen());
   EXPECT_EQ(ReadFile(PathOf("log.csv")),
-            "time_s,frequency_Hz,source_V,meter_voltage_V,meter_current_mA\r\n");
+            "time_s,frequency_Hz,source_V,meter_voltage_V,meter_current_mA,note\r\n");
   for (int i = 1; i <= 3; ++i) {
-    ASSERT_FALSE(logger.Append({0.181 * i, 100.0 * i, 1.9, 1.5, 10.25}));
+    ASSERT_FALSE(logger.Append({0.181 * i, 100.0 * i, 1.9, 1.5, 10.25, {}}));
     const auto lines = Split(ReadFile(PathOf("log.csv")), "\r\n");
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(i + 2));  // read while still open
-    EXPECT_EQ(lines[i], CsvNumber(0.181 * i) + "," + CsvNumber(100.0 * i) + ",1.9,1.5,10.25");
+    EXPECT_EQ(lines[i], CsvNumber(0.181 * i) + "," + CsvNumber(100.0 * i) + ",1.9,1.5,10.25,");
   }
   EXPECT_FALSE(logger.Close());
   EXPECT_FALSE(logger.IsOpen());
-  EXPECT_FALSE(logger.Append({1, 1, 1, 1, 1}));  // closed: nothing written, nothing to say
+  EXPECT_FALSE(logger.Append({1, 1, 1, 1, 1, {}}));  // closed: nothing written, nothing to say
   EXPECT_EQ(Split(ReadFile(PathOf("log.csv")), "\r\n").size(), 5u);
 }
 
@@ -287,7 +291,7 @@ TEST_F(Files, LoggerStopsAtTheFirstWriteErrorWithWholeLinesKept) {
     std::string messages;
     int written = 0;
     for (int i = 0; i < 20; ++i) {
-      if (auto error = logger.Append({0.181 * i, 440, 1.9, 1.234, 12.345})) {
+      if (auto error = logger.Append({0.181 * i, 440, 1.9, 1.234, 12.345, {}})) {
         messages += *error + "|";
       } else if (logger.IsOpen()) {
         ++written;
@@ -305,7 +309,7 @@ TEST_F(Files, LoggerStopsAtTheFirstWriteErrorWithWholeLinesKept) {
   const auto lines = Split(text, "\r\n");
   EXPECT_EQ(lines.size(), static_cast<std::size_t>(std::stoi(parts[0]) + 2));
   EXPECT_GE(std::stoi(parts[0]), 3);
-  for (std::size_t i = 1; i + 1 < lines.size(); ++i) EXPECT_EQ(Split(lines[i], ",").size(), 5u);
+  for (std::size_t i = 1; i + 1 < lines.size(); ++i) EXPECT_EQ(Split(lines[i], ",").size(), 6u);
 }
 
 }  // namespace

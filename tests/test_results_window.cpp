@@ -14,6 +14,7 @@
 #include "DutModel.h"
 #include "TestSupport.h"
 #include "files/ResultsCsv.h"
+#include "measure/RunStore.h"
 #include "shell/ResultsForm.h"
 #include "shell/ResultsText.h"
 #include "vcl/Clipboard.h"
@@ -91,9 +92,9 @@ class ResultsWindow : public ::testing::Test {
       asked_.push_back(dialog.Title);
       return answer_;
     });
-    form_ = std::make_unique<TResultsForm>(nullptr);
-    form_->AddRun(ModelRun(kRc, 100, 900, 50));
-    form_->AddRun(ModelRun(kRl, 100, 900, 50));
+    form_ = std::make_unique<TResultsForm>(nullptr, runs_);
+    runs_.AddFinished(ModelRun(kRc, 100, 900, 50));
+    runs_.AddFinished(ModelRun(kRl, 100, 900, 50));
     form_->Show();
     Application->ProcessMessages();
   }
@@ -115,6 +116,7 @@ class ResultsWindow : public ::testing::Test {
     throw std::runtime_error("no such point");
   }
 
+  RunStore runs_;
   std::unique_ptr<TResultsForm> form_;
   fs::path folder_;
   std::optional<String> answer_;
@@ -218,7 +220,7 @@ TEST_F(ResultsWindow, CheckBoxesChooseTheQuantitiesShown) {
   ASSERT_TRUE(form_->SaveScreenshot("results-window-current.png"));
   for (int run = 0; run < 2; ++run) {
     const ResultPoint& point = PointAt(run, 700);
-    EXPECT_LT(NearestColor(shot, WindowPixel(TResultsForm::qCurrent, 700, point.currentMa),
+    EXPECT_LT(NearestColor(shot, WindowPixel(TResultsForm::qCurrent, 700, *point.currentMa),
                            form_->RunColor(run)),
               60);
     EXPECT_GT(NearestColor(shot, WindowPixel(TResultsForm::qImpedance, 700, *point.impedanceOhm),
@@ -274,20 +276,20 @@ TEST_F(ResultsWindow, CopiesTheTableAsTabSeparatedText) {
   EXPECT_EQ(CountLines(text), 18);
   EXPECT_EQ(text.substr(0, text.find('\n')),
             "t [s]\tf [Hz]\tzdroj [V]\tU [V]\tI [mA]\t|Z| [Ω]\tfáze [°]\tR [Ω]\tX [Ω]\t"
-            "voltmetr [V]\tampérmetr [mA]");
+            "voltmetr [V]\tampérmetr [mA]\tpoznámka");
 }
 
 TEST_F(ResultsWindow, DeletesARunOrAll) {
   form_->SelectRun(0);
   form_->DeleteRunButton->Click();
   EXPECT_EQ(form_->RunCount(), 1);
-  EXPECT_EQ(form_->Run(0).name, "Běh 2");
+  EXPECT_EQ(form_->RunName(0), "Běh 2");
   EXPECT_EQ(form_->SelectedRun(), 0);
   EXPECT_EQ(form_->Chart1->SeriesCount(), 4);
   EXPECT_EQ(form_->RunGrid->RowCount(), 2);
 
-  form_->AddRun(ModelRun(kRc, 200, 400, 100));
-  EXPECT_EQ(form_->Run(1).name, "Běh 3");  // names and colours are not reused
+  runs_.AddFinished(ModelRun(kRc, 200, 400, 100));
+  EXPECT_EQ(form_->RunName(1), "Běh 3");  // names and colours are not reused
   form_->ClearButton->Click();
   EXPECT_EQ(form_->RunCount(), 0);
   EXPECT_EQ(form_->SelectedRun(), -1);
@@ -307,7 +309,7 @@ TEST_F(ResultsWindow, MarksAResonanceAndTakesOddRuns) {
     const double w = 2 * std::numbers::pi * hertz;
     rlc.points.push_back(PointOfImpedance(hertz, {20, w * 0.05 - 1 / (w * 2e-6)}, 1));
   }
-  form_->AddRun(rlc);
+  runs_.AddFinished(rlc);
   EXPECT_EQ(form_->Chart1->MarkerCount(), 1);
   EXPECT_EQ(form_->MarkerPanel->Caption().rfind("Běh 3: rezonance 5", 0), 0u)
       << form_->MarkerPanel->Caption();
@@ -320,12 +322,12 @@ TEST_F(ResultsWindow, MarksAResonanceAndTakesOddRuns) {
     point.voltageV = 1.9;
     noCurrent.points.push_back(point);
   }
-  form_->AddRun(noCurrent);
+  runs_.AddFinished(noCurrent);
   EXPECT_EQ(form_->MarkerPanel->Caption(), "Běh 4: žádný bod s impedancí");
   EXPECT_EQ(form_->Series(3, TResultsForm::qImpedance)->Count(), 0);
   EXPECT_EQ(form_->PointGrid->Cells(5, 1), "");
 
-  form_->AddRun(ModelRun(kRc, 300, 300, 100));
+  runs_.AddFinished(ModelRun(kRc, 300, 300, 100));
   EXPECT_EQ(form_->PointGrid->RowCount(), 2);
   EXPECT_EQ(form_->Chart1->MarkerCount(), 2);  // min and max on the one point
 
@@ -334,7 +336,7 @@ TEST_F(ResultsWindow, MarksAResonanceAndTakesOddRuns) {
     const double hertz = 20 + i;
     thousand.points.push_back(PointOfImpedance(hertz, ModelImpedance(kRc, hertz), 1.9));
   }
-  form_->AddRun(thousand);
+  runs_.AddFinished(thousand);
   EXPECT_EQ(form_->PointGrid->RowCount(), 1001);
   EXPECT_EQ(form_->PointGrid->Cells(1, 1000), "1019.0");
   EXPECT_EQ(form_->Chart1->BottomAxis()->Minimum(), 10);

@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <complex>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "DutModel.h"
+#include "measure/BenchClock.h"
 #include "measure/Meter.h"
 #include "measure/PointMeasure.h"
 #include "measure/RunRecorder.h"
@@ -217,7 +219,8 @@ TEST(RunFit, PhaseThroughPlusMinus180IsNoResonanceAndEmptyPointsAreSkipped) {
 }
 
 TEST(RunFit, ARunOfOnePointHasItsExtremesButNoResonanceAndNoFit) {
-  const SweepRun run{"one", {PointOf(100, {100, -159})}};
+  SweepRun run;
+  run.points = {PointOf(100, {100, -159})};
   const RunSummary summary = Summarize(run);
   EXPECT_FALSE(summary.resonance);
   EXPECT_FALSE(summary.fit);
@@ -266,88 +269,107 @@ class Playback {
   std::vector<long> changes_;
 };
 
+// The points a block gave, measured ones only.
+std::vector<ResultPoint> Measured(const std::vector<RunRecorder::Outcome>& outcomes) {
+  std::vector<ResultPoint> points;
+  for (const RunRecorder::Outcome& outcome : outcomes)
+    if (outcome.point.Measured()) points.push_back(outcome.point);
+  return points;
+}
+
 TEST(Recorder, TakesEachStepFromTheFirstSteadyBlockAfterItReachedTheInput) {
   // Steps about a second apart, each change falling well inside a block.
   const std::vector<double> frequencies = {100, 300, 500};
   const std::vector<long> changes = {0, 44100, 92000};
   const Playback playback(frequencies, changes);
   RunRecorder recorder;
-  recorder.Start("run", 0);
   std::size_t stepsTold = 0;
   std::vector<long> taken;
+  std::vector<ResultPoint> points;
   for (long first = 0; first < 17 * kBlockFrames; first += kBlockFrames) {
     // The form learns of a step when it fills the output, before the input records it; here
     // it is told the change reaches the input 5000 frames early, as an underestimated latency
     // would, so the block that holds the change is measured and must be refused.
     while (stepsTold < changes.size() && changes[stepsTold] <= first + kBlockFrames) {
       const double heardAt = static_cast<double>(changes[stepsTold] - 5000) / kInputFrameRate;
-      recorder.Step(frequencies[stepsTold], 1.9, std::max(0.0, heardAt));
+      recorder.Step(7, frequencies[stepsTold], 1.9, std::max(0.0, heardAt), {});
       ++stepsTold;
     }
-    if (recorder.Block(playback.Block(first), static_cast<double>(first) / kInputFrameRate, 1.8,
-                       9.5))
-      taken.push_back(first);
+    const auto outcomes = recorder.Block(playback.Block(first),
+                                         static_cast<double>(first) / kInputFrameRate, 1.8, 9.5);
+    for (const RunRecorder::Outcome& outcome : outcomes) EXPECT_EQ(outcome.run, 7);
+    const auto measured = Measured(outcomes);
+    ASSERT_EQ(measured.size(), outcomes.size());  // no step went without
+    if (!measured.empty()) taken.push_back(first);
+    points.insert(points.end(), measured.begin(), measured.end());
   }
   EXPECT_FALSE(recorder.Pending());
-  const SweepRun run = recorder.Finish();
-  EXPECT_FALSE(recorder.Recording());
-  ASSERT_EQ(run.points.size(), 3u);
+  ASSERT_EQ(points.size(), 3u);
   // The blocks that hold a change (40000..48000 and 88000..96000) are refused.
   EXPECT_EQ(taken, (std::vector<long>{0, 48000, 96000}));
   for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(run.points[i].frequencyHz, frequencies[i]);
-    EXPECT_DOUBLE_EQ(run.points[i].timeS, static_cast<double>(taken[i]) / kInputFrameRate);
-    EXPECT_NEAR(*run.points[i].impedanceOhm,
-                std::abs(ModelImpedance("rc:100,10e-6", frequencies[i])),
+    EXPECT_EQ(points[i].frequencyHz, frequencies[i]);
+    EXPECT_DOUBLE_EQ(points[i].timeS, static_cast<double>(taken[i]) / kInputFrameRate);
+    EXPECT_NEAR(*points[i].impedanceOhm, std::abs(ModelImpedance("rc:100,10e-6", frequencies[i])),
                 0.01 * std::abs(ModelImpedance("rc:100,10e-6", frequencies[i])));
-    EXPECT_EQ(run.points[i].meterVoltageV, 1.8);
-    EXPECT_EQ(run.points[i].meterCurrentMa, 9.5);
-    EXPECT_EQ(run.points[i].sourceV, 1.9);
+    EXPECT_EQ(points[i].meterVoltageV, 1.8);
+    EXPECT_EQ(points[i].meterCurrentMa, 9.5);
+    EXPECT_EQ(points[i].sourceV, 1.9);
   }
-  EXPECT_EQ(run.name, "run");
 }
 
 // Steps wait for their points in order, each within its window: a point may come after later
-// steps were told, a block that runs past a step's end takes it out without a point, and a run
-// stopped while a step waits keeps the points it has.
-TEST(Recorder, StepsWaitInOrderEachWithinItsWindowAndAStoppedRunKeepsItsPoints) {
+// steps were told, a block that runs past a step's end takes it out as a gap, steps of two runs
+// wait side by side, and giving up on a run's steps leaves the other's waiting.
+TEST(Recorder, StepsWaitInOrderEachWithinItsWindowAndGoAsGapsWithout) {
   const double block = kBlockFrames / kInputFrameRate;
   RunRecorder recorder;
-  EXPECT_FALSE(recorder.Block(SteadyBlock("r:100", 100), 0, 0, 0));  // not recording
-  recorder.Start("stopped", 10.0);
-  recorder.Step(100, 1.9, 10.0, 11.0);
-  recorder.Step(200, 1.9, 11.0);  // told before 100 Hz got its point
-  EXPECT_FALSE(recorder.Block(SteadyBlock("r:100", 100), 9.9, 0, 0));  // recorded before
-  EXPECT_TRUE(recorder.Block(SteadyBlock("r:100", 100), 10.2, 0, 0));
-  EXPECT_FALSE(recorder.Block(SteadyBlock("r:100", 100), 10.4, 0, 0));  // 100 Hz has it
-  EXPECT_FALSE(recorder.Block(SteadyBlock("r:100", 100), 11.0, 0, 0));  // not 200 Hz
-  // 200 Hz was not told its end: it ends where 300 Hz reaches the input.
-  recorder.Step(300, 1.9, 12.0);
-  EXPECT_FALSE(recorder.Block(SteadyBlock("r:100", 200), 12.0 - block / 2, 0, 0));
+  EXPECT_TRUE(recorder.Block(SteadyBlock("r:100", 100), 0, 0, 0).empty());  // nothing waits
+  recorder.Step(1, 100, 1.9, 10.0, {}, 11.0);
+  recorder.Step(1, 200, 1.9, 11.0, {});  // told before 100 Hz got its point
+  EXPECT_TRUE(recorder.Block(SteadyBlock("r:100", 100), 9.9, 0, 0).empty());  // recorded before
+  const auto first = recorder.Block(SteadyBlock("r:100", 100), 10.2, 0, 0);
+  ASSERT_EQ(Measured(first).size(), 1u);
+  EXPECT_EQ(first[0].point.frequencyHz, 100);
+  EXPECT_NEAR(first[0].point.timeS, 10.2, 1e-12);
+  EXPECT_TRUE(recorder.Block(SteadyBlock("r:100", 100), 10.4, 0, 0).empty());  // 100 Hz has it
+  EXPECT_TRUE(recorder.Block(SteadyBlock("r:100", 100), 11.0, 0, 0).empty());  // not 200 Hz
+  // 200 Hz was not told its end: it ends where 300 Hz, a step of the next run, reaches the input.
+  recorder.Step(2, 300, 1.9, 12.0, {});
+  const auto passed = recorder.Block(SteadyBlock("r:100", 200), 12.0 - block / 2, 0, 0);
+  ASSERT_EQ(passed.size(), 1u);
+  EXPECT_EQ(passed[0].run, 1);
+  EXPECT_EQ(passed[0].point.frequencyHz, 200);
+  EXPECT_EQ(passed[0].point.gap, PointGap::NotSteady);
+  EXPECT_EQ(passed[0].point.timeS, 11.0);  // when its tone reached the input
+  EXPECT_FALSE(passed[0].point.voltageV);
   EXPECT_EQ(recorder.MissedSteps(), 1);
   recorder.Leaves(12.5);
-  EXPECT_FALSE(recorder.Block(SteadyBlock("r:100", 400), 12.0, 0, 0));  // not a steady 300 Hz
-  EXPECT_TRUE(recorder.Pending());
-  EXPECT_FALSE(recorder.Block(SteadyBlock("r:100", 300), 12.5 - block / 2, 0, 0));  // too late
+  EXPECT_TRUE(recorder.Block(SteadyBlock("r:100", 400), 12.0, 0, 0).empty());  // not steady 300
+  EXPECT_TRUE(recorder.Pending(2));
+  EXPECT_FALSE(recorder.Pending(1));
+  recorder.Step(2, 400, 1.9, 13.0, {});
+  recorder.Step(3, 500, 1.9, 14.0, {});
+  const auto lost = recorder.GiveUp(PointGap::DeviceLost, 2);
+  ASSERT_EQ(lost.size(), 2u);
+  for (const RunRecorder::Outcome& outcome : lost) {
+    EXPECT_EQ(outcome.run, 2);
+    EXPECT_EQ(outcome.point.gap, PointGap::DeviceLost);
+  }
+  EXPECT_TRUE(recorder.Pending(3));
+  EXPECT_EQ(recorder.GiveUp(PointGap::NotSteady).size(), 1u);
   EXPECT_FALSE(recorder.Pending());
-  EXPECT_EQ(recorder.MissedSteps(), 2);
-  recorder.Step(400, 1.9, 13.0);
-  const SweepRun run = recorder.Finish();  // stopped while 400 Hz waits
-  EXPECT_FALSE(recorder.Recording());
-  EXPECT_EQ(recorder.MissedSteps(), 3);
-  ASSERT_EQ(run.points.size(), 1u);
-  EXPECT_EQ(run.points[0].frequencyHz, 100);
-  EXPECT_NEAR(run.points[0].timeS, 0.2, 1e-12);
-  EXPECT_EQ(run.name, "stopped");
+  EXPECT_EQ(recorder.MissedSteps(), 4);
 }
 
 // ------------------------------------------------------------------------- the watch
 
 // The two streams as the form sees them, by hand: buffers filled in order, four in the ring, each
-// refill made when the oldest buffer came back as played; and input blocks of a steady tone.
-class Streams {
- public:
-  explicit Streams(SweepWatch& watch) : watch_(watch) {}
+// refill made when the oldest buffer came back as played; and input blocks of a steady tone, each
+// moving the bench's clock on as the form does. The monotonic clock is the test's: it runs with
+// the blocks unless a test holds it or moves it on. Every outcome the watch tells is kept by run.
+class Watch : public ::testing::Test {
+ protected:
   void Fill(double hertz) {
     const std::int64_t played = std::max<std::int64_t>(0, number_ - (kRing - 1));
     watch_.Filled({.number = number_,
@@ -362,58 +384,156 @@ class Streams {
   bool Block(double hertz) {
     const auto block = SteadyBlock("r:100", hertz);
     const std::vector<std::int32_t> samples(block.begin(), block.end());
+    monotonicS_ += kBlockFrames / kInputFrameRate;
+    clock_.BlockArrived(kBlockFrames);
     return watch_.Block(samples, 1.9, 19);
   }
 
- private:
   static constexpr int kRing = 4;
-  SweepWatch& watch_;
+  double monotonicS_ = 0;
+  BenchClock clock_{44100, [this] { return monotonicS_; }};
+  std::map<int, std::vector<ResultPoint>> told_;
+  SweepWatch watch_{clock_, kBlockFrames,
+                    [this](int run, ResultPoint point) { told_[run].push_back(point); }};
   std::int64_t number_ = 0;
 };
 
 // The device went away while the start frequency waited in a buffer and the stream opened again:
 // the new stream's first buffer carries it, and it gets its point once that one has played.
-TEST(Watch, AStreamOpenedAgainCarriesTheWaitingStepOnItsFirstBuffer) {
-  SweepWatch watch(44100, kBlockFrames);
-  Streams streams(watch);
-  for (int i = 0; i < 6; ++i) streams.Fill(100);
-  watch.Start("reopened");
-  streams.Fill(300);  // buffer 6 carries the start frequency
-  streams.Block(100);
-  streams.Reopen();
-  for (int i = 0; i < 4; ++i) streams.Fill(300);  // the new stream's first buffers
-  EXPECT_FALSE(watch.Recorder().Pending());       // none of them has played yet
-  streams.Fill(300);                              // buffer 0 has played
-  EXPECT_TRUE(watch.Recorder().Pending());
+TEST_F(Watch, AStreamOpenedAgainCarriesTheWaitingStepOnItsFirstBuffer) {
+  for (int i = 0; i < 6; ++i) Fill(100);
+  watch_.Start(1);
+  Fill(300);  // buffer 6 carries the start frequency
+  Block(100);
+  Reopen();
+  for (int i = 0; i < 4; ++i) Fill(300);      // the new stream's first buffers
+  EXPECT_FALSE(watch_.Recorder().Pending());  // none of them has played yet
+  Fill(300);                                  // buffer 0 has played
+  EXPECT_TRUE(watch_.Recorder().Pending());
   // The block being recorded then, and the next, which a late block's allowance reaches into.
-  EXPECT_FALSE(streams.Block(300));
-  EXPECT_FALSE(streams.Block(300));
-  EXPECT_TRUE(streams.Block(300));
-  watch.Stopped();
-  const auto runs = watch.TakeFinished();
-  ASSERT_EQ(runs.size(), 1u);
-  ASSERT_EQ(runs[0].points.size(), 1u);
-  EXPECT_EQ(runs[0].points[0].frequencyHz, 300);
+  EXPECT_FALSE(Block(300));
+  EXPECT_FALSE(Block(300));
+  EXPECT_TRUE(Block(300));
+  watch_.Stopped();
+  EXPECT_FALSE(watch_.Recording());
+  ASSERT_EQ(told_[1].size(), 1u);
+  EXPECT_EQ(told_[1][0].frequencyHz, 300);
+  EXPECT_TRUE(told_[1][0].Measured());
 }
 
-// A stopped sweep whose last step never gets a steady block is finished all the same once the
-// input has run on for a while, with that step missed.
-TEST(Watch, AStoppedSweepWaitsForItsLastPointOnlySoLong) {
-  SweepWatch watch(44100, kBlockFrames);
-  Streams streams(watch);
-  watch.Start("impatient");
-  for (int i = 0; i < 6; ++i) streams.Fill(300);
-  watch.Stopped();
+// A stopped sweep whose last step never gets a steady block gives it up as a gap once the input
+// has run on for a while.
+TEST_F(Watch, AStoppedSweepWaitsForItsLastPointOnlySoLong) {
+  watch_.Start(1);
+  for (int i = 0; i < 6; ++i) Fill(300);
+  watch_.Stopped();
   int blocks = 0;
-  while (watch.Recording() && blocks < 100) {
-    streams.Block(450);  // never the step's tone
+  while (watch_.Recording() && blocks < 100) {
+    Block(450);  // never the step's tone
     ++blocks;
   }
-  const auto runs = watch.TakeFinished();
-  ASSERT_EQ(runs.size(), 1u);
-  EXPECT_TRUE(runs[0].points.empty());
-  EXPECT_EQ(watch.Recorder().MissedSteps(), 1);
+  ASSERT_EQ(told_[1].size(), 1u);
+  EXPECT_EQ(told_[1][0].gap, PointGap::NotSteady);
+  EXPECT_EQ(told_[1][0].frequencyHz, 300);
   EXPECT_NEAR(blocks * kBlockFrames / kInputFrameRate, kLastPointPatienceS, 0.2);
+}
+
+// A sweep stopped and another started at once: the first one's last step still gets its point,
+// in the first run, and the second run's steps come after it.
+TEST_F(Watch, AStoppedRunsPendingPointLandsInItWhenTheNextSweepStartsAtOnce) {
+  for (int cycle = 1; cycle <= 12; ++cycle) {
+    const double hertz = 100.0 + 20 * cycle;
+    watch_.Start(cycle);
+    Fill(hertz);
+    watch_.Stopped();  // at once: the start frequency still waits to be heard
+  }
+  for (int i = 0; i < 12; ++i) {
+    Fill(340);  // the last sweep's tone plays on
+    Block(340);
+  }
+  EXPECT_FALSE(watch_.Recording());
+  for (int cycle = 1; cycle <= 12; ++cycle) {
+    SCOPED_TRACE(cycle);
+    ASSERT_EQ(told_[cycle].size(), 1u);  // one row each, none lost to the next sweep
+    EXPECT_EQ(told_[cycle][0].frequencyHz, 100.0 + 20 * cycle);
+  }
+  EXPECT_TRUE(told_[12][0].Measured());  // the one that played on has its point
+}
+
+// The input is lost mid-sweep: the step waiting goes as a gap of a lost device at once, so does
+// every step heard while no block comes, and points after the input is back are stamped with the
+// time that passed, the outage included.
+TEST_F(Watch, AnOutageLeavesGapsAndTheTimeAfterItIsTrue) {
+  watch_.Start(1);
+  for (int i = 0; i < 8; ++i) {
+    Fill(200);
+    Block(200);
+  }
+  ASSERT_EQ(told_[1].size(), 1u);  // the start frequency's point
+  const double beforeS = told_[1][0].timeS;
+  watch_.Stepped();
+  for (int i = 0; i < kRing + 1; ++i) Fill(300);  // 300 Hz has been heard and waits for its block
+  ASSERT_TRUE(watch_.Recorder().Pending());
+  watch_.Outage();
+  ASSERT_EQ(told_[1].size(), 2u);
+  EXPECT_EQ(told_[1][1].gap, PointGap::DeviceLost);
+  EXPECT_EQ(told_[1][1].frequencyHz, 300);
+  watch_.Stepped();
+  for (int i = 0; i < kRing + 1; ++i) Fill(400);  // heard while the input is out
+  ASSERT_EQ(told_[1].size(), 3u);
+  EXPECT_EQ(told_[1][2].gap, PointGap::DeviceLost);
+  monotonicS_ += 3.4;  // the input is out for 3.4 s
+  watch_.Stepped();
+  Fill(500);
+  for (int i = 0; i < 8; ++i) {
+    Fill(500);
+    Block(500);
+  }
+  ASSERT_EQ(told_[1].size(), 4u);
+  const ResultPoint& after = told_[1][3];
+  EXPECT_TRUE(after.Measured());
+  EXPECT_EQ(after.frequencyHz, 500);
+  // Eight blocks before, the outage and a few blocks after: the time runs on by all of it.
+  EXPECT_GT(after.timeS - beforeS, 3.4 + 2 * kBlockFrames / kInputFrameRate);
+  EXPECT_NEAR(clock_.NowS(), monotonicS_, 1e-9);
+}
+
+// ------------------------------------------------------------------------- the bench's clock
+
+// The bench's clock follows the input's frames, takes on an outage the monotonic clock shows
+// beyond a late block's allowance, and gives back time when blocks held up arrive together.
+TEST(BenchClockTest, TakesOnOutagesAndNothingElse) {
+  struct Case {
+    const char* what;
+    double monotonicAfterS;  // when the second block arrives, the first having come at 0.2 s
+    double expectedNowS;
+  };
+  const double blockS = kBlockFrames / kInputFrameRate;
+  const Case cases[] = {
+      {"on time", 2 * blockS, 2 * blockS},
+      {"late by less than the allowance", 2 * blockS + 0.4, 2 * blockS},
+      {"an outage of 3.4 s", 2 * blockS + 3.4, 2 * blockS + 3.4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    double now = blockS;
+    BenchClock clock(44100, [&] { return now; });
+    clock.BlockArrived(kBlockFrames);
+    now = c.monotonicAfterS;
+    clock.BlockArrived(kBlockFrames);
+    EXPECT_NEAR(clock.NowS(), c.expectedNowS, 1e-9);
+    EXPECT_NEAR(clock.InputS(), 2 * blockS, 1e-9);
+  }
+  // Blocks held up behind an outage and handed over together give back what was taken too much.
+  double now = 0;
+  BenchClock clock(44100, [&] { return now; });
+  clock.BlockArrived(kBlockFrames);
+  now = 5;
+  clock.BlockArrived(kBlockFrames);
+  const double afterOutageS = clock.NowS();
+  for (int i = 0; i < 10; ++i) clock.BlockArrived(kBlockFrames);  // all at 5 s
+  EXPECT_LT(clock.NowS(), afterOutageS + 10 * blockS);
+  EXPECT_GE(clock.NowS(), now - kOutageThresholdS);
 }
 
 }  // namespace

@@ -21,8 +21,10 @@
 #include "Split.h"
 #include "TempFolder.h"
 #include "audio/AudioIO.h"
+#include "shell/BlockLogging.h"
 #include "shell/ResultsForm.h"
-#include "shell/SweepResults.h"
+#include "shell/RunExport.h"
+#include "shell/SweepRecording.h"
 
 namespace {
 
@@ -49,6 +51,7 @@ class SweepRecording : public RunningForm {
     RunningForm::SetUp();
     folder_ = std::make_unique<TempFolder>("tk7sweep");
     tick_ = std::exchange(Form1->Timer1->OnTimer, nullptr);
+    UseMonotonicClock([this] { return nowS_; });  // the bench's clock runs in virtual time
     // Start-up fills the first buffers at the designed 50 Hz.
     bufferHz_.assign(static_cast<std::size_t>(Form1->AudioOut1->FillCount()), 50);
   }
@@ -101,8 +104,8 @@ class SweepRecording : public RunningForm {
     sweepStartS_ = Results().Watch().InputS();
   }
 
-  static TSweepResults& Results() { return *Form1->SweepResults; }
-  static TResultsForm& Window() { return *Results().Window(); }
+  static TSweepRecording& Results() { return *Form1->SweepRecording; }
+  static TResultsForm& Window() { return *Form1->ResultsWindow(); }
   static const SweepRun& LastRun() { return Window().Run(Window().RunCount() - 1); }
 
   // Every output buffer that sounded while the point's block was recorded carried the point's
@@ -182,10 +185,11 @@ TEST_P(SweepOfANetwork, EveryStepsPointMatchesTheNetwork) {
     EXPECT_GT(point.timeS, static_cast<double>(i) + 0.5);
     EXPECT_LT(point.timeS, static_cast<double>(i) + 1.5);
     EXPECT_EQ(point.sourceV, 1.9);
-    EXPECT_NEAR(point.voltageV, 1.9, 0.02);
+    ASSERT_TRUE(point.voltageV && point.currentMa && point.meterVoltageV && point.meterCurrentMa);
+    EXPECT_NEAR(*point.voltageV, 1.9, 0.02);
     // The meters read the same tone through their low-pass: a little less as it rises.
-    EXPECT_NEAR(point.meterVoltageV, point.voltageV, 0.12 * point.voltageV);
-    EXPECT_NEAR(point.meterCurrentMa, point.currentMa, 0.05 * point.currentMa);
+    EXPECT_NEAR(*point.meterVoltageV, *point.voltageV, 0.12 * *point.voltageV);
+    EXPECT_NEAR(*point.meterCurrentMa, *point.currentMa, 0.05 * *point.currentMa);
   }
   const std::optional<SeriesFit> fit = FitSeries(run.points);
   ASSERT_TRUE(fit);
@@ -214,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(SeriesNetworks, SweepOfANetwork,
 TEST_F(SweepRecording, ASweepStoppedAfterOneStepKeepsItsPoints) {
   for (TButton* TForm1::*button : {&TForm1::Button203, &TForm1::Button204}) {
     SCOPED_TRACE((Form1->*button)->Name());
-    const int runsBefore = Results().Window()->RunCount();
+    const int runsBefore = Window().RunCount();
     StartSweep(200, 600, 100, 1);
     RunFor(1.1);
     (Form1->*button)->Click();
@@ -228,14 +232,18 @@ TEST_F(SweepRecording, ASweepStoppedAfterOneStepKeepsItsPoints) {
     EXPECT_EQ(run.points[1].frequencyHz, 300);
     for (const ResultPoint& point : run.points) ExpectOneToneIn(point);
   }
-  // Stopped before its start frequency was heard: no run to show.
+  // Stopped before its start frequency was heard, and the user moved on before its point could
+  // be taken: the run has the step as a row without readings.
   StartSweep(200, 600, 100, 1);
   RunFor(0.2);
   Form1->Button203->Click();
   RunFor(0.1);
-  Form1->TrackBar2->SetPosition(700);  // the user moves on before the point could be taken
+  Form1->TrackBar2->SetPosition(700);
   RunFor(4.0);
-  EXPECT_EQ(Window().RunCount(), 2);
+  ASSERT_EQ(Window().RunCount(), 3);
+  ASSERT_EQ(LastRun().points.size(), 1u);
+  EXPECT_EQ(LastRun().points[0].frequencyHz, 200);
+  EXPECT_EQ(LastRun().points[0].gap, PointGap::NotSteady);
   EXPECT_FALSE(Results().Watch().Recording());
 }
 
@@ -248,12 +256,17 @@ TEST_F(SweepRecording, TheSliderMovedDuringAStepEndsItsWindow) {
   RunFor(4.0);
   ASSERT_EQ(Window().RunCount(), 1);
   const SweepRun& run = LastRun();
+  ASSERT_EQ(run.points.size(), 3u);  // a row for every step, with or without its point
   for (const ResultPoint& point : run.points) {
-    ExpectOneToneIn(point);
+    if (point.Measured())
+      ExpectOneToneIn(point);
+    else
+      EXPECT_EQ(point.gap, PointGap::NotSteady);
     EXPECT_NE(point.frequencyHz, 800);
   }
-  EXPECT_EQ(
-      run.points.size() + static_cast<std::size_t>(Results().Watch().Recorder().MissedSteps()), 3u);
+  EXPECT_EQ(static_cast<int>(std::count_if(run.points.begin(), run.points.end(),
+                                           [](const ResultPoint& p) { return !p.Measured(); })),
+            Results().Watch().Recorder().MissedSteps());
 }
 
 // ------------------------------------------------------------------------- odd devices and runs
@@ -268,17 +281,17 @@ TEST_F(SweepRecording, ARunWithoutCurrentHasEmptyImpedancesInTheTableAndTheCsv) 
   const SweepRun& run = LastRun();
   ASSERT_EQ(run.points.size(), 3u);
   for (const ResultPoint& point : run.points) {
-    EXPECT_NEAR(point.voltageV, 1.9, 0.02);
-    EXPECT_LT(point.currentMa, 0.1);
+    EXPECT_NEAR(point.voltageV.value(), 1.9, 0.02);
+    EXPECT_LT(point.currentMa.value(), 0.1);
     EXPECT_FALSE(point.impedanceOhm || point.phaseDeg || point.resistanceOhm || point.reactanceOhm);
   }
   const auto path = PathOf("no-current.csv");
-  EXPECT_FALSE(Results().ExportLastRun(path.string()));
+  EXPECT_FALSE(ExportLastRunCsv(Form1->Runs, path.string()));
   const auto lines = Split(ReadFile(path), "\r\n");
   ASSERT_EQ(lines.size(), 5u);  // header, three points, the last line's end
   for (std::size_t i = 1; i <= 3; ++i) {
     const auto fields = Split(lines[i], ",");
-    ASSERT_EQ(fields.size(), 11u) << lines[i];
+    ASSERT_EQ(fields.size(), 12u) << lines[i];
     for (std::size_t field = 5; field <= 8; ++field) EXPECT_EQ(fields[field], "") << lines[i];
     EXPECT_NE(fields[3], "");
   }
@@ -286,13 +299,13 @@ TEST_F(SweepRecording, ARunWithoutCurrentHasEmptyImpedancesInTheTableAndTheCsv) 
 
 // A path that cannot be written: the message names it, and the run stays in the window.
 TEST_F(SweepRecording, AnUnwritableExportPathIsToldAndTheRunStays) {
-  EXPECT_EQ(Results().ExportLastRun(PathOf("none-yet.csv").string()),
+  EXPECT_EQ(ExportLastRunCsv(Form1->Runs, PathOf("none-yet.csv").string()),
             String("Není vybrán žádný běh."));
   StartSweep(300, 300, 1, 1);
   RunFor(3.0);
   ASSERT_EQ(Window().RunCount(), 1);
   const std::string path = (PathOf("missing-folder") / "run.csv").string();
-  const std::optional<String> failure = Results().ExportLastRun(path);
+  const std::optional<String> failure = ExportLastRunCsv(Form1->Runs, path);
   ASSERT_TRUE(failure);
   EXPECT_NE(failure->find(path), std::string::npos) << *failure;
   EXPECT_EQ(Window().RunCount(), 1);
@@ -378,22 +391,23 @@ TEST_F(SweepRecording, TheLoggerWritesALinePerBlockUntilStopped) {
     asked.push_back(dialog.Title);
     return std::optional<String>(path.string());
   });
-  TMenuItem* item = Results().Zznammendosouboru1;
+  TMenuItem* item = Form1->BlockLogging->Item();
   ASSERT_EQ(item->Parent(), Form1->Nstroje1);
   RunFor(1.0);
   item->Click();
   TSaveDialog::SetExecuteHook(nullptr);
   ASSERT_EQ(asked.size(), 1u);
-  EXPECT_TRUE(Results().Logging());
+  EXPECT_TRUE(Form1->BlockLogging->Logging());
   EXPECT_EQ(item->Caption(), "Zastavit záznam měření");
   RunFor(1.0);
   const auto lines = Split(ReadFile(path), "\r\n");  // flushed as written
   ASSERT_GE(lines.size(), 7u);
-  EXPECT_EQ(lines[0], "time_s,frequency_Hz,source_V,meter_voltage_V,meter_current_mA");
+  EXPECT_EQ(lines[0], "time_s,frequency_Hz,source_V,meter_voltage_V,meter_current_mA,note");
   for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
     SCOPED_TRACE(lines[i]);
     const auto fields = Split(lines[i], ",");
-    ASSERT_EQ(fields.size(), 5u);
+    ASSERT_EQ(fields.size(), 6u);
+    EXPECT_EQ(fields[5], "");
     EXPECT_NEAR(std::stod(fields[0]), static_cast<double>(i) * kBlockS, 1e-4);
     EXPECT_EQ(fields[1], "100");
     EXPECT_EQ(fields[2], "1.9");
@@ -401,7 +415,7 @@ TEST_F(SweepRecording, TheLoggerWritesALinePerBlockUntilStopped) {
     EXPECT_NEAR(std::stod(fields[4]), 1900 / std::abs(ModelImpedance("rc:100,10e-6", 100)), 0.5);
   }
   item->Click();
-  EXPECT_FALSE(Results().Logging());
+  EXPECT_FALSE(Form1->BlockLogging->Logging());
   EXPECT_EQ(item->Caption(), "Záznam měření do souboru…");
   RunFor(1.0);
   EXPECT_EQ(Split(ReadFile(path), "\r\n").size(), lines.size());
@@ -411,12 +425,12 @@ TEST_F(SweepRecording, TheLoggerWritesALinePerBlockUntilStopped) {
 // The disk fills after a few lines: the logger stops with one message, shown from a message of
 // its own, and the bench goes on measuring.
 TEST_F(SweepRecording, AWriteErrorStopsTheLoggerWithOneMessage) {
-  EXPECT_EQ(Results().StartLogger("/dev/full"),
+  EXPECT_EQ(Form1->BlockLogging->Start("/dev/full"),
             String("Záznam měření nelze začít: /dev/full: No space left on device"));
-  EXPECT_FALSE(Results().Logging());
+  EXPECT_FALSE(Form1->BlockLogging->Logging());
 
   const auto path = PathOf("full.csv");
-  ASSERT_FALSE(Results().StartLogger(path.string()));
+  ASSERT_FALSE(Form1->BlockLogging->Start(path.string()));
   rlimit limit{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
   const rlimit before = limit;
@@ -427,8 +441,8 @@ TEST_F(SweepRecording, AWriteErrorStopsTheLoggerWithOneMessage) {
   ::setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, sigxfsz);
 
-  EXPECT_FALSE(Results().Logging());
-  EXPECT_EQ(Results().Zznammendosouboru1->Caption(), "Záznam měření do souboru…");
+  EXPECT_FALSE(Form1->BlockLogging->Logging());
+  EXPECT_EQ(Form1->BlockLogging->Item()->Caption(), "Záznam měření do souboru…");
   ASSERT_EQ(RecordedMessages.size(), 1u);
   EXPECT_EQ(RecordedMessages[0],
             "Záznam měření se zastavil: " + path.string() + ": File too large");

@@ -4,7 +4,8 @@
 #include <optional>
 
 #include "SnapshotReport.h"
-#include "shell/SweepResults.h"
+#include "shell/BlockLogging.h"
+#include "shell/RunExport.h"
 #include "shell/Unit1.h"
 
 const char* const kSnapshotDescription =
@@ -211,10 +212,9 @@ void PerformAction(TForm1& form, const SnapshotAction& action, SnapshotRecord& r
     return;
   }
   if (action.kind == SnapshotAction::Kind::Export || action.kind == SnapshotAction::Kind::Log) {
-    TSweepResults& results = *form.SweepResults;
     const std::optional<String> failure = action.kind == SnapshotAction::Kind::Export
-                                              ? results.ExportLastRun(action.value)
-                                              : results.StartLogger(action.value);
+                                              ? ExportLastRunCsv(form.Runs, action.value)
+                                              : form.BlockLogging->Start(action.value);
     if (failure) Application->ShowException(*failure);
     Application->ProcessMessages();
     return;

@@ -681,5 +681,17 @@ Generator (playback): %2</translation>
         <source>Neznámá chyba zvukové služby %1.</source>
         <translation>Unknown sound service error %1.</translation>
     </message>
+    <message>
+        <source>poznámka</source>
+        <translation>note</translation>
+    </message>
+    <message>
+        <source>výpadek zařízení</source>
+        <translation>device lost</translation>
+    </message>
+    <message>
+        <source>signál neustálený</source>
+        <translation>signal not steady</translation>
+    </message>
 </context>
 </TS>

@@ -94,7 +94,13 @@ struct TChartAxis::Impl {
 };
 
 struct TChartSeries::Impl {
-  QLineSeries* series;  // owned by the chart
+  QLineSeries* series;                      // the points up to the first break; owned by the chart
+  std::vector<QLineSeries*> continuations;  // each stretch after a break, drawn alike
+  std::vector<QLineSeries*> All() const {
+    std::vector<QLineSeries*> all{series};
+    all.insert(all.end(), continuations.begin(), continuations.end());
+    return all;
+  }
 };
 
 struct TChart::Impl {
@@ -107,6 +113,19 @@ struct TChart::Marker {
 };
 
 // ------------------------------------------------------------------------- axis
+
+namespace {
+
+// One more line on the chart, on the bottom axis and `vertical`.
+QLineSeries* AddLine(TChart* chart, TChartAxis* vertical) {
+  auto* line = new QLineSeries;
+  chart->Qt().chart->addSeries(line);
+  line->attachAxis(chart->BottomAxis()->Qt().axis);
+  line->attachAxis(vertical->Qt().axis);
+  return line;
+}
+
+}  // namespace
 
 TChartAxis::TChartAxis(TChart* chart, TAxisSide side, bool logarithmic)
     : chart_(chart), side_(side), logarithmic_(logarithmic), impl_(std::make_unique<Impl>()) {
@@ -211,17 +230,15 @@ void TChartAxis::FitTo(const std::vector<double>& values) {
 
 TChartSeries::TChartSeries(TChart* chart, TChartAxis* vertical)
     : chart_(chart), vertical_(vertical), impl_(std::make_unique<Impl>()) {
-  impl_->series = new QLineSeries;
-  QChart* qchart = chart_->Qt().chart;
-  qchart->addSeries(impl_->series);
-  impl_->series->attachAxis(chart_->BottomAxis()->Qt().axis);
-  impl_->series->attachAxis(vertical_->Qt().axis);
+  impl_->series = AddLine(chart_, vertical_);
   ApplyPen();
 }
 
 TChartSeries::~TChartSeries() {
-  chart_->Qt().chart->removeSeries(impl_->series);
-  delete impl_->series;
+  for (QLineSeries* line : impl_->All()) {
+    chart_->Qt().chart->removeSeries(line);
+    delete line;
+  }
 }
 
 void TChartSeries::SetPoints(std::vector<TChartPoint> points) {
@@ -241,17 +258,33 @@ void TChartSeries::Clear() {
 void TChartSeries::SendPoints() {
   const bool logX = chart_->BottomAxis()->Logarithmic();
   const bool logY = vertical_->Logarithmic();
-  QList<QPointF> shown;
-  shown.reserve(static_cast<qsizetype>(points_.size()));
+  std::vector<QList<QPointF>> stretches(1);
   shown_.clear();
   for (std::size_t i = 0; i < points_.size(); ++i) {
     const TChartPoint& p = points_[i];
+    if (std::isnan(p.Y)) {
+      if (!stretches.back().isEmpty()) stretches.emplace_back();
+      continue;
+    }
     if (!std::isfinite(p.X) || !std::isfinite(p.Y) || (logX && p.X <= 0) || (logY && p.Y <= 0))
       continue;
-    shown.append(QPointF(p.X, p.Y));
+    stretches.back().append(QPointF(p.X, p.Y));
     shown_.push_back(static_cast<int>(i));
   }
-  impl_->series->replace(shown);
+  if (stretches.size() > 1 && stretches.back().isEmpty()) stretches.pop_back();
+  std::vector<QLineSeries*>& more = impl_->continuations;
+  while (more.size() + 1 < stretches.size()) {
+    more.push_back(AddLine(chart_, vertical_));
+    more.back()->setVisible(visible_);
+  }
+  while (more.size() + 1 > stretches.size()) {
+    chart_->Qt().chart->removeSeries(more.back());
+    delete more.back();
+    more.pop_back();
+  }
+  ApplyPen();
+  const auto lines = impl_->All();
+  for (std::size_t k = 0; k < lines.size(); ++k) lines[k]->replace(stretches[k]);
   chart_->DataChanged(vertical_);
 }
 
@@ -279,17 +312,21 @@ void TChartSeries::SetLineWidth(int pixels) {
 }
 
 void TChartSeries::ApplyPen() {
-  QPen pen(vcl::ToQColor(color_), width_, PenStyleOf(style_));
-  impl_->series->setPen(pen);
+  const QPen pen(vcl::ToQColor(color_), width_, PenStyleOf(style_));
+  for (QLineSeries* line : impl_->All()) {
+    line->setPen(pen);
+    line->setPointsVisible(pointsShown_);
+  }
 }
 
 void TChartSeries::SetPointsShown(bool shown) {
-  impl_->series->setPointsVisible(shown);
+  pointsShown_ = shown;
+  ApplyPen();
 }
 
 void TChartSeries::SetVisible(bool visible) {
   visible_ = visible;
-  impl_->series->setVisible(visible);
+  for (QLineSeries* line : impl_->All()) line->setVisible(visible);
   chart_->DataChanged(vertical_);
 }
 

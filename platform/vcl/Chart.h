@@ -72,7 +72,8 @@ class TChartSeries {
   TChartSeries& operator=(const TChartSeries&) = delete;
 
   TChartAxis* VertAxis() const { return vertical_; }
-  // Replaces the data in one step, which is what a redraw of many points wants.
+  // Replaces the data in one step, which is what a redraw of many points wants. A point whose Y
+  // is NaN is a break: the line stops before it and starts again after it.
   void SetPoints(std::vector<TChartPoint> points);
   void AddXY(double x, double y);
   void Clear();
@@ -106,6 +107,7 @@ class TChartSeries {
   TLineStyle style_ = TLineStyle::lsSolid;
   int width_ = 2;
   bool visible_ = true;
+  bool pointsShown_ = false;
   std::unique_ptr<Impl> impl_;
 };
 

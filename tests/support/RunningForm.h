@@ -12,6 +12,7 @@
 #include "TempFolder.h"
 #include "TestSupport.h"
 #include "shell/Unit1.h"
+#include "vcl/Clock.h"
 #include "winmm/sim/SimCard.h"
 
 class RunningForm : public ::testing::Test {
@@ -19,6 +20,9 @@ class RunningForm : public ::testing::Test {
   void SetUp() override {
     RecordedMessages.clear();
     simcard::SetClock(simcard::Clock::Manual);
+    // The bench's clock stands still unless a test runs it: blocks on the manual clock come as
+    // fast as the test hands them over, which no outage must be read into.
+    UseMonotonicClock([] { return 0.0; });
     BeforeStart();
     if (IsSkipped() || HasFatalFailure()) return;
     Application->CreateForm(Form1);
@@ -27,6 +31,7 @@ class RunningForm : public ::testing::Test {
   void TearDown() override {
     Application->DestroyForms();
     simcard::Reset();
+    UseMonotonicClock(nullptr);
   }
   // Runs before the form is created: the place to inject faults into the card. A skip or a
   // fatal failure there starts no form.

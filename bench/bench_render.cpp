@@ -1,9 +1,9 @@
 // What drawing the instruments costs: a face, a pointer move, each panel painter, and one steady
 // idle pass (readings unchanged, so no face and no pointer is drawn) next to the bare
 // smoothing-and-sum kernel of one meter, measured in the same run; and what recording a sweep's
-// point from an input block adds, and what every other block costs while a sweep is recorded,
-// against the idle pass. At the end the medians are printed as multiples of the kernel's, and the
-// point's and the block's as a part of the idle pass.
+// point from an input block adds, what every other block costs while a sweep is recorded, and
+// what the live readings of a block cost, against the idle pass. At the end the medians are printed
+// as multiples of the kernel's, and the point's and the block's as a part of the idle pass.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -12,6 +12,7 @@
 #include "FormMain.h"
 #include "KernelReference.h"
 #include "RatioReporter.h"
+#include "measure/LiveReadings.h"
 #include "measure/RunRecorder.h"
 #include "measure/RunStore.h"
 #include "shell/SweepRecording.h"
@@ -78,6 +79,20 @@ void BM_RecordingBlock(benchmark::State& state) {
   Form1->SweepRecording->Ended();
 }
 
+// The live readings of the block the idle pass measures, once a block: with the generator at the
+// block's tone (1 kHz), and, where the counter must find the tone by its zero crossings, 1 %
+// away from it.
+void BM_LiveReadings(benchmark::State& state) {
+  FeedTone(*Form1);
+  const std::span<const std::int32_t> block(Form1->Capture.Buffer.data(), kInputBytes / 2);
+  const double generatorHz = static_cast<double>(state.range(0));
+  for (auto _ : state) {
+    const auto readings = ReadBlock(block, generatorHz);
+    if (!readings || !readings->frequencyHz) state.SkipWithError("no readings");
+    benchmark::DoNotOptimize(readings);
+  }
+}
+
 void BM_FaceDraw(benchmark::State& state) {
   Form1->PaintAmmeterPanel();
   for (auto _ : state) Form1->DrawAmmeterFace3();
@@ -115,6 +130,16 @@ BENCHMARK(BM_SmoothAndSumKernel)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SteadyIdlePass)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RecordPoint)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RecordingBlock)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LiveReadings)
+    ->Arg(1000)
+    ->Name("BM_LiveReadings")
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LiveReadings)
+    ->Arg(1010)
+    ->Name("BM_LiveReadingsOffTheTone")
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_FaceDraw)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PointerMove)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK_TEMPLATE(BM_Painter, &TForm1::PaintAmmeterPanel)
@@ -139,7 +164,8 @@ BENCHMARK_TEMPLATE(BM_Painter, &TForm1::PaintBottomStrip)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
-// The kernel's ratios, and then the point's share of an idle pass, whose goal is under 5 %.
+// The kernel's ratios, and then the point's and the live readings' shares of an idle pass, whose
+// goals are under 5 % and 10 %.
 class RenderReporter : public RatioReporter {
  public:
   using RatioReporter::RatioReporter;
@@ -152,8 +178,11 @@ class RenderReporter : public RatioReporter {
     const struct {
       const char* name;
       const char* what;
-    } parts[] = {{"BM_RecordPoint", "recording a point"},
-                 {"BM_RecordingBlock", "a block while a sweep is recorded"}};
+    } parts[] = {
+        {"BM_RecordPoint", "recording a point"},
+        {"BM_RecordingBlock", "a block while a sweep is recorded"},
+        {"BM_LiveReadings", "the live readings of a block"},
+        {"BM_LiveReadingsOffTheTone", "the live readings, the generator 1 % off the tone"}};
     std::printf("\n");
     for (const auto& part : parts) {
       const auto median = medians.find(part.name);

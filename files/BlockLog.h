@@ -12,6 +12,9 @@
 inline constexpr std::string_view kBlockLogHeader =
     "time_s,frequency_Hz,source_V,meter_voltage_V,meter_current_mA,note";
 
+// What the logger's file is called in a message of a part it keeps the file from.
+inline constexpr const char* kBlockLogOwner = "the block log";
+
 // The note of a line that marks an outage instead of a block's readings.
 inline constexpr std::string_view kBlockLogOutage = "device lost";
 
@@ -27,7 +30,13 @@ struct BlockLogLine {
 
 class BlockLogger {
  public:
-  // Creates `path` (or empties it) and writes the header. Empty when done, otherwise
+  BlockLogger() = default;
+  ~BlockLogger();  // closes the file and gives up its claim
+  BlockLogger(const BlockLogger&) = delete;
+  BlockLogger& operator=(const BlockLogger&) = delete;
+
+  // Creates `path` (or empties it) and writes the header; while open, the file is claimed
+  // (files/FileClaims.h), and one another part claims is refused. Empty when done, otherwise
   // "PATH: reason" and the logger stays closed.
   std::optional<std::string> Open(const std::string& path);
   // Writes one line. The first failure closes the logger, cuts off whatever part of the line got

@@ -8,10 +8,9 @@
 #include <optional>
 #include <span>
 
+#include "measure/Fundamental.h"
 #include "measure/SweepRun.h"
 #include "tk7/Calibration.h"
-
-inline constexpr double kInputFrameRate = 44100;
 
 // What one sample unit of a tone's RMS stands for. The meters sum the squares of a block over a
 // window twice its length (the second half silence) and read sqrt(S/N) * 11.04 / 24 mV and
@@ -20,13 +19,6 @@ inline constexpr double kInputFrameRate = 44100;
 // low-frequency scale at every frequency.
 inline constexpr double kMillivoltsPerUnit = tk7::VoltmeterMillivolts(1) / std::numbers::sqrt2;
 inline constexpr double kMilliampsPerUnit = tk7::AmmeterMilliamps(1) / std::numbers::sqrt2;
-
-// Below this RMS in sample units a channel's tone is not told apart from the converter's own
-// rounding. A 16-bit sample carries up to half a unit of rounding error (1/sqrt(12) = 0.29 units
-// RMS); a tone of 2 units RMS (2.8 peak) spans only a few steps, and over the generator's
-// frequencies the rounding alone moves its fitted amplitude by up to 4 % (16 % at 1 unit, 1 % at
-// 3, 0.5 % at 5) and its phase by up to 2 degrees. Nothing is divided by a current below it.
-inline constexpr double kToneFloorUnits = 2.0;
 
 // The user's correction factors of the two input instruments; 1 is the designed calibration.
 struct PointCalibration {
@@ -49,9 +41,10 @@ struct PointMeasurement {
   bool steady = false;
 };
 
-// Measures interleaved stereo samples (left voltage, right current) at `frequencyHz`, over the
-// whole number of periods that fits, split at a period boundary into two halves. Empty when
-// fewer than two periods fit or the frequency is not below half the frame rate.
+// Measures interleaved stereo samples (left voltage, right current) at `frequencyHz` from the
+// block's fundamental (measure/Fundamental.h): over the whole number of periods that fits, split
+// at a period boundary into two halves. Empty when fewer than two periods fit or the frequency is
+// not below half the frame rate.
 std::optional<PointMeasurement> MeasurePoint(std::span<const std::int16_t> interleavedStereo,
                                              double frequencyHz,
                                              const PointCalibration& calibration = {});
@@ -59,6 +52,9 @@ std::optional<PointMeasurement> MeasurePoint(std::span<const std::int16_t> inter
 std::optional<PointMeasurement> MeasurePoint(std::span<const std::int32_t> interleavedStereo,
                                              double frequencyHz,
                                              const PointCalibration& calibration = {});
+
+// The point the block's fundamental gives, in volts and milliamperes with the user's factors.
+PointMeasurement PointOf(const BlockFundamental& block, const PointCalibration& calibration);
 
 // Where and when a run's point was taken, with what the source voltmeter and the two meters
 // showed then.

@@ -126,7 +126,9 @@ stop() {
   if running; then
     local pid
     pid="$(cat "$pidfile")"
+    # A server a test paused (SIGSTOP) takes the request once it goes on.
     kill "$pid" 2>/dev/null || true
+    kill -CONT "$pid" 2>/dev/null || true
     for _ in $(seq 50); do
       running || break
       sleep 0.1

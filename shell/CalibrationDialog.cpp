@@ -112,10 +112,10 @@ void TCalibrationDialog::Retranslate() {
 void TCalibrationDialog::Open() {
   inForce_ = form_.Corrections();
   Found = inForce_;
-  amplitudeBefore_ = form_.TrackBar1->Position();
-  frequencyBefore_ = form_.TrackBar2->Position();
-  form_.TrackBar1->SetPosition(kFullAmplitude);
-  form_.TrackBar2->SetPosition(kCalibrationFrequency);
+  amplitudeBefore_ = form_.AmplitudeStep();
+  frequencyBefore_ = form_.GeneratorFrequency();
+  form_.SetAmplitudeStep(kFullAmplitude);
+  form_.SetGeneratorFrequency(kCalibrationFrequency);
   ShowDevices();
   CalibrationSourceVolts->SetText({});
   CalibrationResistorOhms->SetText({});
@@ -189,8 +189,8 @@ void TCalibrationDialog::OkClick() {
 
 void TCalibrationDialog::Closed() {
   CalibrationTimer->SetEnabled(false);
-  form_.TrackBar1->SetPosition(amplitudeBefore_);
-  form_.TrackBar2->SetPosition(frequencyBefore_);
+  form_.SetAmplitudeStep(amplitudeBefore_);
+  form_.SetGeneratorFrequency(frequencyBefore_);
 }
 
 // `instrument` names the instrument in the genitive ("voltmetru"), as the messages need it.

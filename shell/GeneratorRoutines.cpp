@@ -59,3 +59,24 @@ void TForm1::TrackBar2Change(TObject*) {
   HoldLowestFrequency(*this);
   ShowGeneratorFrequency(*this);
 }
+
+std::int32_t TForm1::AmplitudeStep() const {
+  return TrackBar1->Position();
+}
+
+void TForm1::SetAmplitudeStep(std::int32_t step) {
+  TrackBar1->SetPosition(step);
+}
+
+std::int32_t TForm1::GeneratorFrequency() const {
+  return Generator.Frequency;
+}
+
+// As a sweep's step: the slider stops at its end, and when that moves it, its handler takes over
+// the value it shows.
+void TForm1::SetGeneratorFrequency(std::int32_t hertz) {
+  Generator.Frequency = hertz;
+  TrackBar2->SetPosition(Generator.Frequency);
+  HoldLowestFrequency(*this);
+  ShowGeneratorFrequency(*this);
+}

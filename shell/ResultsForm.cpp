@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "files/AtomicFile.h"
 #include "shell/ResultsText.h"
 #include "shell/RunExport.h"
 #include "vcl/Clipboard.h"
@@ -373,13 +374,13 @@ std::optional<String> TResultsForm::ExportCsv(int run, const String& path) const
 }
 
 std::optional<String> TResultsForm::ExportPng(const String& path) const {
-  if (const auto error = Chart1->SaveToPng(path))
+  if (const auto error = WriteFileAtomically(path, Chart1->PngBytes()))
     return tk7::Tr("Obrázek se nepodařilo uložit: %1", {*error});
   return std::nullopt;
 }
 
 std::optional<String> TResultsForm::ExportSvg(const String& path) const {
-  if (const auto error = Chart1->SaveToSvg(path))
+  if (const auto error = WriteFileAtomically(path, Chart1->SvgBytes()))
     return tk7::Tr("Obrázek se nepodařilo uložit: %1", {*error});
   return std::nullopt;
 }

@@ -80,11 +80,7 @@ void TForm1::Timer1Timer(TObject*) {
   // The timer runs from load until start-up stops it; when a failed mixer cut start-up short it
   // goes on ticking, and must not move a generator that no sweep drives.
   if (Sweep.Running != 1) return;
-  Generator.Frequency = NextSweepFrequency(Sweep);
-  // The slider stops at 999; when that moves it, its handler takes over the clamped value.
-  TrackBar2->SetPosition(Generator.Frequency);
-  HoldLowestFrequency(*this);
-  ShowGeneratorFrequency(*this);
+  SetGeneratorFrequency(NextSweepFrequency(Sweep));
   SweepRecording->Stepped();
   if (SweepFinished(Sweep)) EndSweep(*this);
 }

@@ -11,6 +11,7 @@
 #include "measure/BenchClock.h"
 #include "measure/RunStore.h"
 #include "shell/DeviceChoice.h"
+#include "shell/GeneratorControl.h"
 #include "shell/Instruments.h"
 #include "vcl/Vcl.h"
 
@@ -25,7 +26,7 @@ class TCalibrationDialog;
 class TAboutDialog;
 struct TCorrections;
 
-class TForm1 : public TForm {
+class TForm1 : public TForm, public TGeneratorControl {
  public:
   explicit TForm1(TComponent* AOwner);
   ~TForm1() override;
@@ -180,6 +181,11 @@ class TForm1 : public TForm {
   // The sliders (GeneratorRoutines.cpp).
   void TrackBar1Change(TObject* Sender);
   void TrackBar2Change(TObject* Sender);
+  // The generator as dialogs set it, through the sliders (GeneratorRoutines.cpp).
+  std::int32_t AmplitudeStep() const override;
+  void SetAmplitudeStep(std::int32_t step) override;
+  std::int32_t GeneratorFrequency() const override;
+  void SetGeneratorFrequency(std::int32_t hertz) override;
   // The automatic generator: its view command (ViewCommands.cpp, beside the frequency view it
   // extends), its buttons and its timer (SweepRoutines.cpp).
   void automat1Click(TObject* Sender);

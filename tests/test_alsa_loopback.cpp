@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,21 +37,22 @@ constexpr int kOutRate = 22050;
 constexpr int kInRate = 44100;
 constexpr int kBlockFrames = 8000;  // the program's input block: 80 whole periods of the tone
 
-std::string loopProblem;  // why the loop is not there, when it is not
+// The program's one server, from the first test to the last; the environment's TearDown, which
+// runs however the tests ended, stops it.
+std::optional<PulseLoop> server;
 
-class PulseLoop : public ::testing::Environment {
+class ServerEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    if (StartPulseLoop(&loopProblem, PulseSinks::LoopAndSecond)) {
-      winmm::UseSoundSystem("alsa");
-    }
+    server.emplace(PulseSinks::LoopAndSecond);
+    if (server->Problem().empty()) winmm::UseSoundSystem("alsa");
   }
-  void TearDown() override { StopPulseLoop(); }
+  void TearDown() override { server.reset(); }
 };
 
 // GoogleTest takes ownership of the environment.
-const auto* const kLoop =
-    ::testing::AddGlobalTestEnvironment(std::make_unique<PulseLoop>().release());
+const auto* const kServer =
+    ::testing::AddGlobalTestEnvironment(std::make_unique<ServerEnvironment>().release());
 
 // The tone's amplitude and phase in one channel of whole periods of interleaved stereo.
 std::complex<double> ToneOf(const std::int16_t* stereo, int frames, int channel) {
@@ -101,11 +103,7 @@ struct ToneStreams {
 
 class AlsaLoopTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (loopProblem.empty()) return;
-    if (UnderCi()) FAIL() << loopProblem;
-    GTEST_SKIP() << loopProblem;
-  }
+  void SetUp() override { server->RequireUp(); }
 };
 
 // Plays the tone and records through the wave functions, refilling and re-adding buffers as
@@ -367,7 +365,7 @@ TEST_F(AlsaLoopTest, OpeningOnAHungServerHoldsTheCallerASecondAtMost) {
   const auto seconds = [](SteadyClock::time_point since) {
     return std::chrono::duration<double>(SteadyClock::now() - since).count();
   };
-  ASSERT_TRUE(PausePulseLoop(true));
+  ASSERT_TRUE(server->Pause(true));
   auto start = SteadyClock::now();
   const MMRESULT first = waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, 0);
   const double firstTook = seconds(start);
@@ -376,7 +374,7 @@ TEST_F(AlsaLoopTest, OpeningOnAHungServerHoldsTheCallerASecondAtMost) {
   const double secondTook = seconds(start);
   WAVEFAULTA fault{};
   waveOutGetLastFaultA(&fault);
-  ASSERT_TRUE(PausePulseLoop(false));
+  ASSERT_TRUE(server->Pause(false));
   EXPECT_EQ(first, MMSYSERR_NODRIVER);
   EXPECT_LT(firstTook, 1.5);
   EXPECT_EQ(second, MMSYSERR_NODRIVER);
@@ -452,7 +450,7 @@ TEST_F(AlsaLoopTest, StreamsComeBackWhenTheSoundServerIsRestarted) {
     });
     return last != notices.rend() && *last == direction + " stopped";
   };
-  ASSERT_TRUE(StopPulseLoop());
+  ASSERT_TRUE(server->Stop());
   const auto stopped = SteadyClock::now();
   EXPECT_TRUE(runUntil([&] { return isStopped("output") && isStopped("input"); },
                        std::chrono::seconds(15)));
@@ -473,8 +471,7 @@ TEST_F(AlsaLoopTest, StreamsComeBackWhenTheSoundServerIsRestarted) {
   const auto resumedBefore = count("output resumed") + count("input resumed");
   const double longestWithoutServer = longestPass;
 
-  std::string problem;
-  ASSERT_TRUE(StartPulseLoop(&problem)) << problem;
+  ASSERT_TRUE(server->Start(PulseSinks::Loop)) << server->Problem();
   const auto restarted = SteadyClock::now();
   EXPECT_TRUE(runUntil(
       [&] { return count("output resumed") + count("input resumed") == resumedBefore + 2; },
@@ -500,7 +497,7 @@ TEST_F(AlsaLoopTest, ServerThatVanishesGivesBuffersBackAndOpensFailClearly) {
   WaveLoop loop;
   ASSERT_EQ(loop.Start(), MMSYSERR_NOERROR);
   loop.RunFor(std::chrono::milliseconds(1000));
-  ASSERT_TRUE(StopPulseLoop());
+  ASSERT_TRUE(server->Stop());
   const auto stopped = SteadyClock::now();
   while (loop.LastWriteResult() == MMSYSERR_NOERROR &&
          SteadyClock::now() - stopped < std::chrono::seconds(10)) {

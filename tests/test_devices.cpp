@@ -238,11 +238,7 @@ TEST_F(LevelNoticeTest, SaysWhichLevelIsLowAndGoesWhenBothAreFull) {
 class ServerRealTime : public RunningFormWithSettings {
  protected:
   void BeforeSettings() override {
-    std::string problem;
-    if (!StartPulseLoop(&problem, PulseSinks::LoopAndSecond)) {
-      if (UnderCi()) FAIL() << problem;
-      GTEST_SKIP() << problem;
-    }
+    if (!server.RequireUp()) return;
     ASSERT_EQ(std::system("amixer -q -D default set Master 100% unmute && "
                           "amixer -q -D default set Capture 100% cap"),
               0);
@@ -270,6 +266,9 @@ class ServerRealTime : public RunningFormWithSettings {
   static std::string GeneratorSink() {
     return DeviceOfStream("sink-inputs", "tk7bench — generator");
   }
+
+  // Outlives TearDown, which closes the bench's streams on it first.
+  const PulseLoop server{PulseSinks::LoopAndSecond};
 };
 
 // The output chosen in the dialog takes the generator there at once, without a restart: on the
@@ -302,20 +301,23 @@ TEST_F(ServerRealTime, SwitchingTheOutputMovesTheGeneratorWithoutARestart) {
 // amixer lowering the capture shows the notice, raising it hides it; the notice's button sets
 // the server's volumes to full.
 TEST_F(ServerRealTime, TheNoticeFollowsTheServersLevelsChangedFromOutside) {
-  const auto shown = [] { return Form1->LevelNotice->Visible(); };
+  // The server tells a volume and a mute set at once one after the other: the notice says the
+  // one, then both.
+  const auto says = [](const char* text) {
+    return [text] {
+      return Form1->LevelNotice->Visible() &&
+             Form1->LevelNoticeText->Caption().find(text) != std::string::npos;
+    };
+  };
   const auto hidden = [] { return !Form1->LevelNotice->Visible(); };
-  EXPECT_FALSE(shown());
+  EXPECT_TRUE(hidden());
   ASSERT_EQ(std::system("amixer -q -D default set Capture 60%"), 0);
-  ASSERT_TRUE(RunUntil(shown));
-  EXPECT_NE(Form1->LevelNoticeText->Caption().find("záznam 60 % místo 100 %"), std::string::npos)
-      << Form1->LevelNoticeText->Caption();
+  ASSERT_TRUE(RunUntil(says("záznam 60 % místo 100 %"))) << Form1->LevelNoticeText->Caption();
   ASSERT_EQ(std::system("amixer -q -D default set Capture 100%"), 0);
   EXPECT_TRUE(RunUntil(hidden));
 
   ASSERT_EQ(std::system("amixer -q -D default set Master 40% mute"), 0);
-  ASSERT_TRUE(RunUntil(shown));
-  EXPECT_NE(Form1->LevelNoticeText->Caption().find("výstup 40 % místo 100 % a ztlumený"),
-            std::string::npos)
+  ASSERT_TRUE(RunUntil(says("výstup 40 % místo 100 % a ztlumený")))
       << Form1->LevelNoticeText->Caption();
   Form1->LevelNoticeButton->Click();
   EXPECT_TRUE(RunUntil(hidden));

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -324,6 +325,70 @@ TEST(Executable, EndsInOrderWhenToldToEnd) {
   std::filesystem::remove(recording);
 }
 
+// Waits for `pid` to end, `limit` at most (then kills it); returns how long it took and its
+// status, or nothing when it had to be killed.
+std::optional<std::pair<double, int>> WaitForEnd(pid_t pid, std::chrono::milliseconds limit) {
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid)
+      return std::pair(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), status);
+    if (std::chrono::steady_clock::now() - start > limit) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// Told to end while an error box waits for the user, the program closes the box and ends as its
+// window's close ends it, with status 0 within 2 s, whichever box it is and whichever signal.
+TEST(Executable, EndsWhenToldWhateverBoxIsOpen) {
+  struct Case {
+    const char* box;
+    const char* audio;
+    const char* faults;
+    std::vector<const char*> options;
+    int boxAfterMs;  // when the box is up
+  };
+  const Case cases[] = {
+      {"a device that cannot open", "sim", "wave-out-open", {}, 2000},
+      {"no mixer at start-up", "sim", "mixer-none", {}, 2000},
+      {"a device lost", "sim", "device-lost", {}, 5000},
+      {"an unknown ALSA device",
+       "alsa",
+       "",
+       {"--input", "no-such-pcm", "--output", "no-such-pcm"},
+       3000},
+  };
+  for (const Case& c : cases) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+      SCOPED_TRACE(std::string(c.box) + ", signal " + std::to_string(signal));
+      std::vector<char*> argv{const_cast<char*>(TK7_EXECUTABLE)};
+      for (const char* option : c.options) argv.push_back(const_cast<char*>(option));
+      argv.push_back(nullptr);
+      setenv("TK7BENCH_AUDIO", c.audio, 1);
+      setenv("TK7BENCH_SIM_FAULTS", c.faults, 1);
+      pid_t pid = 0;
+      const int spawned = posix_spawn(&pid, TK7_EXECUTABLE, nullptr, nullptr, argv.data(), environ);
+      setenv("TK7BENCH_AUDIO", "sim", 1);
+      unsetenv("TK7BENCH_SIM_FAULTS");
+      ASSERT_EQ(spawned, 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.boxAfterMs));
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended on its own";
+      kill(pid, signal);
+      const auto ended = WaitForEnd(pid, std::chrono::seconds(10));
+      ASSERT_TRUE(ended) << "still running 10 s after the signal";
+      EXPECT_LE(ended->first, 2.0);
+      EXPECT_TRUE(WIFEXITED(ended->second) && WEXITSTATUS(ended->second) == 0)
+          << "status " << ended->second;
+    }
+  }
+}
+
 // TK7BENCH_AUDIO names the sound system in any case; any other value stops the program before it
 // opens anything, naming the values it takes.
 TEST(Settings, AudioSystemIsCheckedAtStart) {
@@ -354,19 +419,17 @@ TEST(Settings, AudioSystemIsCheckedAtStart) {
 class AlsaLoopback : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (StartPulseLoop(&problem_, PulseSinks::LoopAndSecond)) setenv("TK7BENCH_AUDIO", "alsa", 1);
+    server_.emplace(PulseSinks::LoopAndSecond);
+    if (server_->Problem().empty()) setenv("TK7BENCH_AUDIO", "alsa", 1);
   }
   static void TearDownTestSuite() {
     setenv("TK7BENCH_AUDIO", "sim", 1);
-    StopPulseLoop();
+    server_.reset();
   }
-  void SetUp() override {
-    if (problem_.empty()) return;
-    if (UnderCi()) FAIL() << problem_;
-    GTEST_SKIP() << problem_;
-  }
+  void SetUp() override { server_->RequireUp(); }
 
-  static inline std::string problem_;
+  // One server for the suite, stopped in TearDownTestSuite, which runs whatever the tests came to.
+  static inline std::optional<PulseLoop> server_;
 };
 
 TEST_F(AlsaLoopback, VoltmeterReadsTheGeneratorAndFollowsTheAmplitudeSlider) {
@@ -400,13 +463,12 @@ TEST_F(AlsaLoopback, TheProgramMeasuresTheLoopAgainAfterTheServerRestarts) {
   ToolRun run{};
   std::thread program([&] { run = files.Run({"wait:12000", "set:TrackBar1=100", "wait:3000"}); });
   std::this_thread::sleep_for(std::chrono::seconds(3));
-  const bool stopped = StopPulseLoop();
+  const bool stopped = server_->Stop();
   std::this_thread::sleep_for(std::chrono::seconds(2));
-  std::string problem;
-  const bool restarted = StartPulseLoop(&problem, PulseSinks::LoopAndSecond);
+  const bool restarted = server_->Start(PulseSinks::LoopAndSecond);
   program.join();
   ASSERT_TRUE(stopped);
-  ASSERT_TRUE(restarted) << problem;
+  ASSERT_TRUE(restarted) << server_->Problem();
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const Json json = files.ReadJson();
 

@@ -541,11 +541,7 @@ TEST(MixerEnvironment, WholeProgramFaultHidesEveryMixer) {
 class AlsaMixerRealTime : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string problem;
-    if (!StartPulseLoop(&problem, PulseSinks::LoopAndSecond)) {
-      if (UnderCi()) FAIL() << problem;
-      GTEST_SKIP() << problem;
-    }
+    if (!server.RequireUp()) return;
     winmm::UseSoundSystem("alsa");
     mixer = std::make_unique<TAudioMixer>(nullptr);
     mixer->OnMixerControlChange = [this](TObject*, std::uint32_t d, std::uint32_t s,
@@ -555,7 +551,6 @@ class AlsaMixerRealTime : public ::testing::Test {
     mixer.reset();
     Application->ProcessMessages();
     winmm::UseSoundSystem("sim");
-    StopPulseLoop();
   }
 
   // Runs amixer on the default control device, then delivers notifications until `done`.
@@ -576,6 +571,7 @@ class AlsaMixerRealTime : public ::testing::Test {
     return std::find(controlEvents.begin(), controlEvents.end(), event) != controlEvents.end();
   }
 
+  const PulseLoop server{PulseSinks::LoopAndSecond};
   std::unique_ptr<TAudioMixer> mixer;
   std::vector<ControlEvent> controlEvents;
 };

@@ -2,6 +2,7 @@
 // writes each line as it comes and stops at the first failure.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "files/AtomicFile.h"
 #include "files/BlockLog.h"
 #include "files/CsvText.h"
+#include "files/FileClaims.h"
 #include "files/ResultsCsv.h"
 
 namespace fs = std::filesystem;
@@ -245,6 +247,148 @@ TEST_F(Files, APathThatCannotBeWrittenIsNamedWithItsReason) {
   }
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"folder"});
   EXPECT_TRUE(fs::is_empty(PathOf("folder")));
+}
+
+// ------------------------------------------------------------------------- export targets
+
+// The test's effective user, for the time it lives, is a normal one, and `folder` is given to
+// it first: root may write any file, a user only what the permissions allow. A test run as a
+// normal user stays as it is.
+class AsNormalUser {
+ public:
+  static constexpr uid_t kNobody = 65534;
+  explicit AsNormalUser(const fs::path& folder) : root_(::geteuid() == 0) {
+    if (!root_) return;
+    EXPECT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+    EXPECT_EQ(::seteuid(kNobody), 0);
+  }
+  ~AsNormalUser() {
+    if (root_) {
+      EXPECT_EQ(::seteuid(0), 0);
+    }
+  }
+  AsNormalUser(const AsNormalUser&) = delete;
+  AsNormalUser& operator=(const AsNormalUser&) = delete;
+
+ private:
+  bool root_;
+};
+
+// Every kind of target an export may be pointed at: what is there before, what a user meant,
+// and what must be there after. Nothing but regular files is ever written, a file behind a link
+// or of several names is written where it is, and every refusal is told with its reason.
+TEST_F(Files, AnExportWritesOnlyRegularFilesAndTellsEveryRefusal) {
+  const std::string contents = "time_s\r\n1\r\n";
+  const std::string old = "the old file\n";
+  struct Case {
+    const char* what;
+    std::string target;                              // where the export is pointed
+    std::function<void(const std::string&)> before;  // makes what is there
+    const char* refusal;                             // nullptr: written
+    std::string written;                             // the regular file that must hold the contents
+  };
+  BlockLogger logger;
+  const std::string longName(250, 'n');
+  const Case cases[] = {
+      {"a new file", PathOf("new.csv"), [](const std::string&) {}, nullptr, PathOf("new.csv")},
+      {"a FIFO", PathOf("fifo"), [](const std::string& p) { ::mkfifo(p.c_str(), 0666); },
+       "not a regular file", ""},
+      {"a device node", "/dev/null", [](const std::string&) {}, "not a regular file", ""},
+      {"a link to a device", PathOf("to-null"),
+       [](const std::string& p) { fs::create_symlink("/dev/null", p); }, "not a regular file", ""},
+      {"a link to a file", PathOf("link.csv"),
+       [&](const std::string& p) {
+         std::ofstream(PathOf("linked.csv")) << old;
+         fs::create_symlink("linked.csv", p);
+       },
+       nullptr, PathOf("linked.csv")},
+      {"a link to no file yet", PathOf("dangling.csv"),
+       [&](const std::string& p) { fs::create_symlink(PathOf("made.csv"), p); }, nullptr,
+       PathOf("made.csv")},
+      {"a file of two names", PathOf("one.csv"),
+       [&](const std::string& p) {
+         std::ofstream(p) << old;
+         fs::create_hard_link(p, PathOf("two.csv"));
+       },
+       nullptr, PathOf("two.csv")},
+      {"a read-only file", PathOf("readonly.csv"),
+       [&](const std::string& p) {
+         std::ofstream(p) << old;
+         fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       },
+       "Permission denied", ""},
+      {"a name of 250 characters", PathOf(longName), [](const std::string&) {}, nullptr,
+       PathOf(longName)},
+      {"the block log's file", PathOf("log.csv"),
+       [&](const std::string& p) { ASSERT_FALSE(logger.Open(p)); }, "in use as the block log", ""},
+      {"a folder", PathOf("folder"), [](const std::string& p) { fs::create_directory(p); },
+       "Is a directory", ""},
+  };
+  const AsNormalUser user(folder_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before(c.target);
+    const bool existed = fs::exists(fs::symlink_status(c.target));
+    const auto kind = fs::symlink_status(c.target).type();
+    const std::string was = fs::is_regular_file(c.target) ? ReadFile(c.target) : "";
+    const auto error = WriteFileAtomically(c.target, contents);
+    if (c.refusal) {
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->rfind(c.target + ": ", 0), 0u) << *error;
+      EXPECT_NE(error->find(c.refusal), std::string::npos) << *error;
+      ASSERT_EQ(fs::exists(fs::symlink_status(c.target)), existed);
+      EXPECT_EQ(fs::symlink_status(c.target).type(), kind);  // a FIFO stays a FIFO...
+      if (fs::is_regular_file(c.target)) {
+        EXPECT_EQ(ReadFile(c.target), was);
+      }
+    } else {
+      ASSERT_FALSE(error) << *error;
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.written)));
+      EXPECT_EQ(ReadFile(c.written), contents);
+      EXPECT_EQ(fs::symlink_status(c.target).type(), existed ? kind : fs::file_type::regular);
+    }
+  }
+  EXPECT_TRUE(fs::equivalent(PathOf("one.csv"), PathOf("two.csv")));  // still one file
+  EXPECT_TRUE(logger.IsOpen());
+  for (const std::string& name : FolderEntries())
+    EXPECT_EQ(name.find(".tk7bench-"), std::string::npos) << name;  // no temporary file left
+}
+
+// Replacing a file keeps its permissions; a temporary file a killed run left in the folder goes
+// with the next export there, and one of a run still going stays.
+TEST_F(Files, AnExportKeepsPermissionsAndClearsWhatAKilledRunLeft) {
+  const std::string path = PathOf("private.csv");
+  std::ofstream(path) << "old";
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string left = ".tk7bench-" + std::to_string(gone) + "-0.tmp";
+  const std::string ours = ".tk7bench-" + std::to_string(::getpid()) + "-7.tmp";
+  for (const std::string& name : {left, ours, std::string(".tk7bench-x.tmp")})
+    std::ofstream(PathOf(name)) << "half";
+  ASSERT_FALSE(WriteFileAtomically(path, "new"));
+  EXPECT_EQ(ReadFile(path), "new");
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_FALSE(fs::exists(PathOf(left)));
+  EXPECT_TRUE(fs::exists(PathOf(ours)));
+  EXPECT_TRUE(fs::exists(PathOf(".tk7bench-x.tmp")));
+}
+
+// The logger refuses a file another part of the program keeps, whatever name it is given by.
+TEST_F(Files, TheLoggerRefusesAFileAnotherPartKeeps) {
+  const std::string path = PathOf("experiment.tk7");
+  std::ofstream(path) << "kept";
+  ASSERT_TRUE(ClaimFile(path, "the experiment"));
+  fs::create_symlink(path, PathOf("other-name"));
+  BlockLogger logger;
+  const auto error = logger.Open(PathOf("other-name"));
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->find("in use as the experiment"), std::string::npos) << *error;
+  EXPECT_EQ(ReadFile(path), "kept");
+  ReleaseFile(path, "the experiment");
+  EXPECT_FALSE(logger.Open(PathOf("other-name")));
 }
 
 // ------------------------------------------------------------------------- block logger

@@ -3,7 +3,9 @@
 // of range), that nothing the user had is lost, and the listeners, tracking and keys built on it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <QLockFile>
 
 #include <algorithm>
 #include <cstdlib>
@@ -132,7 +134,7 @@ TEST_F(SettingsTest, KeysThisProgramDoesNotKnowAreKeptWhenItWrites) {
   settings->WriteString(SettingsKey::Devices::Output, "pulse");
   const TSettings reread(file.string());
   EXPECT_EQ(reread.ReadString("future/wish", ""), "keep me");
-  EXPECT_EQ(reread.ReadString("something else", ""), "42");
+  EXPECT_EQ(reread.ReadString("general/something else", ""), "42");  // [General]: the group's
   EXPECT_EQ(reread.ReadString(SettingsKey::Devices::Input, ""), "hw:1");
   EXPECT_EQ(reread.ReadString(SettingsKey::Devices::Output, ""), "pulse");
   EXPECT_TRUE(notices.empty());
@@ -238,6 +240,52 @@ TEST_F(SettingsTest, TheGeneralGroupComesBackFromTheFileAsItIsWritten) {
   const TSettings settings(file.string());
   EXPECT_EQ(settings.ReadString(SettingsKey::General::Language, ""), "en");
   EXPECT_TRUE(settings.ReadBool(SettingsKey::General::PowerSaving, false));
+}
+
+// A general choice changed from the menu lands in the one section the file documents, whether
+// the user wrote it as the program does ("[%General]") or by hand as "[general]", and the new
+// value is what the next start reads: no second section whose older value a hand edit would
+// change in vain.
+TEST_F(SettingsTest, AGeneralChoiceIsWrittenIntoOneSection) {
+  const char* const files[] = {
+      "[%General]\nlanguage=en\npower_saving=false\n",
+      "[general]\nlanguage=en\npower_saving=false\n",
+      "[general]\nlanguage=en\n\n[%General]\npower_saving=false\n",
+  };
+  for (const char* bytes : files) {
+    SCOPED_TRACE(bytes);
+    WriteBytes(file, bytes);
+    {
+      auto settings = Open();
+      EXPECT_FALSE(settings->ReadBool(SettingsKey::General::PowerSaving, true));
+      EXPECT_EQ(settings->ReadString(SettingsKey::General::Language, ""), "en");
+      settings->WriteBool(SettingsKey::General::PowerSaving, true);
+    }
+    const std::string written = ReadBytes(file);
+    EXPECT_EQ(written, "[%General]\nlanguage=en\npower_saving=true\n");
+    const TSettings reread(file.string());
+    EXPECT_TRUE(reread.ReadBool(SettingsKey::General::PowerSaving, false));
+    EXPECT_EQ(reread.ReadString(SettingsKey::General::Language, ""), "en");
+  }
+}
+
+// A run killed while it wrote the file left its lock: the next start removes it.
+TEST_F(SettingsTest, ALockAKilledRunLeftGoesAtTheNextStart) {
+  WriteBytes(file, "[devices]\ninput=hw:1\n");
+  const std::string lock = file.string() + ".lock";
+  const pid_t killed = fork();
+  if (killed == 0) {
+    QLockFile held(QString::fromStdString(lock));
+    _exit(held.tryLock(0) ? 0 : 1);  // ends without giving it back
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(fs::exists(lock));
+  const TSettings settings(file.string());
+  EXPECT_FALSE(fs::exists(lock));
+  EXPECT_EQ(settings.ReadString(SettingsKey::Devices::Input, ""), "hw:1");
+  EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"tk7bench.conf"});
 }
 
 TEST_F(SettingsTest, ListenersHearEachRealChangeAndCanLeave) {

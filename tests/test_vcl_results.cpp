@@ -2,6 +2,8 @@
 // they take, its pictures, the grid, the check box and the save dialog's hook.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cmath>
 #include <memory>
 
@@ -66,15 +68,17 @@ TEST_F(Components, ChartAxesRangeThemselvesAndALogAxisLeavesOutWhatItCannotShow)
   EXPECT_EQ(hovered, -1);
 }
 
-TEST_F(Components, ChartPicturesNameAPathThatCannotBeWritten) {
+TEST_F(Components, ChartPicturesArePngAndSvgOfTheChartsSize) {
   auto* chart = form_->Own<TChart>();
   chart->SetParent(form_.get());
   chart->SetBounds(0, 0, 300, 200);
-  for (const auto& save : {&TChart::SaveToPng, &TChart::SaveToSvg}) {
-    const auto error = (chart->*save)("/nonexistent-folder/plot");
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->rfind("/nonexistent-folder/plot: ", 0), 0u) << *error;
-  }
+  const QImage png = QImage::fromData(QByteArray::fromStdString(chart->PngBytes()), "PNG");
+  ASSERT_FALSE(png.isNull());
+  EXPECT_EQ(png.width(), 300);
+  EXPECT_EQ(png.height(), 200);
+  const String svg = chart->SvgBytes();
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  EXPECT_NE(svg.find("viewBox=\"0 0 300 200\""), std::string::npos);
 }
 
 TEST_F(Components, GridKeepsItsTextsAndReportsTheRowChosen) {

@@ -64,6 +64,9 @@ String CurrentExceptionText() {
 
 }  // namespace
 
+// Boxes and dialogs stacked on each other that an end request closes, at most.
+constexpr int kMostModalWindows = 16;
+
 struct TApplication::Loop {
   explicit Loop(std::function<void()> terminationRequest)
       : terminationSignals(std::move(terminationRequest)) {}
@@ -80,14 +83,7 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
   if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   qt_ = std::make_unique<QApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  // Told to end, the program closes its main window, so it ends as that window's close ends it.
-  loop_ = std::make_unique<Loop>([this] {
-    if (mainForm_) {
-      mainForm_->Close();
-    } else {
-      Terminate();
-    }
-  });
+  loop_ = std::make_unique<Loop>([this] { EndOnRequest(); });
   ::Application = this;
 
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
@@ -114,6 +110,23 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {}
+
+// Told to end, the program closes its main window, so it ends as that window's close ends it. A
+// box or dialog waiting for the user runs a loop of its own that would hold the program there:
+// each is closed first, and no box is shown any more on the way out.
+void TApplication::EndOnRequest() {
+  ending_ = true;
+  for (int closed = 0; closed < kMostModalWindows; ++closed) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) break;
+    modal->close();
+  }
+  if (mainForm_) {
+    mainForm_->Close();
+  } else {
+    Terminate();
+  }
+}
 
 void TApplication::FormCreated(TForm* form) {
   if (!mainForm_) mainForm_ = form;
@@ -188,6 +201,10 @@ void TApplication::HandleException(TObject*) {
 void TApplication::ShowException(const String& message) {
   if (messageBoxHook_) {
     messageBoxHook_(message);
+    return;
+  }
+  if (ending_) {  // nobody is there to close it
+    std::fprintf(stderr, "%s\n", message.c_str());
     return;
   }
   QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),

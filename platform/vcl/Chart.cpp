@@ -11,7 +11,6 @@
 #include <QLogValueAxis>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScatterSeries>
 #include <QSvgGenerator>
 #include <QValueAxis>
@@ -72,14 +71,6 @@ Qt::PenStyle PenStyleOf(TLineStyle style) {
       break;
   }
   return Qt::SolidLine;
-}
-
-// Writes `bytes` to `path` through a file that replaces it only when complete.
-std::optional<String> SaveBytes(const String& path, const QByteArray& bytes) {
-  QSaveFile file(vcl::ToQString(path));
-  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-    return std::nullopt;
-  return path + ": " + vcl::FromQString(file.errorString());
 }
 
 // Scale position of a value: its logarithm on a logarithmic axis.
@@ -511,16 +502,16 @@ void TChart::MouseMove(int x, int y) {
   if (OnHover) OnHover(nearest, nearestIndex);
 }
 
-std::optional<String> TChart::SaveToPng(const String& path) const {
+String TChart::PngBytes() const {
   LayOut();
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   impl_->view->grab().toImage().save(&buffer, "PNG");
-  return SaveBytes(path, bytes);
+  return bytes.toStdString();
 }
 
-std::optional<String> TChart::SaveToSvg(const String& path) const {
+String TChart::SvgBytes() const {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   QSvgGenerator svg;
@@ -533,5 +524,5 @@ std::optional<String> TChart::SaveToSvg(const String& path) const {
     QPainter painter(&svg);
     impl_->view->render(&painter);
   }
-  return SaveBytes(path, bytes);
+  return bytes.toStdString();
 }

@@ -1,6 +1,6 @@
 // A chart of x-y line series: one bottom axis and any number of value axes on either side, each
 // linear or logarithmic, ranged from the visible data unless given a range; markers with a
-// label; a read-out of the data point under the mouse; pictures as PNG or SVG.
+// label; a read-out of the data point under the mouse; pictures in PNG or SVG.
 #pragma once
 
 #include <functional>
@@ -143,10 +143,10 @@ class TChart : public TWinControl {
   // As the user's mouse moving to (x, y) in the chart's pixels.
   void MouseMove(int x, int y);
 
-  // The chart as it is drawn now, at its size, written in one step; empty when done, otherwise
-  // "PATH: reason".
-  std::optional<String> SaveToPng(const String& path) const;
-  std::optional<String> SaveToSvg(const String& path) const;
+  // The chart as it is drawn now, at its size: the bytes of a PNG or an SVG file, for the program
+  // to write where the user asks.
+  String PngBytes() const;
+  String SvgBytes() const;
 
   struct Impl;  // framework use only
   Impl& Qt() const { return *impl_; }

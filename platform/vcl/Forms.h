@@ -139,11 +139,13 @@ class TApplication : public TComponent {
   struct Loop;
   void FormCreated(TForm* form);
   void RunLoop(int milliseconds);  // < 0: until terminated
+  void EndOnRequest();             // SIGTERM, SIGINT
 
   std::unique_ptr<QApplication> qt_;
   std::unique_ptr<Loop> loop_;
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
+  bool ending_ = false;  // told to end: no more boxes
   std::function<void(const String&)> messageBoxHook_;
   std::unique_ptr<TSettings> settings_;
 };

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QUtf8StringView>
 #include <algorithm>
@@ -21,13 +22,38 @@ String ValueText(const QVariant& value) {
   return vcl::FromQString(value.toString());
 }
 
-// QSettings keeps the keys of a group named "general" in the file's "[%General]" section (its
-// "[General]" holds the keys of no group) and reads them back as "General/...": they are the
-// program's, spelt as the program spells them.
+// The group "general" is written as QSettings writes a group named "General": the file's
+// "[%General]" section, read back as "General/...". A section "[general]" or "[General]" written by
+// hand is, to QSettings, the keys of no group, which the program has none of: they are the same
+// group's, and the next write moves them into the one documented section.
+const QString kGeneralInFile = QStringLiteral("General/");
+const String kGeneral = "general/";
+
+bool OfNoGroup(const QString& key) {
+  return !key.contains(QLatin1Char('/'));
+}
+
 String KeyOfFile(const QString& key) {
-  static const QString kGeneral = QStringLiteral("General/");
-  if (key.startsWith(kGeneral)) return "general/" + vcl::FromQString(key.mid(kGeneral.size()));
+  if (key.startsWith(kGeneralInFile))
+    return kGeneral + vcl::FromQString(key.mid(kGeneralInFile.size()));
+  if (OfNoGroup(key)) return kGeneral + vcl::FromQString(key);
   return vcl::FromQString(key);
+}
+
+QString FileKeyOf(const String& key) {
+  if (key.starts_with(kGeneral))
+    return kGeneralInFile + vcl::ToQString(key.substr(kGeneral.size()));
+  return vcl::ToQString(key);
+}
+
+// Keys of no group go into the documented section; where that already has the key, its value
+// stands, as it is the one read.
+void MoveKeysOfNoGroup(QSettings& file) {
+  for (const QString& key : file.allKeys()) {
+    if (!OfNoGroup(key)) continue;
+    if (!file.contains(kGeneralInFile + key)) file.setValue(kGeneralInFile + key, file.value(key));
+    file.remove(key);
+  }
 }
 
 // QSettings reads NUL bytes as the end of the file and other bytes that are not UTF-8 as
@@ -58,6 +84,14 @@ QString FreeBadName(const QString& path) {
   return name;
 }
 
+// QSettings locks the file while it writes it; a run killed then leaves the lock behind. Taking
+// the lock removes a lock whose process has ended, and giving it back removes the file.
+void RemoveStaleLock(const QString& lockPath) {
+  if (!QFileInfo::exists(lockPath)) return;
+  QLockFile lock(lockPath);
+  if (lock.tryLock(0)) lock.unlock();
+}
+
 }  // namespace
 
 String TSettings::DefaultPath() {
@@ -68,6 +102,7 @@ String TSettings::DefaultPath() {
 }
 
 TSettings::TSettings(const String& Path) : path_(Path) {
+  RemoveStaleLock(vcl::ToQString(Path) + QStringLiteral(".lock"));
   Load();
 }
 
@@ -102,7 +137,11 @@ void TSettings::Load() {
     }
   }
   QSettings file(path, QSettings::IniFormat);
-  for (const QString& key : file.allKeys()) values_[KeyOfFile(key)] = ValueText(file.value(key));
+  for (const QString& key : file.allKeys()) {
+    // The documented spelling wins over a hand-written one of the same key.
+    if (OfNoGroup(key) && file.contains(kGeneralInFile + key)) continue;
+    values_[KeyOfFile(key)] = ValueText(file.value(key));
+  }
 }
 
 bool TSettings::ValueExists(const String& Key) const {
@@ -172,12 +211,13 @@ void TSettings::Save() {
   if (!fileUsable_) return;
   QSettings file(vcl::ToQString(path_), QSettings::IniFormat);
   file.setAtomicSyncRequired(true);
+  MoveKeysOfNoGroup(file);
   for (const String& key : unsaved_) {
     const auto it = values_.find(key);
     if (it == values_.end()) {
-      file.remove(vcl::ToQString(key));
+      file.remove(FileKeyOf(key));
     } else {
-      file.setValue(vcl::ToQString(key), vcl::ToQString(it->second));
+      file.setValue(FileKeyOf(key), vcl::ToQString(it->second));
     }
   }
   file.sync();

@@ -1,5 +1,6 @@
 #include "PulseLoop.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 
 #include <cstdio>
@@ -9,31 +10,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <system_error>
 
 namespace {
-
-// This process's own server folder, made at the first start and removed when the process ends,
-// so test programs running at the same time (or another clone's) each have their own server.
-class ServerFolder {
- public:
-  const std::string& Path() {
-    if (path_.empty()) {
-      std::string pattern = "/tmp/tk7bench-pulse-XXXXXX";
-      if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    return path_;
-  }
-  ~ServerFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-
- private:
-  std::string path_;
-};
-
-ServerFolder serverFolder;
 
 // ctest names the source tree; elsewhere it is found from this file's path, which is relative to
 // the build folder when ccache rewrites paths (CCACHE_BASEDIR).
@@ -45,23 +23,18 @@ std::string Script() {
   return (source / "scripts" / "pulse-loopback.sh").string();
 }
 
-// Runs the script with one action (and its option) on this process's folder; its output, or
-// nothing when it failed. Both paths are quoted for the shell: the script's is the source tree's
-// own, the folder's is made by mkdtemp.
-bool RunScript(const char* action, std::string* output, const char* option = "") {
-  const std::string& folder = serverFolder.Path();
-  if (folder.empty()) return false;
-  const std::string command = "bash '" + Script() + "' " + action + " '" + folder + "' " + option;
-  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return false;
-  char chunk[512];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, pipe.get())) > 0) output->append(chunk, got);
-  return pclose(pipe.release()) == 0;
+// Under CI a test that needs the loop must run: failing to start it is a failure, not a skip.
+bool UnderCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::strcmp(ci, "true") == 0;
 }
 
-// Takes "export NAME='value'" lines into this process's environment.
-void AdoptEnvironment(const std::string& lines) {
+}  // namespace
+
+PulseLoop::PulseLoop(PulseSinks sinks) {
+  std::string lines;
+  if (!Start(sinks) || !RunScript("env", &lines)) return;
+  // "export NAME='value'" lines, taken into this process's environment until the server goes.
   std::istringstream in(lines);
   const std::string prefix = "export ";
   for (std::string line; std::getline(in, line);) {
@@ -71,34 +44,60 @@ void AdoptEnvironment(const std::string& lines) {
     if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') {
       value = value.substr(1, value.size() - 2);
     }
-    setenv(line.substr(prefix.size(), equals - prefix.size()).c_str(), value.c_str(), 1);
+    environment_.emplace_back(line.substr(prefix.size(), equals - prefix.size()), value);
   }
 }
 
-}  // namespace
+PulseLoop::~PulseLoop() {
+  Stop();
+}
 
-bool StartPulseLoop(std::string* problem, PulseSinks sinks) {
+// FAIL and GTEST_SKIP return from the function they are written in, hence the lambdas; what they
+// record holds for the running test.
+bool PulseLoop::RequireUp() const {
+  if (problem_.empty()) return true;
+  if (UnderCi()) {
+    [this] { FAIL() << problem_; }();
+  } else {
+    [this] { GTEST_SKIP() << problem_; }();
+  }
+  return false;
+}
+
+bool PulseLoop::Start(PulseSinks sinks) {
   std::string ignored;
-  std::string environment;
   const char* option = sinks == PulseSinks::LoopAndSecond ? "second-sink" : "";
-  if (!RunScript("start", &ignored, option) || !RunScript("env", &environment)) {
-    *problem = "PulseAudio loopback could not be started (see the script's messages above)";
-    return false;
-  }
-  AdoptEnvironment(environment);
-  return true;
+  problem_ = RunScript("start", &ignored, option)
+                 ? ""
+                 : "PulseAudio loopback could not be started (see the script's messages above)";
+  return problem_.empty();
 }
 
-bool StopPulseLoop() {
+bool PulseLoop::Stop() {
   std::string ignored;
   return RunScript("stop", &ignored);
 }
 
 // The script keeps the server's process number in its folder.
-bool PausePulseLoop(bool paused) {
-  std::ifstream pidFile(std::filesystem::path(serverFolder.Path()) / "pid");
+bool PulseLoop::Pause(bool paused) {
+  std::ifstream pidFile(folder_.Path() / "pid");
   pid_t pid = 0;
   return pidFile >> pid && pid > 0 && kill(pid, paused ? SIGSTOP : SIGCONT) == 0;
+}
+
+// Runs the script with one action (and its option) on the server's folder; its output, or
+// nothing when it failed. Both paths are quoted for the shell: the script's is the source tree's
+// own, the folder's is made by mkdtemp.
+bool PulseLoop::RunScript(const char* action, std::string* output, const char* option) const {
+  if (folder_.Path().empty()) return false;
+  const std::string command =
+      "bash '" + Script() + "' " + action + " '" + folder_.Path().string() + "' " + option;
+  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return false;
+  char chunk[512];
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, pipe.get())) > 0) output->append(chunk, got);
+  return pclose(pipe.release()) == 0;
 }
 
 std::string CommandOutput(const std::string& command) {
@@ -140,9 +139,4 @@ std::string DeviceOfStream(const std::string& streams, const std::string& name) 
     }
   }
   return {};
-}
-
-bool UnderCi() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::strcmp(ci, "true") == 0;
 }

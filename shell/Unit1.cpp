@@ -8,6 +8,7 @@
 #include "shell/BlockLogging.h"
 #include "shell/FormParts.h"
 #include "shell/GeneratorReadouts.h"
+#include "shell/SettingsKeys.h"
 #include "shell/SweepRecording.h"
 #include "tk7/Calibration.h"
 #include "vcl/Clock.h"
@@ -272,7 +273,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   TSettings& settings = Application->Settings();
   settings.SetOnNotice([this](TObject*, const TText& text) { ShowSettingsNotice(text); });
   settings.AddChangeListener(this, [this](TObject*, const String& key) {
-    const winmm::DeviceChoice devices = winmm::ChosenDevices();
+    const winmm::DeviceChoice& devices = Devices.Chosen();
     if (key.starts_with(SettingsKey::Calibration::DeviceGroup(devices.input)) ||
         key.starts_with(SettingsKey::Calibration::DeviceGroup(devices.output))) {
       LoadCorrections();

@@ -10,6 +10,7 @@
 
 #include "measure/BenchClock.h"
 #include "measure/RunStore.h"
+#include "shell/DeviceChoice.h"
 #include "shell/GeneratorControl.h"
 #include "shell/Instruments.h"
 #include "vcl/Vcl.h"
@@ -142,6 +143,8 @@ class TForm1 : public TForm, public TGeneratorControl {
   RunStore Runs;
   std::unique_ptr<TSweepRecording> SweepRecording;
   std::unique_ptr<TBlockLogging> BlockLogging;
+  // The sound devices the form runs on; the device dialog changes them (DeviceChoice.h).
+  TDeviceChoice Devices;
   // Power saving: the idle cycle runs a pass when something can have changed and then waits for
   // the next message, instead of running back to back (Unit1.cpp). Off as designed.
   bool PowerSaving = false;

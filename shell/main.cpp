@@ -1,12 +1,15 @@
 #include <cstdio>
 
 #include "shell/ProgramInfo.h"
-#include "shell/Unit1.h"
+#include "shell/ProgramStart.h"
+#include "vcl/Forms.h"
 #include "winmm/Devices.h"
-#include "winmm/WaveBackend.h"
+#include "winmm/SoundSystem.h"
+#include "winmm/systems/SoundSystems.h"
 
 int main(int argc, char* argv[]) {
-  TCommandLine commandLine(TCommandLineUse::Program, kProgramName, kProgramDescription);
+  winmm::InstallBuiltInSoundSystems();
+  TProgramCommandLine commandLine(TProgramUse::Program, kProgramName, kProgramDescription);
   if (!commandLine.Parse(argc, argv)) return commandLine.ExitStatus();
   if (!winmm::AudioSettingUsable("tk7bench")) return 2;
   if (commandLine.ListDevices()) {
@@ -15,12 +18,7 @@ int main(int argc, char* argv[]) {
   }
   int windowArgc = 1;  // the window system gets no options of ours
   TApplication app(windowArgc, argv);
-  Application->Initialize();
-  // The application owns the settings file; the window shows what it has to say.
-  winmm::ChooseDevices(winmm::StartingDevices(commandLine, Application->Settings()));
-  StartLanguage(commandLine);
-  Application->CreateForm(Form1);
-  if (commandLine.PowerSaving()) Form1->UsePowerSaving(true);
+  StartProgram(commandLine);
   Application->Run();
   return 0;
 }

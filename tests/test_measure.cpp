@@ -17,8 +17,8 @@
 #include "measure/Rounding.h"
 #include "shell/Unit1.h"
 #include "tk7/Calibration.h"
-#include "winmm/SimCard.h"
-#include "winmm/SimDut.h"
+#include "winmm/sim/SimCard.h"
+#include "winmm/sim/SimDut.h"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "winmm/SimCard.h"
-#include "winmm/WaveBackend.h"
+#include "winmm/SoundSystem.h"
 #include "winmm/mmsystem.h"
+#include "winmm/sim/SimCard.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ long ResidentKiB() {
 
 class RecordingTest : public ::testing::Test {
  protected:
-  void SetUp() override { winmm::UseAudioSystem(winmm::AudioSystem::Sim); }
+  void SetUp() override { winmm::UseSoundSystem("sim"); }
   void TearDown() override {
     unsetenv("TK7BENCH_SIM_INPUT");
     unsetenv("TK7BENCH_SIM_OUTPUT");

@@ -20,12 +20,12 @@
 #include "TestSupport.h"
 #include "tk7/Calibration.h"
 #include "winmm/SampleFormat.h"
-#include "winmm/SimCard.h"
-#include "winmm/SimMixer.h"
-#include "winmm/WaveBackend.h"
+#include "winmm/SoundSystem.h"
 #include "winmm/WaveStats.h"
 #include "winmm/mixer_device.h"
 #include "winmm/mmsystem.h"
+#include "winmm/sim/SimCard.h"
+#include "winmm/sim/SimMixer.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ std::string ErrorText(MMRESULT code) {
 class WaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    winmm::UseAudioSystem(winmm::AudioSystem::Sim);
+    winmm::UseSoundSystem("sim");
     simcard::Reset();
     simcard::SetClock(simcard::Clock::Manual);
     window_ = AllocateHWnd([this](TMessage& message) {

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "measure/PointMeasure.h"
-#include "winmm/SimDut.h"
+#include "winmm/sim/SimDut.h"
 
 namespace {
 

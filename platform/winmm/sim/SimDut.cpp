@@ -1,4 +1,4 @@
-#include "winmm/SimDut.h"
+#include "winmm/sim/SimDut.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,13 +1,13 @@
 // The tests' handle on the virtual sound card.
-#include "winmm/SimCard.h"
+#include "winmm/sim/SimCard.h"
 
 #include <memory>
 
-#include "winmm/SimCardState.h"
-#include "winmm/SimFaults.h"
-#include "winmm/SimMixer.h"
 #include "winmm/WaveDevice.h"
 #include "winmm/WaveHandles.h"
+#include "winmm/sim/SimCardState.h"
+#include "winmm/sim/SimFaults.h"
+#include "winmm/sim/SimMixer.h"
 
 namespace simcard {
 namespace {

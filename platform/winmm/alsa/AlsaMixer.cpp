@@ -1,11 +1,10 @@
 // The mixer service over ALSA's simple mixer. Device 0 is the mixer of the chosen wave devices:
 // the playback elements of the output's control device and the capture elements of the input's
 // (one control device when both are on the same card or server). Every sound card follows as a
-// device of its own. Playback elements become the speakers destination (its own controls from
-// "Master", sources from the rest), capture elements the recording destination (its own controls
-// from "Capture", its recording-source choice from the capture enumeration, sources from the
-// rest). A watcher thread per open mixer turns changes made by anyone (another mixer program,
-// amixer, the server) into notifications; volumes and mutes can be set through it too.
+// device of its own. AlsaMixerLayout.h says which line and control each element becomes; here
+// the elements are read and bound to their controls. A watcher thread per open mixer turns
+// changes made by anyone (another mixer program, amixer, the server) into notifications; volumes
+// and mutes can be set through it too.
 #include <alsa/asoundlib.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -16,11 +15,11 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <string_view>
 #include <thread>
 
-#include "winmm/AlsaDevices.h"
-#include "winmm/mixer_device.h"
+#include "winmm/alsa/AlsaDevices.h"
+#include "winmm/alsa/AlsaMixer.h"
+#include "winmm/alsa/AlsaMixerLayout.h"
 
 namespace winmm {
 namespace {
@@ -104,10 +103,7 @@ MixerHandle OpenMixer(const std::string& ctlName) {
 
 // The playback and capture halves of an element, read through the same routine.
 struct Direction {
-  DWORD destinationType;
-  const char* destinationName;
-  const char* masterElement;  // the element that is the destination's own volume
-  bool choosesSource;         // its enumerated elements choose what is recorded
+  MixerSide side;
   int (*hasVolume)(snd_mixer_elem_t*);
   int (*hasSwitch)(snd_mixer_elem_t*);
   int (*isMono)(snd_mixer_elem_t*);
@@ -122,10 +118,7 @@ struct Direction {
   int (*setSwitchAll)(snd_mixer_elem_t*, int);
 };
 
-constexpr Direction kPlayback{MIXERLINE_COMPONENTTYPE_DST_SPEAKERS,
-                              "Speakers",
-                              "Master",
-                              false,
+constexpr Direction kPlayback{MixerSide::Playback,
                               snd_mixer_selem_has_playback_volume,
                               snd_mixer_selem_has_playback_switch,
                               snd_mixer_selem_is_playback_mono,
@@ -138,10 +131,7 @@ constexpr Direction kPlayback{MIXERLINE_COMPONENTTYPE_DST_SPEAKERS,
                               snd_mixer_selem_set_playback_volume_all,
                               snd_mixer_selem_set_playback_switch,
                               snd_mixer_selem_set_playback_switch_all};
-constexpr Direction kCapture{MIXERLINE_COMPONENTTYPE_DST_WAVEIN,
-                             "Recording",
-                             "Capture",
-                             true,
+constexpr Direction kCapture{MixerSide::Capture,
                              snd_mixer_selem_has_capture_volume,
                              snd_mixer_selem_has_capture_switch,
                              snd_mixer_selem_is_capture_mono,
@@ -154,33 +144,6 @@ constexpr Direction kCapture{MIXERLINE_COMPONENTTYPE_DST_WAVEIN,
                              snd_mixer_selem_set_capture_volume_all,
                              snd_mixer_selem_set_capture_switch,
                              snd_mixer_selem_set_capture_switch_all};
-
-// Source kinds guessed from the element's name.
-struct NamedKind {
-  std::string_view prefix;
-  DWORD componentType;
-};
-constexpr NamedKind kSourceKinds[] = {
-    {"PCM", MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT},
-    {"Wave", MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT},
-    {"Line", MIXERLINE_COMPONENTTYPE_SRC_LINE},
-    {"CD", MIXERLINE_COMPONENTTYPE_SRC_COMPACTDISC},
-    {"Mic", MIXERLINE_COMPONENTTYPE_SRC_MICROPHONE},
-    {"Aux", MIXERLINE_COMPONENTTYPE_SRC_AUXILIARY},
-    {"Phone", MIXERLINE_COMPONENTTYPE_SRC_TELEPHONE},
-    {"Beep", MIXERLINE_COMPONENTTYPE_SRC_PCSPEAKER},
-    {"PC Speaker", MIXERLINE_COMPONENTTYPE_SRC_PCSPEAKER},
-    {"Synth", MIXERLINE_COMPONENTTYPE_SRC_SYNTHESIZER},
-    {"MIDI", MIXERLINE_COMPONENTTYPE_SRC_SYNTHESIZER},
-    {"Video", MIXERLINE_COMPONENTTYPE_SRC_ANALOG},
-};
-
-DWORD SourceKind(std::string_view elementName) {
-  for (const NamedKind& kind : kSourceKinds) {
-    if (elementName.starts_with(kind.prefix)) return kind.componentType;
-  }
-  return MIXERLINE_COMPONENTTYPE_SRC_UNDEFINED;
-}
 
 constexpr snd_mixer_selem_channel_id_t kChannels[] = {SND_MIXER_SCHN_FRONT_LEFT,
                                                       SND_MIXER_SCHN_FRONT_RIGHT};
@@ -252,130 +215,87 @@ ValueReader MuxReader(DWORD items) {
   };
 }
 
-// Where a control sits in the tree while the tree is being built (its identifier comes last).
+// A control of the tree and the element that holds it.
 struct Binding {
   snd_mixer_elem_t* element;
   ValueReader read;
   ValueWriter write;  // empty: the control cannot be set here
-  std::size_t destination;
-  std::size_t source;  // kNoSource for the destination's own controls
-  std::size_t control;
   DWORD controlId = 0;
 };
-constexpr std::size_t kNoSource = static_cast<std::size_t>(-1);
 
+ElementFacts FactsOf(snd_mixer_elem_t* element, const Direction& direction) {
+  ElementFacts facts;
+  facts.name = snd_mixer_selem_get_name(element);
+  facts.active = snd_mixer_selem_is_active(element) != 0;
+  facts.enumCapture = snd_mixer_selem_is_enum_capture(element) != 0;
+  if (facts.enumCapture) facts.enumItems = snd_mixer_selem_get_enum_items(element);
+  facts.volume = direction.hasVolume(element) != 0;
+  facts.switches = direction.hasSwitch(element) != 0;
+  facts.mono = direction.isMono(element) != 0;
+  facts.volumeJoined = direction.volumeJoined(element) != 0;
+  facts.switchJoined = direction.switchJoined(element) != 0;
+  if (facts.volume) direction.volumeRange(element, &facts.minimum, &facts.maximum);
+  return facts;
+}
+
+Binding BindingOf(snd_mixer_elem_t* element, const Direction& direction,
+                  const Placement& placement) {
+  switch (placement.kind) {
+    case ControlKind::Volume:
+      return {element, VolumeReader(direction, placement.channels, placement.minimum),
+              VolumeWriter(direction, placement.minimum)};
+    case ControlKind::Mute:
+      return {element, MuteReader(direction, placement.channels), MuteWriter(direction)};
+    case ControlKind::Choice:
+      break;
+  }
+  return {element, MuxReader(static_cast<DWORD>(snd_mixer_selem_get_enum_items(element))), {}};
+}
+
+// Builds the tree of a device's elements, with their values as they are, and the bindings that
+// keep it current.
 class TreeBuilder {
  public:
   explicit TreeBuilder(std::string productName) { tree_.productName = std::move(productName); }
 
   void AddDirection(snd_mixer_t* mixer, const Direction& direction) {
-    MixerDestinationNode destination;
-    destination.componentType = direction.destinationType;
-    destination.flags = MIXERLINE_LINEF_ACTIVE;
-    destination.channels = 2;
-    destination.shortName = direction.destinationName;
-    destination.name = direction.destinationName;
-    const std::size_t d = tree_.destinations.size();
-    tree_.destinations.push_back(std::move(destination));
+    std::vector<snd_mixer_elem_t*> elements;
+    std::vector<ElementFacts> facts;
     for (snd_mixer_elem_t* element = snd_mixer_first_elem(mixer); element != nullptr;
          element = snd_mixer_elem_next(element)) {
-      if (!snd_mixer_selem_is_active(element)) continue;
-      if (direction.choosesSource && snd_mixer_selem_is_enum_capture(element)) {
-        AddMux(d, element);
-      } else if (direction.hasVolume(element) || direction.hasSwitch(element)) {
-        AddLine(d, element, direction);
-      }
+      elements.push_back(element);
+      facts.push_back(FactsOf(element, direction));
     }
-    const MixerDestinationNode& built = tree_.destinations[d];
-    if (built.controls.empty() && built.sources.empty()) tree_.destinations.pop_back();
+    std::vector<Placement> placements;
+    LayOutSide(tree_, direction.side, facts, &placements);
+    for (const Placement& placement : placements) {
+      Binding binding = BindingOf(elements[placement.element], direction, placement);
+      ControlOf(placement).values = binding.read(binding.element);
+      placed_.emplace_back(placement, std::move(binding));
+    }
   }
 
   // Numbers the tree and hands it over with the bindings that keep it current.
   MixerTree Finish(std::vector<Binding>* bindings) {
     NumberTree(tree_);
-    for (Binding& binding : bindings_) {
-      MixerDestinationNode& destination = tree_.destinations[binding.destination];
-      MixerLineNode& line =
-          binding.source == kNoSource ? destination : destination.sources[binding.source];
-      binding.controlId = line.controls[binding.control].id;
+    bindings->clear();
+    for (auto& [placement, binding] : placed_) {
+      binding.controlId = ControlOf(placement).id;
+      bindings->push_back(std::move(binding));
     }
-    *bindings = std::move(bindings_);
     return std::move(tree_);
   }
 
  private:
-  void AddLine(std::size_t d, snd_mixer_elem_t* element, const Direction& direction) {
-    const std::string name = snd_mixer_selem_get_name(element);
-    MixerDestinationNode& destination = tree_.destinations[d];
-    const bool master = name == direction.masterElement && destination.controls.empty();
-    std::size_t s = kNoSource;
-    if (!master) {
-      s = destination.sources.size();
-      destination.sources.emplace_back();
-    }
-    MixerLineNode& line = master ? destination : destination.sources[s];
-    line.channels = direction.isMono(element) ? 1 : 2;
-    if (!master) {
-      line.componentType = SourceKind(name);
-      line.flags = MIXERLINE_LINEF_ACTIVE | MIXERLINE_LINEF_SOURCE;
-      line.shortName = name;
-      line.name = name;
-    }
-    if (direction.hasVolume(element)) {
-      long minimum = 0;
-      long maximum = 0;
-      direction.volumeRange(element, &minimum, &maximum);
-      const bool uniform = line.channels == 1 || direction.volumeJoined(element);
-      MixerControlNode volume =
-          NewControl(MIXERCONTROL_CONTROLTYPE_VOLUME, uniform, name, "Volume");
-      volume.maximum = static_cast<DWORD>(maximum - minimum);
-      volume.steps = volume.maximum;
-      Bind(std::move(volume), line, d, s, element,
-           VolumeReader(direction, uniform ? 1 : line.channels, minimum),
-           VolumeWriter(direction, minimum));
-    }
-    if (direction.hasSwitch(element)) {
-      const bool uniform = line.channels == 1 || direction.switchJoined(element);
-      MixerControlNode mute = NewControl(MIXERCONTROL_CONTROLTYPE_MUTE, uniform, name, "Mute");
-      mute.maximum = 1;
-      mute.steps = 2;
-      Bind(std::move(mute), line, d, s, element, MuteReader(direction, uniform ? 1 : line.channels),
-           MuteWriter(direction));
-    }
-  }
-
-  void AddMux(std::size_t d, snd_mixer_elem_t* element) {
-    const int items = snd_mixer_selem_get_enum_items(element);
-    if (items <= 0) return;
-    MixerControlNode mux =
-        NewControl(MIXERCONTROL_CONTROLTYPE_MUX, true, snd_mixer_selem_get_name(element), "");
-    mux.flags |= MIXERCONTROL_CONTROLF_MULTIPLE;
-    mux.items = static_cast<DWORD>(items);
-    mux.maximum = mux.items - 1;
-    mux.steps = mux.items;
-    ValueReader read = MuxReader(mux.items);
-    Bind(std::move(mux), tree_.destinations[d], d, kNoSource, element, std::move(read), {});
-  }
-
-  static MixerControlNode NewControl(DWORD type, bool uniform, const std::string& element,
-                                     const char* what) {
-    MixerControlNode control;
-    control.type = type;
-    control.flags = uniform ? MIXERCONTROL_CONTROLF_UNIFORM : 0;
-    control.shortName = element;
-    control.name = *what != '\0' ? element + " " + what : element;
-    return control;
-  }
-
-  void Bind(MixerControlNode control, MixerLineNode& line, std::size_t d, std::size_t s,
-            snd_mixer_elem_t* element, ValueReader read, ValueWriter write) {
-    control.values = read(element);
-    bindings_.push_back({element, std::move(read), std::move(write), d, s, line.controls.size()});
-    line.controls.push_back(std::move(control));
+  MixerControlNode& ControlOf(const Placement& placement) {
+    MixerDestinationNode& destination = tree_.destinations[placement.destination];
+    MixerLineNode& line =
+        placement.source == kNoSource ? destination : destination.sources[placement.source];
+    return line.controls[placement.control];
   }
 
   MixerTree tree_;
-  std::vector<Binding> bindings_;
+  std::vector<std::pair<Placement, Binding>> placed_;
 };
 
 // The ALSA mixers of one device: the playback one and, when it is another control device, the
@@ -506,7 +426,7 @@ class AlsaSession : public MixerSession {
   std::thread watcher_;
 };
 
-class AlsaBackend : public MixerBackend {
+class AlsaMixers : public MixerBackend {
  public:
   UINT DeviceCount() override { return static_cast<UINT>(Devices().size()); }
 
@@ -543,8 +463,8 @@ class AlsaBackend : public MixerBackend {
 }  // namespace
 
 MixerBackend& AlsaMixerBackend() {
-  static AlsaBackend backend;
-  return backend;
+  static AlsaMixers mixers;
+  return mixers;
 }
 
 }  // namespace winmm

@@ -1,4 +1,4 @@
-// Every key of the settings file, named once; each group is a section of the file.
+// Every key of the program's settings file, named once; each group is a section of the file.
 #pragma once
 
 #include "vcl/SysUtils.h"

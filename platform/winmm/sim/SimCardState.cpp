@@ -1,4 +1,4 @@
-#include "winmm/SimCardState.h"
+#include "winmm/sim/SimCardState.h"
 
 #include <sys/stat.h>
 
@@ -9,8 +9,8 @@
 
 #include "tk7/Calibration.h"
 #include "winmm/SampleFormat.h"
-#include "winmm/SimFaults.h"
-#include "winmm/SimMixer.h"
+#include "winmm/sim/SimFaults.h"
+#include "winmm/sim/SimMixer.h"
 
 namespace winmm::sim {
 namespace {

@@ -1,4 +1,4 @@
-#include "winmm/SimLine.h"
+#include "winmm/sim/SimLine.h"
 
 #include <algorithm>
 #include <array>

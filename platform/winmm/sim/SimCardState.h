@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "winmm/RecordingReader.h"
-#include "winmm/RecordingWriter.h"
-#include "winmm/SimCard.h"
-#include "winmm/SimDut.h"
-#include "winmm/SimLine.h"
 #include "winmm/mmsystem.h"
+#include "winmm/sim/RecordingReader.h"
+#include "winmm/sim/RecordingWriter.h"
+#include "winmm/sim/SimCard.h"
+#include "winmm/sim/SimDut.h"
+#include "winmm/sim/SimLine.h"
 
 namespace winmm::sim {
 

@@ -1,4 +1,4 @@
-#include "winmm/AlsaDevices.h"
+#include "winmm/alsa/AlsaDevices.h"
 
 #include <alsa/asoundlib.h>
 
@@ -57,17 +57,16 @@ std::optional<std::string> CardOf(const std::string& pcm) {
   return std::nullopt;
 }
 
-// Whether ALSA's configuration defines a control device named `base` (before any arguments).
-bool ControlDefined(const std::string& base) {
+}  // namespace
+
+bool AlsaControlDefined(const std::string& name) {
   snd_config_t* top = nullptr;
   if (snd_config_update_ref(&top) < 0) return false;
   snd_config_t* node = nullptr;
-  const bool defined = snd_config_search(top, ("ctl." + base).c_str(), &node) >= 0;
+  const bool defined = snd_config_search(top, ("ctl." + name).c_str(), &node) >= 0;
   snd_config_unref(top);
   return defined;
 }
-
-}  // namespace
 
 std::vector<DeviceInfo> AlsaDeviceHints() {
   std::vector<DeviceInfo> devices;
@@ -90,10 +89,14 @@ std::vector<DeviceInfo> AlsaDeviceHints() {
   return devices;
 }
 
-std::string AlsaControlFor(const std::string& pcm) {
+std::string AlsaControlFor(const std::string& pcm, const ControlDefinedFn& defined) {
   if (const auto card = CardOf(pcm)) return "hw:CARD=" + *card;
-  if (ControlDefined(pcm.substr(0, pcm.find(':')))) return pcm;
+  if (defined(pcm.substr(0, pcm.find(':')))) return pcm;
   return kDefaultDeviceId;
+}
+
+std::string AlsaControlFor(const std::string& pcm) {
+  return AlsaControlFor(pcm, AlsaControlDefined);
 }
 
 }  // namespace winmm

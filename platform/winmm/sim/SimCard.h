@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "winmm/ServiceCall.h"
 #include "winmm/mmsystem.h"
 
 namespace simcard {
 
-// The name the wave service gives the card's devices.
+// The card's device ID, for both directions, and the name the wave service gives it.
+inline constexpr const char* kDeviceId = "sim";
 inline constexpr const char* kDeviceName = "virtual sound card";
 
 // Real time: the card's clock runs by itself. Manual: buffers complete only when a test says
@@ -27,21 +29,7 @@ int QueuedOutput();  // buffers written and not yet completed
 int QueuedInput();   // buffers added and not yet completed
 
 // Faults: the next call of that kind fails with `code`.
-enum class Call {
-  WaveOutOpen,
-  WaveOutPrepare,
-  WaveOutWrite,
-  WaveInOpen,
-  WaveInPrepare,
-  WaveInAdd,
-  WaveInStart,
-  MixerNoDevices,
-  MixerCaps,
-  MixerOpen,
-  MixerLineInfo,
-  MixerLineControls,
-  MixerControlDetails,
-};
+using Call = winmm::ServiceCall;
 // With `after`: that many calls of the kind succeed first, then one fails.
 void FailNext(Call call, MMRESULT code, int after = 0);
 // Every open device disappears: queued buffers come back (their messages posted when this

@@ -32,3 +32,11 @@ struct LevelGains {
 LevelGains MixerLevelGains();
 
 }  // namespace winmm::sim
+
+namespace winmm {
+
+class MixerBackend;
+// The card's one mixer device, for its sound system.
+MixerBackend& SimMixerBackend();
+
+}  // namespace winmm

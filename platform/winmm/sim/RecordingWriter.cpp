@@ -1,4 +1,4 @@
-#include "winmm/RecordingWriter.h"
+#include "winmm/sim/RecordingWriter.h"
 
 #include <cstdio>
 

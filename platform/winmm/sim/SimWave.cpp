@@ -1,14 +1,13 @@
-// The virtual sound card as a backend: ports paced by the card's clock (real time, or frames a
+// The virtual sound card's wave ports: paced by the card's clock (real time, or frames a
 // test lets through by hand) that play into and record from the card.
 #include <algorithm>
 #include <vector>
 
 #include "winmm/SampleFormat.h"
-#include "winmm/SimCardState.h"
-#include "winmm/SimFaults.h"
-#include "winmm/WaveBackend.h"
 #include "winmm/WaveDevice.h"
 #include "winmm/WaveStats.h"
+#include "winmm/sim/SimCardState.h"
+#include "winmm/sim/SimWave.h"
 
 namespace winmm {
 namespace {
@@ -192,38 +191,22 @@ class SimInputPort final : public SimPort<InputPort> {
   std::vector<std::int16_t> stereo_;
 };
 
-class SimBackend final : public Backend {
- public:
-  MMRESULT OpenOutput(const WAVEFORMATEX& format, std::unique_ptr<OutputPort>* port,
-                      std::string* /*reason*/) override {
-    auto card = sim::TheCard();
-    std::lock_guard lock(card->lock);
-    const MMRESULT result = card->OpenOutput(format);
-    if (result == MMSYSERR_NOERROR) *port = std::make_unique<SimOutputPort>(card, format);
-    return result;
-  }
-
-  MMRESULT OpenInput(const WAVEFORMATEX& format, std::unique_ptr<InputPort>* port,
-                     std::string* /*reason*/) override {
-    auto card = sim::TheCard();
-    std::lock_guard lock(card->lock);
-    const MMRESULT result = card->OpenInput(format);
-    if (result == MMSYSERR_NOERROR) *port = std::make_unique<SimInputPort>(card, format);
-    return result;
-  }
-
-  bool Refuses(simcard::Call call, MMRESULT* code) override {
-    return simcard::TakeFault(call, code);
-  }
-
-  std::string OutputName() const override { return simcard::kDeviceName; }
-  std::string InputName() const override { return simcard::kDeviceName; }
-};
-
 }  // namespace
 
-std::unique_ptr<Backend> MakeSimBackend() {
-  return std::make_unique<SimBackend>();
+MMRESULT OpenSimOutput(const WAVEFORMATEX& format, std::unique_ptr<OutputPort>* port) {
+  auto card = sim::TheCard();
+  std::lock_guard lock(card->lock);
+  const MMRESULT result = card->OpenOutput(format);
+  if (result == MMSYSERR_NOERROR) *port = std::make_unique<SimOutputPort>(card, format);
+  return result;
+}
+
+MMRESULT OpenSimInput(const WAVEFORMATEX& format, std::unique_ptr<InputPort>* port) {
+  auto card = sim::TheCard();
+  std::lock_guard lock(card->lock);
+  const MMRESULT result = card->OpenInput(format);
+  if (result == MMSYSERR_NOERROR) *port = std::make_unique<SimInputPort>(card, format);
+  return result;
 }
 
 }  // namespace winmm

@@ -1,4 +1,4 @@
-#include "winmm/RecordingReader.h"
+#include "winmm/sim/RecordingReader.h"
 
 #include <fcntl.h>
 #include <samplerate.h>

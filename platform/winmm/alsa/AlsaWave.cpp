@@ -1,4 +1,4 @@
-// The real sound card through ALSA: the chosen PCM devices ("default" reaches PulseAudio or
+// The real sound card's wave ports through ALSA, on a PCM device ("default" reaches PulseAudio or
 // PipeWire where one runs). Ports are non-blocking and wait in poll() beside an eventfd, so a stop
 // or close never waits on the sound system for long.
 #include <alsa/asoundlib.h>
@@ -13,12 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "winmm/BoundedOpen.h"
-#include "winmm/Devices.h"
 #include "winmm/SampleFormat.h"
-#include "winmm/WaveBackend.h"
 #include "winmm/WaveDevice.h"
 #include "winmm/WaveStats.h"
+#include "winmm/alsa/AlsaWave.h"
 
 namespace winmm {
 namespace {
@@ -292,43 +290,31 @@ class AlsaInputPort final : public InputPort {
   std::vector<std::uint8_t> dropped_;
 };
 
-class AlsaBackend final : public Backend {
- public:
-  AlsaBackend() { snd_lib_error_set_handler(Quiet); }
-
-  MMRESULT OpenOutput(const WAVEFORMATEX& format, std::unique_ptr<OutputPort>* port,
-                      std::string* reason) override {
-    return outputs_.Open(Opener<AlsaOutputPort, OutputPort>(ChosenDevices().output, format), port,
-                         reason);
-  }
-  MMRESULT OpenInput(const WAVEFORMATEX& format, std::unique_ptr<InputPort>* port,
-                     std::string* reason) override {
-    return inputs_.Open(Opener<AlsaInputPort, InputPort>(ChosenDevices().input, format), port,
-                        reason);
-  }
-  std::string OutputName() const override { return ChosenDevices().output; }
-  std::string InputName() const override { return ChosenDevices().input; }
-
- private:
-  template <class Port, class Base>
-  static typename BoundedOpen<Base>::Opener Opener(const std::string& device,
-                                                   const WAVEFORMATEX& format) {
-    return [device, format](std::unique_ptr<Base>* port, std::string* reason) {
-      auto opened = std::make_unique<Port>(format);
-      const MMRESULT result = opened->Open(device, reason);
-      if (result == MMSYSERR_NOERROR) *port = std::move(opened);
-      return result;
-    };
-  }
-
-  BoundedOpen<OutputPort> outputs_;
-  BoundedOpen<InputPort> inputs_;
-};
+// Opens a port of kind Port on `device`, for BoundedOpen to run on its thread.
+template <class Port, class Base>
+typename BoundedOpen<Base>::Opener Opener(const std::string& device, const WAVEFORMATEX& format) {
+  return [device, format](std::unique_ptr<Base>* port, std::string* reason) {
+    auto opened = std::make_unique<Port>(format);
+    const MMRESULT result = opened->Open(device, reason);
+    if (result == MMSYSERR_NOERROR) *port = std::move(opened);
+    return result;
+  };
+}
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeAlsaBackend() {
-  return std::make_unique<AlsaBackend>();
+AlsaWave::AlsaWave() {
+  snd_lib_error_set_handler(Quiet);
+}
+
+MMRESULT AlsaWave::OpenOutput(const std::string& device, const WAVEFORMATEX& format,
+                              std::unique_ptr<OutputPort>* port, std::string* reason) {
+  return outputs_.Open(Opener<AlsaOutputPort, OutputPort>(device, format), port, reason);
+}
+
+MMRESULT AlsaWave::OpenInput(const std::string& device, const WAVEFORMATEX& format,
+                             std::unique_ptr<InputPort>* port, std::string* reason) {
+  return inputs_.Open(Opener<AlsaInputPort, InputPort>(device, format), port, reason);
 }
 
 }  // namespace winmm

@@ -2,7 +2,7 @@
 // each with the sources and controls a sound card of its kind typically has. The volume and mute
 // of the two destinations are what the card plays and records at, as a sound server's would be
 // (TK7BENCH_SIM_LEVELS sets where the volumes start).
-#include "winmm/SimMixer.h"
+#include "winmm/sim/SimMixer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,8 +12,8 @@
 #include <optional>
 #include <string_view>
 
-#include "winmm/SimFaults.h"
 #include "winmm/mixer_device.h"
+#include "winmm/sim/SimFaults.h"
 
 namespace winmm {
 namespace {
@@ -174,10 +174,6 @@ MixerState& Card() {
   return state;
 }
 
-bool TakeSimFault(simcard::Call call, MMRESULT* code) {
-  return simcard::TakeFault(call, code);
-}
-
 class SimSession : public MixerSession {
  public:
   MixerState& State() override { return Card(); }
@@ -190,10 +186,12 @@ class SimSession : public MixerSession {
     Card().SetControlValues(controlId, values);
     return MMSYSERR_NOERROR;
   }
-  bool TakeFault(simcard::Call call, MMRESULT* code) override { return TakeSimFault(call, code); }
+  bool TakeFault(ServiceCall call, MMRESULT* code) override {
+    return simcard::TakeFault(call, code);
+  }
 };
 
-class SimBackend : public MixerBackend {
+class SimMixers : public MixerBackend {
  public:
   UINT DeviceCount() override { return 1; }
   bool Describe(UINT /*deviceId*/, MixerTree* tree) override {
@@ -203,14 +201,13 @@ class SimBackend : public MixerBackend {
   std::unique_ptr<MixerSession> Open(UINT /*deviceId*/, MMRESULT* /*error*/) override {
     return std::make_unique<SimSession>();
   }
-  bool TakeFault(simcard::Call call, MMRESULT* code) override { return TakeSimFault(call, code); }
 };
 
 }  // namespace
 
 MixerBackend& SimMixerBackend() {
-  static SimBackend backend;
-  return backend;
+  static SimMixers mixers;
+  return mixers;
 }
 
 namespace sim {

@@ -3,7 +3,7 @@
 // TK7BENCH_SIM_FAULTS (every call of that kind fails for the whole run).
 #pragma once
 
-#include "winmm/SimCard.h"
+#include "winmm/sim/SimCard.h"
 
 namespace simcard {
 

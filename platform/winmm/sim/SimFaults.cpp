@@ -1,4 +1,4 @@
-#include "winmm/SimFaults.h"
+#include "winmm/sim/SimFaults.h"
 
 #include <cstdio>
 #include <cstdlib>

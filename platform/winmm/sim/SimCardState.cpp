@@ -1,5 +1,7 @@
 #include "winmm/sim/SimCardState.h"
 
+#include "winmm/ServiceNotices.h"
+
 #include <sys/stat.h>
 
 #include <cmath>
@@ -96,13 +98,18 @@ void Card::LoadEnvironment() {
     SetDut(kDefaultDut);
   }
   if (const char* path = std::getenv("TK7BENCH_SIM_INPUT")) {
-    std::string error;
-    lineRecording_ = RecordingReader::Open(path, &error);
-    if (!lineRecording_) {
-      std::fprintf(stderr, "tk7bench: TK7BENCH_SIM_INPUT: %s; the virtual unit measures\n",
-                   error.c_str());
-    }
+    TText why;
+    lineRecording_ = RecordingReader::Open(path, &why);
+    if (!lineRecording_) RecordingRefused(path, why);
   }
+}
+
+void Card::RecordingRefused(const char* path, const TText& why) {
+  const TText notice{tk7::TrNoop("Záznam „%1“ (TK7BENCH_SIM_INPUT) nelze přehrát: %2; měří "
+                                 "virtuální jednotka."),
+                     {path, why.Translated()}};
+  std::fprintf(stderr, "tk7bench: %s\n", notice.Translated().c_str());
+  TellNotice(notice);
 }
 
 bool Card::SetDut(const std::string& spec) {
@@ -242,8 +249,12 @@ void Card::Generate(std::int16_t* stereo, int frames, int rate) {
   const LevelGains levels = MixerLevelGains();
   const double leftGain = levels.inputLeft * sensitivity_.inputLeft;
   const double rightGain = levels.inputRight * sensitivity_.inputRight;
+  TText why;
+  if (lineRecording_ && !lineRecording_->Read(stereo, frames, rate, &why)) {
+    RecordingRefused(std::getenv("TK7BENCH_SIM_INPUT"), why);
+    lineRecording_.reset();
+  }
   if (lineRecording_) {
-    lineRecording_->Read(stereo, frames, rate);
     for (int frame = 0; frame < frames; ++frame) {
       stereo[2 * frame] = SaturateToInt16(stereo[2 * frame] * leftGain);
       stereo[2 * frame + 1] = SaturateToInt16(stereo[2 * frame + 1] * rightGain);

@@ -81,6 +81,9 @@ class Card {
   long long inputNext = 0;  // input frame number of the next frame recorded
 
  private:
+  // The recording TK7BENCH_SIM_INPUT names cannot be played, for `why`: said on standard error
+  // and in the window, and the virtual unit measures instead.
+  static void RecordingRefused(const char* path, const TText& why);
   void ScheduleLoss();
   void StartRecording(const WAVEFORMATEX& format);
   void StartFilter(int rate);

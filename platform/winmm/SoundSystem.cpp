@@ -130,7 +130,15 @@ SoundSystem* SystemNamedByEnvironment() {
 }
 
 bool AudioSettingUsable(const char* program) {
-  if (SystemNamedByEnvironment() != nullptr) return true;
+  if (SystemNamedByEnvironment() != nullptr) {
+    for (const SoundSystem* system : SoundSystems()) {
+      const std::string problem = system->SettingsProblem();
+      if (problem.empty()) continue;
+      std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
+      return false;
+    }
+    return true;
+  }
   std::string takes;
   const std::vector<SoundSystem*> systems = SoundSystems();
   // Named last to first: the default system is the one said last, after "or".

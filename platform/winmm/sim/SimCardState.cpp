@@ -13,6 +13,7 @@
 #include "winmm/SampleFormat.h"
 #include "winmm/sim/SimFaults.h"
 #include "winmm/sim/SimMixer.h"
+#include "winmm/sim/SimUnitSettings.h"
 
 namespace winmm::sim {
 namespace {
@@ -89,14 +90,8 @@ void Card::LoadEnvironment() {
   replay_.clear();
   replayPos_ = 0;
   sensitivity_ = SensitivityFromEnvironment();
-  const char* dut = std::getenv("TK7BENCH_SIM_DUT");
-  if (dut == nullptr || !SetDut(dut)) {
-    if (dut != nullptr) {
-      std::fprintf(stderr, "tk7bench: TK7BENCH_SIM_DUT '%s' not understood; using %s\n", dut,
-                   kDefaultDut);
-    }
-    SetDut(kDefaultDut);
-  }
+  SetDut(DutFromEnvironment());
+  distortion_ = Distortion(DistortionFromEnvironment());
   if (const char* path = std::getenv("TK7BENCH_SIM_INPUT")) {
     TText why;
     lineRecording_ = RecordingReader::Open(path, &why);
@@ -113,12 +108,12 @@ void Card::RecordingRefused(const char* path, const TText& why) {
 }
 
 bool Card::SetDut(const std::string& spec) {
-  const auto parsed = ParseDut(spec);
+  const auto parsed = ParseNetwork(spec);
   if (!parsed) return false;
   dut_ = *parsed;
   lineRecording_.reset();
   replay_.clear();
-  filter_.reset();
+  network_.reset();
   return true;
 }
 
@@ -218,6 +213,7 @@ void Card::Play(const std::uint8_t* data, const WAVEFORMATEX& format, int frames
   const auto gain = static_cast<float>(MixerLevelGains().output * sensitivity_.output);
   std::vector<float> left(static_cast<std::size_t>(frames));
   for (int frame = 0; frame < frames; ++frame) left[frame] = stereo[2 * frame] * gain;
+  distortion_.Apply(left);
   line.Write(outputNext, left.data(), frames);
   outputNext += frames;
   outputFlowing = true;
@@ -228,7 +224,7 @@ MMRESULT Card::OpenInput(const WAVEFORMATEX& format) {
   if (inputOpen) return MMSYSERR_ALLOCATED;
   inputOpen = true;
   ScheduleLoss();
-  StartFilter(static_cast<int>(format.nSamplesPerSec));
+  StartNetwork(static_cast<int>(format.nSamplesPerSec));
   return MMSYSERR_NOERROR;
 }
 
@@ -237,10 +233,16 @@ void Card::CloseInput() {
   inputCredit = 0;
 }
 
-void Card::StartFilter(int rate) {
-  if (filter_ && filterRate_ == rate) return;
-  filter_.emplace(dut_, rate);
-  filterRate_ = rate;
+void Card::StartNetwork(int rate) {
+  if (network_ && networkRate_ == rate) return;
+  network_.emplace(dut_, rate);
+  networkRate_ = rate;
+  networkNext_ = -1;
+}
+
+// The source voltage on the line at an input frame; silence before the input's first.
+double Card::LineMillivolts(long long frame, int rate) const {
+  return frame < 0 ? 0 : line.ValueAt(frame, rate) * kMillivoltsPerOutputUnit;
 }
 
 // Each channel as the card records it: the signal at the line input in the designed card's
@@ -266,13 +268,21 @@ void Card::Generate(std::int16_t* stereo, int frames, int rate) {
       replayPos_ = (replayPos_ + 2) % replay_.size();
     }
   } else {
-    StartFilter(rate);
-    for (int frame = 0; frame < frames; ++frame) {
-      const double millivolts = line.ValueAt(inputNext + frame, rate) * kMillivoltsPerOutputUnit;
-      const double milliamps = filter_->Step(millivolts / 1000) * 1000;
-      stereo[2 * frame] = SaturateToInt16(millivolts * kLeftPerMillivolt * leftGain);
-      stereo[2 * frame + 1] = SaturateToInt16(milliamps * kRightPerMilliamp * rightGain);
+    // The network answers for a frame once it has the line's voltage a little beyond it; after a
+    // break in the input's frames it takes up the voltage before the next frame first.
+    StartNetwork(rate);
+    constexpr int kAhead = NetworkResponse::kLookahead;
+    if (networkNext_ != inputNext) {
+      for (long long frame = inputNext - kAhead; frame < inputNext + kAhead; ++frame) {
+        network_->Step(LineMillivolts(frame, rate) / 1000);
+      }
     }
+    for (int frame = 0; frame < frames; ++frame) {
+      const auto answer = network_->Step(LineMillivolts(inputNext + frame + kAhead, rate) / 1000);
+      stereo[2 * frame] = SaturateToInt16(answer.volts * 1000 * kLeftPerMillivolt * leftGain);
+      stereo[2 * frame + 1] = SaturateToInt16(answer.amps * 1000 * kRightPerMilliamp * rightGain);
+    }
+    networkNext_ = inputNext + frames;
   }
   inputNext += frames;
 }

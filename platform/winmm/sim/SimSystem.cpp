@@ -4,6 +4,7 @@
 #include "winmm/sim/SimCard.h"
 #include "winmm/sim/SimFaults.h"
 #include "winmm/sim/SimMixer.h"
+#include "winmm/sim/SimUnitSettings.h"
 #include "winmm/sim/SimWave.h"
 
 namespace winmm {
@@ -36,6 +37,8 @@ class SimSystem final : public SoundSystem {
   MixerBackend& Mixer() override { return SimMixerBackend(); }
 
   bool Refuses(ServiceCall call, MMRESULT* code) override { return simcard::TakeFault(call, code); }
+
+  std::string SettingsProblem() const override { return UnitSettingsProblem(); }
 };
 
 }  // namespace

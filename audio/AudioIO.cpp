@@ -269,6 +269,24 @@ void TAudioIO::SetRetryInterval(int milliseconds) {
   if (retryInterval_ == 0) retryTimer_->SetEnabled(false);
 }
 
+void TAudioIO::StopNow() {
+  SetWanted(false);
+  Halt();
+}
+
+void TAudioIO::StopWhenDrained() {
+  SetWanted(false);
+  if (deviceOpen_) keepRunning_ = false;
+}
+
+void TAudioIO::Halt() {
+  if (!deviceOpen_) return;
+  running_ = false;
+  keepRunning_ = false;
+  ResetDevice();
+  CloseDevice();
+}
+
 void TAudioIO::SetWanted(bool wanted) {
   wanted_ = wanted;
   if (!wanted) retryTimer_->SetEnabled(false);

@@ -55,9 +55,9 @@ class TAudioIO : public TComponent {
   bool DeviceOpen() const;
 
   // At once: the device gives back every buffer and closes.
-  virtual void StopNow() = 0;
+  void StopNow();
   // No buffer is handed to the owner any more; the device closes when the last one is back.
-  virtual void StopWhenDrained() = 0;
+  void StopWhenDrained();
 
   // Failures of the device. Once the owner has started the stream, and until it stops it, every
   // failure of the device (it cannot be opened or started, a buffer is refused, it went away)
@@ -109,7 +109,9 @@ class TAudioIO : public TComponent {
   void DeviceWorked();
   virtual bool IsOutput() const = 0;
   // Closes at once, as StopNow does, without the owner's stop.
-  virtual void Halt() = 0;
+  void Halt();
+  // The device gives back every buffer it holds, at once.
+  virtual void ResetDevice() = 0;
   // Opens and starts again with the reference of the owner's last StartStream.
   virtual bool Reopen() = 0;
 
@@ -177,13 +179,10 @@ class TAudioIn : public TAudioIO {
   TCallBackWinIn* CallbackWindow() const;
   HWAVEIN DeviceHandle() const { return deviceHandle_; }
 
-  void StopNow() override;
-  void StopWhenDrained() override;
-
  protected:
   virtual bool DeliverBlock(std::uint8_t* buffer, std::int32_t size);
   bool IsOutput() const override { return false; }
-  void Halt() override;
+  void ResetDevice() override;
   bool Reopen() override;
   void CloseDevice() override;
   virtual bool OpenDevice(TAudioIn*& streamRef);
@@ -210,13 +209,10 @@ class TAudioOut : public TAudioIO {
   TCallBackWinOut* CallbackWindow() const;
   HWAVEOUT DeviceHandle() const { return deviceHandle_; }
 
-  void StopNow() override;
-  void StopWhenDrained() override;
-
  protected:
   virtual bool RequestFill(int slot, std::int32_t size);
   bool IsOutput() const override { return true; }
-  void Halt() override;
+  void ResetDevice() override;
   bool Reopen() override;
   void CloseDevice() override;
   virtual bool OpenDevice(TAudioOut*& streamRef);

@@ -10,8 +10,7 @@ TAudioIn::~TAudioIn() {
 bool TAudioIn::StartStream(TAudioIn*& streamRef) {
   streamRef_ = &streamRef;
   SetWanted(true);
-  if (!OpenDevice(streamRef)) return false;
-  return BeginRecording();
+  return Reopen();
 }
 
 bool TAudioIn::Reopen() {
@@ -116,20 +115,6 @@ void TAudioIn::CloseDevice() {
   deviceOpen_ = false;
 }
 
-void TAudioIn::StopNow() {
-  SetWanted(false);
-  Halt();
-}
-
-void TAudioIn::Halt() {
-  if (!deviceOpen_) return;
-  running_ = false;
-  keepRunning_ = false;
+void TAudioIn::ResetDevice() {
   waveInReset(deviceHandle_);
-  CloseDevice();
-}
-
-void TAudioIn::StopWhenDrained() {
-  SetWanted(false);
-  if (deviceOpen_) keepRunning_ = false;
 }

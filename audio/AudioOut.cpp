@@ -12,8 +12,7 @@ TAudioOut::~TAudioOut() {
 bool TAudioOut::StartStream(TAudioOut*& streamRef) {
   streamRef_ = &streamRef;
   SetWanted(true);
-  if (!OpenDevice(streamRef)) return false;
-  return BeginPlayback();
+  return Reopen();
 }
 
 bool TAudioOut::Reopen() {
@@ -147,20 +146,6 @@ void TAudioOut::CloseDevice() {
   deviceOpen_ = false;
 }
 
-void TAudioOut::StopNow() {
-  SetWanted(false);
-  Halt();
-}
-
-void TAudioOut::Halt() {
-  if (!deviceOpen_) return;
-  running_ = false;
-  keepRunning_ = false;
+void TAudioOut::ResetDevice() {
   waveOutReset(deviceHandle_);
-  CloseDevice();
-}
-
-void TAudioOut::StopWhenDrained() {
-  SetWanted(false);
-  if (deviceOpen_) keepRunning_ = false;
 }

@@ -10,10 +10,12 @@
 #include "KernelReference.h"
 #include "shell/Unit1.h"
 #include "tk7/Calibration.h"
+#include "winmm/systems/SoundSystems.h"
 
 inline int RunOnForm(int argc, char** argv, benchmark::BenchmarkReporter& reporter) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("TK7BENCH_AUDIO", "sim", 0);
+  winmm::InstallBuiltInSoundSystems();
   benchmark::Initialize(&argc, argv);
   TApplication app(argc, argv);
   Application->Initialize();

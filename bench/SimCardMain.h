@@ -8,11 +8,13 @@
 #include <cstdlib>
 
 #include "vcl/Vcl.h"
-#include "winmm/WaveBackend.h"
+#include "winmm/SoundSystem.h"
+#include "winmm/systems/SoundSystems.h"
 
 inline int RunOnSimCard(int argc, char** argv, benchmark::BenchmarkReporter& reporter) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  winmm::UseAudioSystem(winmm::AudioSystem::Sim);
+  winmm::InstallBuiltInSoundSystems();
+  winmm::UseSoundSystem("sim");
   TApplication app(argc, argv);
   Application->Initialize();
   benchmark::Initialize(&argc, argv);

@@ -15,8 +15,8 @@
 #include "SimCardMain.h"
 #include "audio/AudioIO.h"
 #include "vcl/Vcl.h"
-#include "winmm/SimCard.h"
 #include "winmm/mmsystem.h"
+#include "winmm/sim/SimCard.h"
 
 namespace {
 

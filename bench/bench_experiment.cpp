@@ -48,7 +48,7 @@ void CommitBare(benchmark::State& state, const char* pragmas) {
     insert.Bind(1, 1);
     for (std::size_t c = 0; c < kResultColumns.size(); ++c) {
       const ResultColumn& column = kResultColumns[c];
-      if (column.format == ColumnFormat::Gap)
+      if (column.format == ColumnFormat::Note)
         insert.Bind(static_cast<int>(c) + 2, std::string_view());
       else
         insert.Bind(static_cast<int>(c) + 2, column.get(point));
@@ -128,8 +128,8 @@ void ParseCsvLine(std::string_view line, ResultPoint& point) {
     const auto comma = line.find(',');
     const std::string_view field = line.substr(0, comma);
     line.remove_prefix(comma == std::string_view::npos ? line.size() : comma + 1);
-    if (column.format == ColumnFormat::Gap) {
-      point.gap = GapNamed(field);
+    if (column.format == ColumnFormat::Note) {
+      SetNote(point, field);
       continue;
     }
     double value = 0;

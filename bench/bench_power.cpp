@@ -22,6 +22,7 @@
 
 #include "ChildProcess.h"
 #include "tools/DrivenProgram.h"
+#include "winmm/systems/SoundSystems.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ int MeasureChild(char* program, bool powerSaving) {
   std::vector<std::string> errorBoxes;
   std::int64_t idlePasses = 0;
   // The devices are the environment's card; the only option is the one measured.
-  TCommandLine commandLine(TCommandLineUse::Tool, "bench_power", "");
+  TProgramCommandLine commandLine(TProgramUse::Tool, "bench_power", "");
   char powerSavingOption[] = "--power-saving";
   char* argv[] = {program, powerSavingOption, nullptr};
   int argc = powerSaving ? 2 : 1;
@@ -129,6 +130,7 @@ class PowerReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("TK7BENCH_AUDIO", "sim", 0);
+  winmm::InstallBuiltInSoundSystems();
   if (argc == 2 && std::strcmp(argv[1], "--child=designed") == 0)
     return MeasureChild(argv[0], false);
   if (argc == 2 && std::strcmp(argv[1], "--child=power-saving") == 0)

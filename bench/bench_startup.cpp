@@ -27,6 +27,7 @@
 #include "ChildProcess.h"
 #include "RatioReporter.h"
 #include "shell/Unit1.h"
+#include "winmm/systems/SoundSystems.h"
 
 namespace {
 
@@ -195,6 +196,7 @@ class StartUpReporter : public RatioReporter {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("TK7BENCH_AUDIO", "sim", 0);
+  winmm::InstallBuiltInSoundSystems();
   if (argc == 2 && std::strcmp(argv[1], "--child=bench") == 0) return BenchChild(argc, argv);
   if (argc == 2 && std::strcmp(argv[1], "--child=window") == 0) {
     return WindowChild(argc, argv, false);

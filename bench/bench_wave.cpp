@@ -27,10 +27,10 @@
 #include "SimCardMain.h"
 #include "audio/AudioIO.h"
 #include "vcl/Vcl.h"
-#include "winmm/SimCard.h"
-#include "winmm/SimCardState.h"
 #include "winmm/WaveStats.h"
 #include "winmm/mmsystem.h"
+#include "winmm/sim/SimCard.h"
+#include "winmm/sim/SimCardState.h"
 
 namespace {
 

@@ -26,7 +26,7 @@ std::string PointColumnDefinitions() {
   for (const ResultColumn& column : kResultColumns) {
     definitions += ",\n  ";
     definitions += column.name;
-    definitions += column.format == ColumnFormat::Gap ? " TEXT NOT NULL DEFAULT ''" : " REAL";
+    definitions += column.format == ColumnFormat::Note ? " TEXT NOT NULL DEFAULT ''" : " REAL";
   }
   return definitions;
 }
@@ -39,7 +39,7 @@ std::string Placeholders(std::size_t count) {
 
 constexpr const char* kRunColumns =
     "run_id, name, note, started_ms, ended_ms, input_device, output_device, voltmeter_factor, "
-    "ammeter_factor, source_factor, amplitude, from_Hz, to_Hz, step_Hz, delay_ms";
+    "ammeter_factor, source_factor, amplitude, from_Hz, to_Hz, step_Hz, delay_ms, response_corrected";
 
 // The points and the log's rows have no index on their run or logging: a point's commit then
 // writes one page of the table alone, and the program reads each table whole in one pass.
@@ -71,7 +71,8 @@ std::string Schema() {
          "  from_Hz INTEGER NOT NULL DEFAULT 0,\n"
          "  to_Hz INTEGER NOT NULL DEFAULT 0,\n"
          "  step_Hz INTEGER NOT NULL DEFAULT 0,\n"
-         "  delay_ms INTEGER NOT NULL DEFAULT 0\n"
+         "  delay_ms INTEGER NOT NULL DEFAULT 0,\n"
+         "  response_corrected INTEGER NOT NULL DEFAULT 0\n"
          ");\n"
          "CREATE TABLE points (\n"
          "  run_id INTEGER NOT NULL REFERENCES runs (run_id)" +
@@ -215,7 +216,7 @@ struct ExperimentFile::Statements {
       : addPoint(db.Prepare("INSERT INTO points (run_id, " + ResultsCsvHeader() + ") VALUES (" +
                             Placeholders(kResultColumns.size() + 1) + ")")),
         putRun(db.Prepare(std::string("INSERT INTO runs (") + kRunColumns + ") VALUES (" +
-                          Placeholders(15) +
+                          Placeholders(16) +
                           ") ON CONFLICT (run_id) DO UPDATE SET name = excluded.name, "
                           "note = excluded.note, started_ms = excluded.started_ms, "
                           "ended_ms = excluded.ended_ms, input_device = excluded.input_device, "
@@ -225,7 +226,8 @@ struct ExperimentFile::Statements {
                           "source_factor = excluded.source_factor, "
                           "amplitude = excluded.amplitude, from_Hz = excluded.from_Hz, "
                           "to_Hz = excluded.to_Hz, step_Hz = excluded.step_Hz, "
-                          "delay_ms = excluded.delay_ms")),
+                          "delay_ms = excluded.delay_ms, "
+                          "response_corrected = excluded.response_corrected")),
         addLogRow(db.Prepare("INSERT INTO log_rows (log_id, " + std::string(kBlockLogHeader) +
                              ") VALUES (" + Placeholders(7) + ")")) {}
   SqliteStatement addPoint, putRun, addLogRow;
@@ -363,7 +365,8 @@ void ReadRuns(SqliteDatabase& db, ExperimentContents& contents) {
                  static_cast<std::int32_t>(runs.Int(11)),
                  static_cast<std::int32_t>(runs.Int(12)),
                  static_cast<std::int32_t>(runs.Int(13)),
-                 static_cast<std::int32_t>(runs.Int(14))};
+                 static_cast<std::int32_t>(runs.Int(14)),
+                 runs.Int(15) != 0};
   }
 }
 
@@ -380,8 +383,8 @@ void ReadPoints(SqliteDatabase& db, ExperimentContents& contents) {
     for (std::size_t c = 0; c < kResultColumns.size(); ++c) {
       const ResultColumn& column = kResultColumns[c];
       const int at = static_cast<int>(c) + 1;
-      if (column.format == ColumnFormat::Gap)
-        point.gap = GapNamed(points.Text(at));
+      if (column.format == ColumnFormat::Note)
+        SetNote(point, points.Text(at));
       else
         column.set(point, points.OptionalDouble(at));
     }
@@ -444,6 +447,7 @@ void ExperimentFile::Changes::PutRun(int id, const SweepRun& run) {
       .Bind(13, setup.toHz)
       .Bind(14, setup.stepHz)
       .Bind(15, setup.delayMs)
+      .Bind(16, setup.responseCorrected ? 1 : 0)
       .Run();
 }
 
@@ -453,10 +457,12 @@ void ExperimentFile::Changes::AddPoint(int id, const ResultPoint& point) {
   for (std::size_t c = 0; c < kResultColumns.size(); ++c) {
     const ResultColumn& column = kResultColumns[c];
     const int at = static_cast<int>(c) + 2;
-    if (column.format == ColumnFormat::Gap)
-      insert.Bind(at, std::string_view(GapTextOf(point.gap).name));
-    else
+    if (column.format == ColumnFormat::Note) {
+      const NoteText* note = NoteOf(point);
+      insert.Bind(at, std::string_view(note ? note->name : ""));
+    } else {
       insert.Bind(at, column.get(point));
+    }
   }
   insert.Run();
 }

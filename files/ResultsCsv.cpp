@@ -7,7 +7,10 @@
 namespace {
 
 std::string Field(const ResultColumn& column, const ResultPoint& point) {
-  if (column.format == ColumnFormat::Gap) return GapTextOf(point.gap).name;
+  if (column.format == ColumnFormat::Note) {
+    const NoteText* note = NoteOf(point);
+    return note ? note->name : "";
+  }
   return CsvNumber(column.get(point));
 }
 

@@ -1,15 +1,21 @@
 #include "measure/ResultColumns.h"
 
-#include <algorithm>
-
-const GapText& GapTextOf(PointGap gap) {
-  const auto found = std::find_if(kGapTexts.begin(), kGapTexts.end(),
-                                  [gap](const GapText& text) { return text.gap == gap; });
-  return found == kGapTexts.end() ? kGapTexts.front() : *found;
+const NoteText* NoteOf(const ResultPoint& point) {
+  switch (point.gap) {
+    case PointGap::DeviceLost:
+      return &kDeviceLostNote;
+    case PointGap::NotSteady:
+      return &kNotSteadyNote;
+    case PointGap::None:
+      break;
+  }
+  return point.uncorrected ? &kUncorrectedNote : nullptr;
 }
 
-PointGap GapNamed(std::string_view name) {
-  for (const GapText& text : kGapTexts)
-    if (!name.empty() && name == text.name) return text.gap;
-  return PointGap::None;
+void SetNote(ResultPoint& point, std::string_view name) {
+  point.gap = PointGap::None;
+  point.uncorrected = false;
+  if (name == kDeviceLostNote.name) point.gap = PointGap::DeviceLost;
+  if (name == kNotSteadyNote.name) point.gap = PointGap::NotSteady;
+  if (name == kUncorrectedNote.name) point.uncorrected = true;
 }

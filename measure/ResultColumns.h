@@ -15,7 +15,7 @@
 enum class ColumnFormat {
   Fixed,        // `digits` decimals
   Significant,  // `digits` significant digits
-  Gap,          // the point's gap reason, text
+  Note,         // what the point's note says, text
 };
 
 struct ResultColumn {
@@ -71,21 +71,23 @@ inline constexpr std::array<ResultColumn, 12> kResultColumns{{
         "meter_voltage_V", tk7::TrNoop("voltmetr [V]"), ColumnFormat::Fixed, 2),
     result_columns::Number<&ResultPoint::meterCurrentMa>(
         "meter_current_mA", tk7::TrNoop("ampérmetr [mA]"), ColumnFormat::Fixed, 1),
-    {"note", tk7::TrNoop("poznámka"), ColumnFormat::Gap, 0, nullptr, nullptr},
+    {"note", tk7::TrNoop("poznámka"), ColumnFormat::Note, 0, nullptr, nullptr},
 }};
 
-// The gap reasons as the CSV and the experiment file write them, and as the table shows them.
-struct GapText {
-  PointGap gap;
+// What a point's note says: why a step has no readings, or that a measured point keeps the
+// card's own response (its frequency lies outside the band a response calibration covered). The
+// name is what the CSV and the experiment file write, the title what the table shows.
+struct NoteText {
   const char* name;   // language-neutral, for files: "device lost"
   const char* title;  // for the table, translated where shown
 };
-inline constexpr std::array<GapText, 3> kGapTexts{{
-    {PointGap::None, "", ""},
-    {PointGap::DeviceLost, "device lost", tk7::TrNoop("výpadek zařízení")},
-    {PointGap::NotSteady, "signal not steady", tk7::TrNoop("signál neustálený")},
-}};
+inline constexpr NoteText kDeviceLostNote{"device lost", tk7::TrNoop("výpadek zařízení")};
+inline constexpr NoteText kNotSteadyNote{"signal not steady", tk7::TrNoop("signál neustálený")};
+inline constexpr NoteText kUncorrectedNote{"response not corrected",
+                                           tk7::TrNoop("odezva karty neopravena")};
 
-const GapText& GapTextOf(PointGap gap);
-// The reason a file names; None for an empty or unknown name.
-PointGap GapNamed(std::string_view name);
+// The point's note; nullptr when it has nothing to say.
+const NoteText* NoteOf(const ResultPoint& point);
+// Sets what a file's note names on the point: its gap, or that it is uncorrected; an empty or
+// unknown name leaves it a plain measured point.
+void SetNote(ResultPoint& point, std::string_view name);

@@ -26,6 +26,8 @@ struct ResultPoint {
   std::optional<double> meterVoltageV;  // the two meters' readings as the instruments showed them
   std::optional<double> meterCurrentMa;
   PointGap gap = PointGap::None;
+  // Measured where no response calibration reaches: the card's own response is in the readings.
+  bool uncorrected = false;
 
   bool Measured() const { return gap == PointGap::None; }
 };
@@ -50,6 +52,9 @@ struct RunSetup {
   double sourceFactor = 1;
   std::int32_t amplitude = 0;  // the generator's peak in sample units
   std::int32_t fromHz = 0, toHz = 0, stepHz = 0, delayMs = 0;  // the sweep panel's settings
+  // A response calibration of the input device was in force: the points inside its band are
+  // corrected for the card's own response.
+  bool responseCorrected = false;
 };
 
 struct SweepRun {

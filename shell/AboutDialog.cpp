@@ -17,9 +17,9 @@ TLabel* Words(TAboutDialog* dialog, const char* name, int top, int height) {
 }
 
 // The virtual card stands for both directions; real devices are named each with its direction.
-String DevicesInUse() {
-  const winmm::DeviceChoice devices = winmm::ChosenDevices();
-  if (devices.input == winmm::kVirtualCardId || devices.output == winmm::kVirtualCardId) {
+String DevicesInUse(const TDeviceChoice& choice) {
+  const winmm::DeviceChoice& devices = choice.Chosen();
+  if (choice.VirtualCard()) {
     return tk7::Tr(
         "Zvuková karta: virtuální zvuková karta (sim), která zastupuje kartu i měřicí jednotku "
         "TK7.");
@@ -30,7 +30,8 @@ String DevicesInUse() {
 
 }  // namespace
 
-TAboutDialog::TAboutDialog(TComponent* AOwner) : TForm(AOwner) {
+TAboutDialog::TAboutDialog(TComponent* AOwner, const TDeviceChoice& devices)
+    : TForm(AOwner), devices_(devices) {
   SetName("AboutDialog");
   SetClientSize(kWidth, 212);
   SetColor(clBtnFace);
@@ -54,11 +55,11 @@ void TAboutDialog::Retranslate() {
   AboutLicence->SetCaption(
       tk7::Tr("Svobodný software pod licencí GNU General Public License verze 3 nebo novější "
               "(GPL-3.0-or-later), bez jakékoli záruky."));
-  AboutDevices->SetCaption(DevicesInUse());
+  AboutDevices->SetCaption(DevicesInUse(devices_));
   AboutOk->SetCaption(tk7::Tr("OK"));
 }
 
 void TAboutDialog::Open() {
-  AboutDevices->SetCaption(DevicesInUse());
+  AboutDevices->SetCaption(DevicesInUse(devices_));
   ShowAsDialog();
 }

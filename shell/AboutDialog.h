@@ -3,11 +3,13 @@
 // the framework, so the bench goes on measuring while it is open.
 #pragma once
 
+#include "shell/DeviceChoice.h"
 #include "vcl/Vcl.h"
 
 class TAboutDialog : public TForm {
  public:
-  explicit TAboutDialog(TComponent* AOwner);
+  // devices: the form's, told as they are whenever the box opens.
+  TAboutDialog(TComponent* AOwner, const TDeviceChoice& devices);
 
   // Tells the devices in use now and opens the box.
   void Open();
@@ -18,4 +20,7 @@ class TAboutDialog : public TForm {
   TLabel* AboutLicence;
   TLabel* AboutDevices;  // the virtual card, or the devices in use
   TButton* AboutOk;
+
+ private:
+  const TDeviceChoice& devices_;
 };

@@ -126,7 +126,7 @@ void TCalibrationDialog::Open() {
 }
 
 void TCalibrationDialog::ShowDevices() {
-  const winmm::DeviceChoice devices = winmm::ChosenDevices();
+  const winmm::DeviceChoice& devices = form_.Devices.Chosen();
   CalibrationDevices->SetCaption(
       tk7::Tr("Výstup %1, vstup %2. Součinitel 1 je kalibrace podle návrhu; každý násobí údaj "
               "svého přístroje.",
@@ -183,7 +183,7 @@ void TCalibrationDialog::DesignedClick() {
 }
 
 void TCalibrationDialog::OkClick() {
-  StoreCorrections(Application->Settings(), winmm::ChosenDevices(), Found, inForce_);
+  StoreCorrections(Application->Settings(), form_.Devices.Chosen(), Found, inForce_);
   SetModalResult(TModalResult::mrOk);
 }
 

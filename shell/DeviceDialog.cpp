@@ -69,7 +69,7 @@ void TDeviceDialog::Retranslate() {
 }
 
 void TDeviceDialog::Open() {
-  ListDevices(winmm::ChosenDevices());
+  ListDevices(form_.Devices.Chosen());
   ShowAsDialog();
 }
 
@@ -89,8 +89,8 @@ void TDeviceDialog::ListDevices(const winmm::DeviceChoice& shown) {
 // the main window.
 void TDeviceDialog::OkClick() {
   SetModalResult(TModalResult::mrOk);
-  winmm::ChooseDevices({IdOf(DeviceInput->Text()), IdOf(DeviceOutput->Text())});
-  StoreDevices(Application->Settings(), winmm::ChosenDevices());
+  form_.Devices.Choose({IdOf(DeviceInput->Text()), IdOf(DeviceOutput->Text())});
+  StoreDevices(Application->Settings(), form_.Devices.Chosen());
   form_.ReopenDevices();
 }
 

@@ -33,7 +33,7 @@ void TForm1::ReopenDevices() {
 }
 
 void TForm1::LoadCorrections() {
-  const TCorrections stored = StoredCorrections(Application->Settings(), winmm::ChosenDevices());
+  const TCorrections stored = StoredCorrections(Application->Settings(), Devices.Chosen());
   Voltmeter.Correction = stored.Voltmeter;
   Ammeter.Correction = stored.Ammeter;
   Source.Correction = stored.Source;

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "shell/ExperimentKeys.h"
+#include "shell/SettingsKeys.h"
 #include "shell/SweepRecording.h"
 #include "vcl/CommandLine.h"
 

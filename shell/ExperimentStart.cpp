@@ -5,7 +5,6 @@
 #include "files/ExperimentFile.h"
 #include "files/ResultsCsv.h"
 #include "shell/ExperimentKeeper.h"
-#include "shell/ProgramInfo.h"
 #include "shell/Unit1.h"
 
 namespace {
@@ -25,11 +24,15 @@ void AddExperimentArguments(TCommandLine& commandLine) {
       {kRun, "N", tk7::TrNoop("číslo běhu pro --export-csv (bez něj poslední běh)")});
 }
 
+bool ExportsCsv(const TCommandLine& commandLine) {
+  return commandLine.IsSet(kExportCsv);
+}
+
 std::optional<int> ExportCsvIfAsked(const TCommandLine& commandLine) {
-  if (!commandLine.IsSet(kExportCsv)) return std::nullopt;
+  if (!ExportsCsv(commandLine)) return std::nullopt;
   const String path = commandLine.Value(kExportCsv);
-  const auto fail = [](const String& reason) {
-    std::fprintf(stderr, "%s: %s\n", kProgramName, reason.c_str());
+  const auto fail = [&commandLine](const String& reason) {
+    std::fprintf(stderr, "%s: %s\n", commandLine.Name().c_str(), reason.c_str());
     return 1;
   };
   int wanted = 0;

@@ -11,6 +11,8 @@
 
 // Before the command line is read: it takes a file, and the export's options.
 void AddExperimentArguments(TCommandLine& commandLine);
+// --export-csv was given: the run needs no window.
+bool ExportsCsv(const TCommandLine& commandLine);
 // After it was read: when --export-csv asks for it, writes the CSV and returns the exit status
 // (0, or 1 with the reason on standard error); nothing when not asked.
 std::optional<int> ExportCsvIfAsked(const TCommandLine& commandLine);

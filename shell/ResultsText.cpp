@@ -31,8 +31,9 @@ String Significant(double value, int digits) {
 
 String CellText(const ResultColumn& column, const ResultPoint& point) {
   switch (column.format) {
-    case ColumnFormat::Gap:
-      return point.Measured() ? String() : tk7::Tr(GapTextOf(point.gap).title);
+    case ColumnFormat::Note:
+      if (const NoteText* note = NoteOf(point)) return tk7::Tr(note->title);
+      return {};
     case ColumnFormat::Significant:
       if (const auto value = column.get(point)) return Significant(*value, column.digits);
       return {};
@@ -133,6 +134,6 @@ String ReadoutText(const String& runName, const ResultPoint& p) {
   if (p.phaseDeg) text += tk7::Tr("   fáze %1°", {FormatFixed(*p.phaseDeg, 1)});
   if (p.voltageV) text += "   U " + FormatFixed(*p.voltageV, 3) + " V";
   if (p.currentMa) text += "   I " + FormatFixed(*p.currentMa, 2) + " mA";
-  if (!p.Measured()) text += "   " + tk7::Tr(GapTextOf(p.gap).title);
+  if (const NoteText* note = NoteOf(p)) text += "   " + tk7::Tr(note->title);
   return text;
 }

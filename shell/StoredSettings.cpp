@@ -1,7 +1,7 @@
 #include "shell/StoredSettings.h"
 
+#include "shell/SettingsKeys.h"
 #include "tk7/Calibration.h"
-#include "vcl/SettingsKeys.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// What the program keeps in its settings file (vcl/SettingsKeys.h names the keys): the devices
+// What the program keeps in its settings file (shell/SettingsKeys.h names the keys): the devices
 // chosen and the correction factors of each device.
 #pragma once
 

@@ -33,7 +33,7 @@ void EndSweep(TForm1& form) {
 
 // What the sweep is measured with, kept with its run.
 SweepRun RunOfSweep(const TForm1& form) {
-  const winmm::DeviceChoice devices = winmm::ChosenDevices();
+  const winmm::DeviceChoice& devices = form.Devices.Chosen();
   SweepRun run;
   run.setup = {.inputDevice = devices.input,
                .outputDevice = devices.output,

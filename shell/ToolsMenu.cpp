@@ -11,6 +11,7 @@
 #include "shell/CalibrationDialog.h"
 #include "shell/DeviceDialog.h"
 #include "shell/FormParts.h"
+#include "shell/SettingsKeys.h"
 #include "shell/Unit1.h"
 
 namespace {
@@ -137,7 +138,7 @@ void TForm1::LanguageChosen(TLanguage language) {
 }
 
 void TForm1::Oprogramu1Click(TObject*) {
-  if (AboutDialog == nullptr) AboutDialog = Own<TAboutDialog>();
+  if (AboutDialog == nullptr) AboutDialog = Own<TAboutDialog>(Devices);
   AboutDialog->Open();
 }
 

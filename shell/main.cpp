@@ -2,13 +2,15 @@
 
 #include "shell/ExperimentStart.h"
 #include "shell/ProgramInfo.h"
-#include "shell/Unit1.h"
+#include "shell/ProgramStart.h"
+#include "vcl/Forms.h"
 #include "winmm/Devices.h"
-#include "winmm/WaveBackend.h"
+#include "winmm/SoundSystem.h"
+#include "winmm/systems/SoundSystems.h"
 
 int main(int argc, char* argv[]) {
-  TCommandLine commandLine(TCommandLineUse::Program, kProgramName, kProgramDescription);
-  AddExperimentArguments(commandLine);
+  winmm::InstallBuiltInSoundSystems();
+  TProgramCommandLine commandLine(TProgramUse::Program, kProgramName, kProgramDescription);
   if (!commandLine.Parse(argc, argv)) return commandLine.ExitStatus();
   if (const auto exported = ExportCsvIfAsked(commandLine)) return *exported;
   if (!winmm::AudioSettingUsable("tk7bench")) return 2;
@@ -18,13 +20,7 @@ int main(int argc, char* argv[]) {
   }
   int windowArgc = 1;  // the window system gets no options of ours
   TApplication app(windowArgc, argv);
-  Application->Initialize();
-  // The application owns the settings file; the window shows what it has to say.
-  winmm::ChooseDevices(winmm::StartingDevices(commandLine, Application->Settings()));
-  StartLanguage(commandLine);
-  Application->CreateForm(Form1);
-  if (commandLine.PowerSaving()) Form1->UsePowerSaving(true);
-  StartExperiment(commandLine);
+  StartProgram(commandLine);
   Application->Run();
   return 0;
 }

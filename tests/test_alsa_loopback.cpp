@@ -21,10 +21,10 @@
 #include "TestSupport.h"
 #include "audio/AudioIO.h"
 #include "tools/UserTolerance.h"
-#include "winmm/AlsaDevices.h"
 #include "winmm/Devices.h"
-#include "winmm/WaveBackend.h"
+#include "winmm/SoundSystem.h"
 #include "winmm/WaveStats.h"
+#include "winmm/alsa/AlsaDevices.h"
 #include "winmm/mmsystem.h"
 
 namespace {
@@ -45,7 +45,7 @@ class ServerEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     server.emplace(PulseSinks::LoopAndSecond);
-    if (server->Problem().empty()) winmm::UseAudioSystem(winmm::AudioSystem::Alsa);
+    if (server->Problem().empty()) winmm::UseSoundSystem("alsa");
   }
   void TearDown() override { server.reset(); }
 };
@@ -328,21 +328,13 @@ TEST_F(AlsaLoopTest, TheServersDevicesAreListedWithTheVirtualCardLast) {
   EXPECT_EQ(devices.back().id, "sim");
 }
 
-TEST_F(AlsaLoopTest, EachDeviceHasItsControlDevice) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"default", "default"},
-      {"pulse", "pulse"},
-      {"pulse:tk7second", "pulse:tk7second"},
-      {"tk7second", "tk7second"},
-      {"hw:CARD=PCH,DEV=0", "hw:CARD=PCH"},
-      {"plughw:CARD=PCH,DEV=3", "hw:CARD=PCH"},
-      {"sysdefault:CARD=Intel", "hw:CARD=Intel"},
-      {"front:CARD=PCH,DEV=0", "hw:CARD=PCH"},
-      {"hw:1,0", "hw:CARD=1"},
-      {"plughw:2", "hw:CARD=2"},
-      {"nosuchdevice", "default"},
-  };
-  for (const auto& [pcm, ctl] : cases) EXPECT_EQ(winmm::AlsaControlFor(pcm), ctl) << pcm;
+// Which PCM device goes with which control device is test_alsa's; here ALSA's configuration
+// itself, as the sound server and the loop's second device set it up, is asked.
+TEST_F(AlsaLoopTest, TheServersControlDevicesAreInAlsasConfiguration) {
+  EXPECT_TRUE(winmm::AlsaControlDefined("pulse"));
+  EXPECT_TRUE(winmm::AlsaControlDefined("tk7second"));
+  EXPECT_FALSE(winmm::AlsaControlDefined("nosuchdevice"));
+  EXPECT_EQ(winmm::AlsaControlFor("pulse:tk7second"), "pulse:tk7second");
 }
 
 // The chosen output plays on its own sink (nothing comes back through the loop), and the server
@@ -361,7 +353,7 @@ TEST_F(AlsaLoopTest, StreamsOpenOnTheChosenDevicesUnderTheProgramsName) {
   const auto& last = loop.Blocks().back();
   EXPECT_LT(Rms(last.data(), static_cast<int>(last.size() / 2), 0), 2.0)
       << "the tone went to the second sink, not into the loop";
-  winmm::UseAudioSystem(winmm::AudioSystem::Alsa);
+  winmm::UseSoundSystem("alsa");
 }
 
 // A sound server that hangs (stopped, not gone) holds an open for its time-out: the caller waits

@@ -10,12 +10,13 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "TestSupport.h"
 #include "audio/AudioIO.h"
 #include "audio/CallbackWindows.h"
-#include "winmm/SimCard.h"
+#include "winmm/sim/SimCard.h"
 
 // The streams take their pool memory with nothrow allocations; a test arms these to make the
 // next ones fail, as when memory runs out.
@@ -290,24 +291,6 @@ TEST_F(AudioTest, CallbackWindowIsAHiddenChildOfTheOwner) {
   EXPECT_EQ(&out->CallbackWindow()->StreamRef, &out);
 }
 
-TEST_F(AudioTest, OutputStartedAgainWhilePlayingChangesNothing) {
-  NewOut();
-  ASSERT_TRUE(out->StartStream(out));
-  ASSERT_EQ(simcard::CompleteOutput(1), 1);
-  Pump();
-  TCallBackWinOut* window = out->CallbackWindow();
-  const int components = out->ComponentCount();
-
-  EXPECT_FALSE(out->StartStream(out));
-  EXPECT_EQ(out->ErrorText(), "Wave output device is already open");
-  EXPECT_EQ(out->CallbackWindow(), window);
-  EXPECT_EQ(out->ComponentCount(), components);
-  EXPECT_EQ(out->FillCount(), 5);
-  EXPECT_EQ(out->DoneCount(), 1);
-  EXPECT_EQ(simcard::QueuedOutput(), 4);
-  EXPECT_TRUE(out->Running());
-}
-
 struct OutputFailure {
   const char* name;
   std::function<void(AudioTest&)> arrange;
@@ -374,25 +357,6 @@ INSTANTIATE_TEST_SUITE_P(
             "Zvukový výstup 'virtual sound card' přestal fungovat. Pro zvukové zařízení není dost "
             "paměti."}),
     CaseName<OutputFailure>);
-
-TEST_F(AudioTest, OutputWriteFailingWhilePlayingWindsDownAndCloses) {
-  NewOut();
-  ASSERT_TRUE(out->StartStream(out));
-  simcard::FailNext(simcard::Call::WaveOutWrite, MMSYSERR_NOMEM);
-  ASSERT_EQ(simcard::CompleteOutput(1), 1);
-  Pump();
-  EXPECT_EQ(out->ErrorText(), OutText(MMSYSERR_NOMEM));
-  EXPECT_EQ(simcard::QueuedOutput(), 3);
-  EXPECT_EQ(out->PendingCount(), 3);
-  ASSERT_EQ(simcard::CompleteOutput(3), 3);
-  Pump();
-  EXPECT_EQ(offered.size(), 5u);  // nothing offered after the failure
-  EXPECT_EQ(out->PendingCount(), 0);
-  EXPECT_FALSE(out->DeviceOpen());
-  EXPECT_FALSE(out->Running());
-  EXPECT_EQ(stopSenders.size(), 1u);
-  EXPECT_EQ(simcard::PlayedSamples(), Ramp(0, 4 * 4096));
-}
 
 // The stream still starts; what was written plays out and nothing is refilled.
 TEST_F(AudioTest, OutputLaterWriteFailingAtStartPlaysWhatWasWrittenAndCloses) {
@@ -501,36 +465,6 @@ INSTANTIATE_TEST_SUITE_P(Audio, OutputSizeOnReturn,
                                            SizeCase{"Negative", -5, 0}),
                          CaseName<SizeCase>);
 
-TEST_F(AudioTest, OutputStopWhenDrainedPlaysOutWhatIsQueued) {
-  NewOut();
-  ASSERT_TRUE(out->StartStream(out));
-  out->StopWhenDrained();
-  ASSERT_EQ(simcard::CompleteOutput(3), 3);
-  Pump();
-  EXPECT_TRUE(out->DeviceOpen());
-  ASSERT_EQ(simcard::CompleteOutput(1), 1);
-  Pump();
-  EXPECT_EQ(offered.size(), 4u);
-  EXPECT_FALSE(out->DeviceOpen());
-  EXPECT_FALSE(out->Running());
-  EXPECT_EQ(stopSenders.size(), 1u);
-  EXPECT_EQ(simcard::PlayedSamples(), Ramp(0, 4 * 4096));
-}
-
-TEST_F(AudioTest, OutputStopNowClosesAtOnceAndIgnoresTheBuffersGivenBack) {
-  NewOut();
-  ASSERT_TRUE(out->StartStream(out));
-  out->StopNow();
-  EXPECT_FALSE(out->DeviceOpen());
-  EXPECT_FALSE(out->Running());
-  EXPECT_EQ(simcard::QueuedOutput(), 0);
-  Pump();
-  EXPECT_EQ(out->DoneCount(), 0);
-  EXPECT_EQ(offered.size(), 4u);
-  EXPECT_EQ(stopSenders.size(), 1u);
-  EXPECT_EQ(stopSenders[0], out->CallbackWindow());
-}
-
 TEST_F(AudioTest, OutputPausedQueuesWithoutSoundUntilResumed) {
   NewOut();
   out->SetPaused(true);
@@ -545,33 +479,6 @@ TEST_F(AudioTest, OutputPausedQueuesWithoutSoundUntilResumed) {
   EXPECT_EQ(simcard::PlayedSamples(), Ramp(0, 4096));
   out->SetPaused(true);
   EXPECT_EQ(simcard::CompleteOutput(1), 0);
-}
-
-TEST_F(AudioTest, OutputHandlerMayStopTheStreamFromInside) {
-  NewOut();
-  onFill = [this](int call) {
-    if (call == 4) out->StopNow();
-  };
-  ASSERT_TRUE(out->StartStream(out));
-  ASSERT_EQ(simcard::CompleteOutput(1), 1);
-  Pump();
-  EXPECT_FALSE(out->DeviceOpen());
-  EXPECT_FALSE(out->Running());
-  EXPECT_EQ(out->ErrorText(), "");
-  EXPECT_EQ(simcard::QueuedOutput(), 0);
-  Pump();
-  EXPECT_EQ(stopSenders.size(), 1u);
-  EXPECT_EQ(offered.size(), 5u);
-}
-
-TEST_F(AudioTest, OutputLosingTheDeviceEndsTheStream) {
-  NewOut();
-  ASSERT_TRUE(out->StartStream(out));
-  simcard::LoseDevices();
-  Pump();
-  EXPECT_FALSE(out->DeviceOpen());
-  EXPECT_FALSE(out->Running());
-  EXPECT_FALSE(out->ErrorText().empty());
 }
 
 // Reopening straight after StopNow: the old device's buffers come back to the old window and
@@ -751,17 +658,6 @@ TEST_F(AudioTest, InputWithoutHandlerKeepsRecording) {
   EXPECT_EQ(simcard::QueuedInput(), 2);
 }
 
-TEST_F(AudioTest, InputStartedAgainWhileRecordingChangesNothing) {
-  NewIn();
-  ASSERT_TRUE(in->StartStream(in));
-  TCallBackWinIn* window = in->CallbackWindow();
-  EXPECT_FALSE(in->StartStream(in));
-  EXPECT_EQ(in->ErrorText(), "Wave Input device is already open");
-  EXPECT_EQ(in->CallbackWindow(), window);
-  EXPECT_EQ(simcard::QueuedInput(), 2);
-  EXPECT_TRUE(in->Running());
-}
-
 struct InputFailure {
   const char* name;
   simcard::Call call;
@@ -799,21 +695,6 @@ INSTANTIATE_TEST_SUITE_P(
         InputFailure{"AddFails", simcard::Call::WaveInAdd, MMSYSERR_NOMEM, InText, true}),
     CaseName<InputFailure>);
 
-TEST_F(AudioTest, InputAddFailingWhileRecordingWindsDownAndCloses) {
-  NewIn();
-  ASSERT_TRUE(in->StartStream(in));
-  simcard::FailNext(simcard::Call::WaveInAdd, MMSYSERR_NOMEM);
-  ASSERT_EQ(simcard::CompleteInput(1), 1);
-  Pump();
-  EXPECT_EQ(in->ErrorText(), InText(MMSYSERR_NOMEM));
-  EXPECT_TRUE(in->DeviceOpen());
-  ASSERT_EQ(simcard::CompleteInput(1), 1);
-  Pump();
-  EXPECT_EQ(offered.size(), 1u);  // the block after the failure is not handed over
-  EXPECT_FALSE(in->DeviceOpen());
-  EXPECT_EQ(stopSenders.size(), 1u);
-}
-
 // A refused block is not added again; with two buffers the stream then closes when the other
 // comes back, and that delivery hands over the block the device just returned.
 TEST_F(AudioTest, InputRefusedBlockWindsTheStreamDown) {
@@ -836,56 +717,155 @@ TEST_F(AudioTest, InputRefusedBlockWindsTheStreamDown) {
   EXPECT_EQ(stopSenders.size(), 1u);
 }
 
-TEST_F(AudioTest, InputStopWhenDrainedHandsOverNothingMore) {
-  NewIn();
-  ASSERT_TRUE(in->StartStream(in));
-  in->StopWhenDrained();
-  ASSERT_EQ(simcard::CompleteInput(1), 1);
+// ---- what both directions do alike ------------------------------------------------------------
+
+// One direction's stream for the suite below: how the fixture makes it, the card's side of it,
+// and how many buffers its handler has been offered once it runs (the output primes every
+// buffer, the input none).
+struct OutputDirection {
+  static constexpr int kBuffers = 4;
+  static constexpr std::size_t kOfferedAtStart = 4;
+  static constexpr const char* kAlreadyOpenText = "Wave output device is already open";
+  static constexpr simcard::Call kQueueCall = simcard::Call::WaveOutWrite;
+  static TAudioOut*& Made(AudioTest& test) {
+    test.NewOut();
+    return test.out;
+  }
+  static int Complete(int n) { return simcard::CompleteOutput(n); }
+  static int Queued() { return simcard::QueuedOutput(); }
+  static String Text(MMRESULT code) { return OutText(code); }
+};
+
+struct InputDirection {
+  static constexpr int kBuffers = 2;
+  static constexpr std::size_t kOfferedAtStart = 0;
+  static constexpr const char* kAlreadyOpenText = "Wave Input device is already open";
+  static constexpr simcard::Call kQueueCall = simcard::Call::WaveInAdd;
+  static TAudioIn*& Made(AudioTest& test) {
+    test.NewIn();
+    return test.in;
+  }
+  static int Complete(int n) { return simcard::CompleteInput(n); }
+  static int Queued() { return simcard::QueuedInput(); }
+  static String Text(MMRESULT code) { return InText(code); }
+};
+
+template <class Direction>
+class EitherDirection : public AudioTest {
+ protected:
+  // The stream, started. The variable is the fixture's, as StartStream wants the owner's.
+  auto& Started() {
+    auto*& stream = Direction::Made(*this);
+    EXPECT_TRUE(stream->StartStream(stream));
+    return stream;
+  }
+};
+
+struct DirectionName {
+  template <class Direction>
+  static std::string GetName(int) {
+    return std::is_same_v<Direction, OutputDirection> ? "Output" : "Input";
+  }
+};
+
+using Directions = ::testing::Types<OutputDirection, InputDirection>;
+TYPED_TEST_SUITE(EitherDirection, Directions, DirectionName);
+
+TYPED_TEST(EitherDirection, StartedAgainWhileRunningChangesNothing) {
+  auto*& stream = this->Started();
+  ASSERT_EQ(TypeParam::Complete(1), 1);
   Pump();
-  EXPECT_TRUE(in->DeviceOpen());
-  ASSERT_EQ(simcard::CompleteInput(1), 1);
-  Pump();
-  EXPECT_TRUE(offered.empty());
-  EXPECT_FALSE(in->DeviceOpen());
-  EXPECT_EQ(in->DoneCount(), 2);
-  EXPECT_EQ(stopSenders.size(), 1u);
+  const TCallBackWin* window = stream->CallbackWindow();
+  const int components = stream->ComponentCount();
+  const int filled = stream->FillCount();
+  const int done = stream->DoneCount();
+
+  EXPECT_FALSE(stream->StartStream(stream));
+  EXPECT_EQ(stream->ErrorText(), TypeParam::kAlreadyOpenText);
+  EXPECT_EQ(stream->CallbackWindow(), window);
+  EXPECT_EQ(stream->ComponentCount(), components);
+  EXPECT_EQ(stream->FillCount(), filled);
+  EXPECT_EQ(stream->DoneCount(), done);
+  EXPECT_EQ(TypeParam::Queued(), TypeParam::kBuffers);
+  EXPECT_TRUE(stream->Running());
 }
 
-TEST_F(AudioTest, InputStopNowClosesAtOnceAndIgnoresTheBuffersGivenBack) {
-  NewIn();
-  ASSERT_TRUE(in->StartStream(in));
-  in->StopNow();
-  EXPECT_FALSE(in->DeviceOpen());
-  EXPECT_EQ(simcard::QueuedInput(), 0);
+TYPED_TEST(EitherDirection, QueueFailingWhileRunningWindsDownAndCloses) {
+  auto*& stream = this->Started();
+  simcard::FailNext(TypeParam::kQueueCall, MMSYSERR_NOMEM);
+  ASSERT_EQ(TypeParam::Complete(1), 1);
   Pump();
-  EXPECT_TRUE(offered.empty());
-  EXPECT_EQ(in->DoneCount(), 0);
-  EXPECT_EQ(stopSenders.size(), 1u);
+  EXPECT_EQ(stream->ErrorText(), TypeParam::Text(MMSYSERR_NOMEM));
+  EXPECT_EQ(TypeParam::Queued(), TypeParam::kBuffers - 1);
+  EXPECT_TRUE(stream->DeviceOpen());
+  ASSERT_EQ(TypeParam::Complete(TypeParam::kBuffers - 1), TypeParam::kBuffers - 1);
+  Pump();
+  EXPECT_EQ(this->offered.size(), TypeParam::kOfferedAtStart + 1)
+      << "nothing is offered after the failure";
+  EXPECT_EQ(stream->PendingCount(), 0);
+  EXPECT_FALSE(stream->DeviceOpen());
+  EXPECT_FALSE(stream->Running());
+  EXPECT_EQ(this->stopSenders.size(), 1u);
+  if constexpr (std::is_same_v<TypeParam, OutputDirection>) {
+    EXPECT_EQ(simcard::PlayedSamples(), Ramp(0, 4 * 4096)) << "what was written plays out";
+  }
 }
 
-TEST_F(AudioTest, InputHandlerMayStopTheStreamFromInside) {
-  NewIn();
-  onFill = [this](int) { in->StopNow(); };
-  ASSERT_TRUE(in->StartStream(in));
-  ASSERT_EQ(simcard::CompleteInput(1), 1);
+TYPED_TEST(EitherDirection, StopWhenDrainedTakesNothingMoreAndClosesWhenAllIsBack) {
+  auto*& stream = this->Started();
+  stream->StopWhenDrained();
+  ASSERT_EQ(TypeParam::Complete(TypeParam::kBuffers - 1), TypeParam::kBuffers - 1);
   Pump();
-  EXPECT_FALSE(in->DeviceOpen());
-  EXPECT_FALSE(in->Running());
-  EXPECT_EQ(in->ErrorText(), "");
-  EXPECT_EQ(simcard::QueuedInput(), 0);
-  EXPECT_EQ(offered.size(), 1u);
+  EXPECT_TRUE(stream->DeviceOpen());
+  ASSERT_EQ(TypeParam::Complete(1), 1);
   Pump();
-  EXPECT_EQ(stopSenders.size(), 1u);
+  EXPECT_EQ(this->offered.size(), TypeParam::kOfferedAtStart);
+  EXPECT_FALSE(stream->DeviceOpen());
+  EXPECT_FALSE(stream->Running());
+  EXPECT_EQ(stream->DoneCount(), TypeParam::kBuffers);
+  EXPECT_EQ(this->stopSenders.size(), 1u);
+  if constexpr (std::is_same_v<TypeParam, OutputDirection>) {
+    EXPECT_EQ(simcard::PlayedSamples(), Ramp(0, 4 * 4096)) << "what was queued plays out";
+  }
 }
 
-TEST_F(AudioTest, InputLosingTheDeviceEndsTheStream) {
-  NewIn();
-  ASSERT_TRUE(in->StartStream(in));
+TYPED_TEST(EitherDirection, StopNowClosesAtOnceAndIgnoresTheBuffersGivenBack) {
+  auto*& stream = this->Started();
+  stream->StopNow();
+  EXPECT_FALSE(stream->DeviceOpen());
+  EXPECT_FALSE(stream->Running());
+  EXPECT_EQ(TypeParam::Queued(), 0);
+  Pump();
+  EXPECT_EQ(stream->DoneCount(), 0);
+  EXPECT_EQ(this->offered.size(), TypeParam::kOfferedAtStart);
+  ASSERT_EQ(this->stopSenders.size(), 1u);
+  EXPECT_EQ(this->stopSenders[0], stream->CallbackWindow());
+}
+
+TYPED_TEST(EitherDirection, HandlerMayStopTheStreamFromInside) {
+  auto*& stream = TypeParam::Made(*this);
+  this->onFill = [&stream](int call) {
+    if (call == static_cast<int>(TypeParam::kOfferedAtStart)) stream->StopNow();
+  };
+  ASSERT_TRUE(stream->StartStream(stream));
+  ASSERT_EQ(TypeParam::Complete(1), 1);
+  Pump();
+  EXPECT_FALSE(stream->DeviceOpen());
+  EXPECT_FALSE(stream->Running());
+  EXPECT_EQ(stream->ErrorText(), "");
+  EXPECT_EQ(TypeParam::Queued(), 0);
+  EXPECT_EQ(this->offered.size(), TypeParam::kOfferedAtStart + 1);
+  Pump();
+  EXPECT_EQ(this->stopSenders.size(), 1u);
+}
+
+TYPED_TEST(EitherDirection, LosingTheDeviceEndsTheStream) {
+  auto*& stream = this->Started();
   simcard::LoseDevices();
   Pump();
-  EXPECT_FALSE(in->DeviceOpen());
-  EXPECT_FALSE(in->Running());
-  EXPECT_FALSE(in->ErrorText().empty());
+  EXPECT_FALSE(stream->DeviceOpen());
+  EXPECT_FALSE(stream->Running());
+  EXPECT_FALSE(stream->ErrorText().empty());
 }
 
 // ---- device failures and recovery -------------------------------------------------------------

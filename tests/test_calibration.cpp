@@ -20,6 +20,7 @@
 #include "measure/Meter.h"
 #include "render/Ranging.h"
 #include "shell/CalibrationDialog.h"
+#include "shell/SettingsKeys.h"
 #include "tk7/Calibration.h"
 
 namespace {

@@ -20,10 +20,11 @@
 #include "audio/AudioMixer.h"
 #include "measure/Generator.h"
 #include "shell/DeviceDialog.h"
+#include "shell/SettingsKeys.h"
 #include "winmm/Devices.h"
 #include "winmm/Levels.h"
-#include "winmm/SimMixer.h"
-#include "winmm/WaveBackend.h"
+#include "winmm/SoundSystem.h"
+#include "winmm/sim/SimMixer.h"
 
 namespace {
 
@@ -241,11 +242,11 @@ class ServerRealTime : public RunningFormWithSettings {
     ASSERT_EQ(std::system("amixer -q -D default set Master 100% unmute && "
                           "amixer -q -D default set Capture 100% cap"),
               0);
-    winmm::UseAudioSystem(winmm::AudioSystem::Alsa);
+    winmm::UseSoundSystem("alsa");
   }
   void TearDown() override {
     RunningFormWithSettings::TearDown();
-    winmm::UseAudioSystem(winmm::AudioSystem::Sim);
+    winmm::UseSoundSystem("sim");
   }
 
   // Runs the program's own loop until `done`, at most `seconds`.

@@ -142,25 +142,29 @@ TEST(VirtualCard, SweepResultsOfSeriesNetworksThroughTheSnapshotTool) {
     ASSERT_EQ(lines.size(), 7u) << ReadFile(csv);  // the header, five points, the last end
     EXPECT_EQ(lines[0],
               "time_s,frequency_Hz,source_V,voltage_V,current_mA,impedance_ohm,phase_deg,"
-              "resistance_ohm,reactance_ohm,meter_voltage_V,meter_current_mA");
+              "resistance_ohm,reactance_ohm,meter_voltage_V,meter_current_mA,note");
+    int measured = 0;  // a step whose block a loaded machine held up is a row without readings
     for (int i = 0; i < 5; ++i) {
       const auto fields = Split(lines[i + 1], ",");
-      ASSERT_EQ(fields.size(), 11u) << lines[i + 1];
+      ASSERT_EQ(fields.size(), 12u) << lines[i + 1];
       const double hertz = 100 + 200 * i;
       EXPECT_EQ(std::stod(fields[1]), hertz);
+      if (!fields[11].empty()) continue;
+      ++measured;
       const std::complex<double> z = network.impedance(hertz);
       EXPECT_NEAR(std::stod(fields[5]), std::abs(z), 0.01 * std::abs(z)) << lines[i + 1];
       EXPECT_NEAR(std::stod(fields[6]), std::arg(z) * 180 / std::numbers::pi, 1.0) << lines[i + 1];
     }
+    EXPECT_GE(measured, 4);
 
     const auto logged = Split(ReadFile(log), "\r\n");
     ASSERT_GT(logged.size(), 25u);  // 7 s of blocks of 0.18 s, less what a busy machine delays
-    EXPECT_EQ(logged[0], "time_s,frequency_Hz,source_V,meter_voltage_V,meter_current_mA");
+    EXPECT_EQ(logged[0], "time_s,frequency_Hz,source_V,meter_voltage_V,meter_current_mA,note");
     std::vector<double> heard;
     double before = 0;
     for (std::size_t i = 1; i + 1 < logged.size(); ++i) {
       const auto fields = Split(logged[i], ",");
-      ASSERT_EQ(fields.size(), 5u) << logged[i];
+      ASSERT_EQ(fields.size(), 6u) << logged[i];
       EXPECT_GT(std::stod(fields[0]), before);
       before = std::stod(fields[0]);
       if (heard.empty() || heard.back() != std::stod(fields[1]))

@@ -24,8 +24,8 @@
 #include "VirtualTimeBench.h"
 #include "files/Sqlite.h"
 #include "shell/ExperimentKeeper.h"
-#include "shell/ExperimentKeys.h"
 #include "shell/ResultsForm.h"
+#include "shell/SettingsKeys.h"
 #include "vcl/OpenDialog.h"
 #include "vcl/SaveDialog.h"
 

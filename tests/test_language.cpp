@@ -16,8 +16,10 @@
 #include "ScopedVariable.h"
 #include "shell/CalibrationDialog.h"
 #include "shell/DeviceDialog.h"
+#include "shell/ProgramStart.h"
 #include "shell/ResultsForm.h"
-#include "winmm/SimMixer.h"
+#include "shell/SettingsKeys.h"
+#include "winmm/sim/SimMixer.h"
 
 namespace {
 
@@ -78,7 +80,7 @@ TEST(LanguageChoice, TheCommandLineBeatsTheStoredChoiceWhichBeatsTheLocale) {
     const TSettings settings(file.string());
     std::vector<char*> argv{const_cast<char*>("tk7bench-test")};
     for (const char* argument : c.arguments) argv.push_back(const_cast<char*>(argument));
-    TCommandLine commandLine(TCommandLineUse::Tool, "tk7bench-test", "");
+    TProgramCommandLine commandLine(TProgramUse::Tool, "tk7bench-test", "");
     ASSERT_TRUE(commandLine.Parse(static_cast<int>(argv.size()), argv.data()));
     EXPECT_EQ(StartingLanguage(commandLine, settings), c.expected.value_or(LocaleLanguage()));
   }

@@ -18,10 +18,10 @@
 #include "audio/AudioMixer.h"
 #include "winmm/Devices.h"
 #include "winmm/Levels.h"
-#include "winmm/SimCard.h"
-#include "winmm/SimFaults.h"
-#include "winmm/SimMixer.h"
-#include "winmm/WaveBackend.h"
+#include "winmm/SoundSystem.h"
+#include "winmm/sim/SimCard.h"
+#include "winmm/sim/SimFaults.h"
+#include "winmm/sim/SimMixer.h"
 
 namespace {
 
@@ -542,7 +542,7 @@ class AlsaMixerRealTime : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!server.RequireUp()) return;
-    winmm::UseAudioSystem(winmm::AudioSystem::Alsa);
+    winmm::UseSoundSystem("alsa");
     mixer = std::make_unique<TAudioMixer>(nullptr);
     mixer->OnMixerControlChange = [this](TObject*, std::uint32_t d, std::uint32_t s,
                                          std::uint32_t c) { controlEvents.emplace_back(d, s, c); };
@@ -550,7 +550,7 @@ class AlsaMixerRealTime : public ::testing::Test {
   void TearDown() override {
     mixer.reset();
     Application->ProcessMessages();
-    winmm::UseAudioSystem(winmm::AudioSystem::Sim);
+    winmm::UseSoundSystem("sim");
   }
 
   // Runs amixer on the default control device, then delivers notifications until `done`.
@@ -664,7 +664,7 @@ TEST_F(AlsaMixerRealTime, TheMixerIsThatOfTheChosenDevices) {
   EXPECT_NE(untouched.find("70%"), std::string::npos) << untouched;
   chosen.reset();
   Application->ProcessMessages();
-  winmm::UseAudioSystem(winmm::AudioSystem::Alsa);
+  winmm::UseSoundSystem("alsa");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "files/CsvText.h"
 #include "files/FileClaims.h"
 #include "files/ResultsCsv.h"
+#include "measure/ResultColumns.h"
 
 namespace fs = std::filesystem;
 
@@ -75,6 +76,7 @@ SweepRun SampleRun() {
     run.points.push_back(p);
   }
   run.points.push_back(GapPoint(5.5, 1100, 1.9, PointGap::NotSteady));  // a step without a point
+  run.points[4].uncorrected = true;  // beyond the band a response calibration covered
   return run;
 }
 
@@ -184,7 +186,9 @@ TEST_F(Files, ResultsCsvReadsBackWithItsHeaderAndEmptyFields) {
     const ResultPoint& p = run.points[i];
     auto fields = Split(lines[i + 1], ",");
     ASSERT_EQ(fields.size(), 12u);
-    EXPECT_EQ(fields.back(), p.Measured() ? "" : "signal not steady");
+    EXPECT_EQ(fields.back(), !p.Measured()   ? "signal not steady"
+                             : p.uncorrected ? "response not corrected"
+                                             : "");
     fields.pop_back();
     const std::optional<double> expected[] = {p.timeS,         p.frequencyHz,   p.sourceV,
                                               p.voltageV,      p.currentMa,     p.impedanceOhm,
@@ -234,6 +238,27 @@ TEST_F(Files, APathThatCannotBeWrittenIsNamedWithItsReason) {
   }
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"folder"});
   EXPECT_TRUE(fs::is_empty(PathOf("folder")));
+}
+
+// A point's note as a file writes it brings back the same point: a gap and its reason, or a
+// measured point with or without the card's response removed.
+TEST(ResultNotes, EachNoteReadsBackAsTheSamePoint) {
+  ResultPoint uncorrected;
+  uncorrected.uncorrected = true;
+  const ResultPoint points[] = {ResultPoint{}, uncorrected,
+                                GapPoint(1, 100, 1.9, PointGap::DeviceLost),
+                                GapPoint(1, 100, 1.9, PointGap::NotSteady)};
+  for (const ResultPoint& point : points) {
+    const NoteText* note = NoteOf(point);
+    const std::string name = note ? note->name : "";
+    SCOPED_TRACE(name);
+    ResultPoint read;
+    read.uncorrected = true;  // whatever it held before
+    SetNote(read, name);
+    EXPECT_EQ(read.gap, point.gap);
+    EXPECT_EQ(read.uncorrected, point.uncorrected);
+  }
+  EXPECT_EQ(NoteOf(ResultPoint{}), nullptr);
 }
 
 // ------------------------------------------------------------------------- export targets

@@ -16,6 +16,7 @@
 
 #include "TempFolder.h"
 #include "TestSupport.h"
+#include "shell/SettingsKeys.h"
 #include "tk7/Calibration.h"
 
 namespace {

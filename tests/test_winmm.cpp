@@ -20,12 +20,12 @@
 #include "TestSupport.h"
 #include "tk7/Calibration.h"
 #include "winmm/SampleFormat.h"
-#include "winmm/SimCard.h"
-#include "winmm/SimMixer.h"
-#include "winmm/WaveBackend.h"
+#include "winmm/SoundSystem.h"
 #include "winmm/WaveStats.h"
 #include "winmm/mixer_device.h"
 #include "winmm/mmsystem.h"
+#include "winmm/sim/SimCard.h"
+#include "winmm/sim/SimMixer.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ std::string ErrorText(MMRESULT code) {
 class WaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    winmm::UseAudioSystem(winmm::AudioSystem::Sim);
+    winmm::UseSoundSystem("sim");
     simcard::Reset();
     simcard::SetClock(simcard::Clock::Manual);
     window_ = AllocateHWnd([this](TMessage& message) {
@@ -680,7 +680,7 @@ TEST_F(TK7ChainTest, LevelsAndSensitivityScaleWhatTheCardPlaysAndRecords) {
 }
 
 TEST(SimDut, RejectsWhatItCannotModel) {
-  // The last two are numbers, but make the network's current overflow.
+  // The last four are numbers, but make the network's current overflow.
   const char* bad[] = {"",
                        "r",
                        "r:",
@@ -691,11 +691,14 @@ TEST(SimDut, RejectsWhatItCannotModel) {
                        "rc:100",
                        "rc:100,abc",
                        "rl:10,0.1,3",
+                       "rlc:10,0.1",
+                       "plc:10,0.1,1e-6,1",
                        "r:1e999",
                        "r:1e-308",
-                       "rl:1e-308,1e-308"};
+                       "rl:1e-308,1e-308",
+                       "plc:10,0.1,1e300"};
   for (const char* dut : bad) EXPECT_FALSE(simcard::SetDut(dut)) << dut;
-  for (const char* dut : {"rl:10,0.1", "r:1e-3", "rc:1e-3,1"}) {
+  for (const char* dut : {"rl:10,0.1", "r:1e-3", "rc:1e-3,1", "rlc:10,0.1,1e-5", "plc:1,1e-3,1"}) {
     EXPECT_TRUE(simcard::SetDut(dut)) << dut;
   }
   simcard::Reset();

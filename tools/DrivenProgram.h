@@ -1,33 +1,24 @@
-// The program brought up as its executable brings it up, for a tool that drives it in place of a
-// person: the application's settings file read (the window's notices show what it has to say)
-// and the devices, power saving and the experiment chosen as the command line says (the
-// experiment the bench had last, as the tools name none), the window shown, error boxes
-// recorded and dismissed instead of waiting for a click, and the passes of the idle cycle counted
-// so a run can show that the cycle went on.
+// The program brought up as its executable brings it up (StartProgram), for a tool that drives it
+// in place of a person: the window shown, error boxes recorded and dismissed instead of waiting
+// for a click, and the passes of the idle cycle counted so a run can show that the cycle went on.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "shell/ExperimentStart.h"
+#include "shell/ProgramStart.h"
 #include "shell/Unit1.h"
-#include "winmm/Devices.h"
 
 class DrivenProgram {
  public:
   // errorBoxes and idlePasses are filled while the program runs and must outlive it.
-  DrivenProgram(char* program, const TCommandLine& commandLine,
+  DrivenProgram(char* program, const TProgramCommandLine& commandLine,
                 std::vector<std::string>& errorBoxes, std::int64_t& idlePasses)
       : argv_{program, nullptr}, app_(argc_, argv_) {
-    winmm::ChooseDevices(winmm::StartingDevices(commandLine, Application->Settings()));
-    StartLanguage(commandLine);
     Application->SetMessageBoxHook(
         [&errorBoxes](const String& text) { errorBoxes.push_back(text); });
-    Application->Initialize();
-    Application->CreateForm(Form1);
-    if (commandLine.PowerSaving()) Form1->UsePowerSaving(true);
-    StartExperiment(commandLine);
+    StartProgram(commandLine);
     CountIdlePasses(idlePasses);
     Application->ShowMainForm();  // as Run does before its loop
   }

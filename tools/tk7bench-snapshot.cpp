@@ -18,7 +18,8 @@
 #include "SnapshotReport.h"
 #include "SnapshotScript.h"
 #include "shell/Unit1.h"
-#include "winmm/WaveBackend.h"
+#include "winmm/SoundSystem.h"
+#include "winmm/systems/SoundSystems.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ bool WriteFile(const std::string& path, const std::string& text) {
   return static_cast<bool>(file.flush());
 }
 
-int Run(const SnapshotOptions& options, const TCommandLine& commandLine, char* program) {
+int Run(const SnapshotOptions& options, const TProgramCommandLine& commandLine, char* program) {
   SnapshotRecord record;
   DrivenProgram driven(program, commandLine, record.messages, record.idlePasses);
   CheckActions(options.actions);
@@ -53,10 +54,11 @@ int Run(const SnapshotOptions& options, const TCommandLine& commandLine, char* p
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  winmm::InstallBuiltInSoundSystems();
   if (!winmm::AudioSettingUsable("tk7bench-snapshot")) return 2;
   // Headless unless the caller asks for a particular window system.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  TCommandLine commandLine(TCommandLineUse::Tool, "tk7bench-snapshot", kSnapshotDescription);
+  TProgramCommandLine commandLine(TProgramUse::Tool, "tk7bench-snapshot", kSnapshotDescription);
   for (const TCommandLineOption& option : kSnapshotOptions) commandLine.AddOption(option);
   if (!commandLine.Parse(argc, argv)) return commandLine.ExitStatus();
   try {

@@ -24,8 +24,9 @@
 #include "UserTolerance.h"
 #include "audio/AudioIO.h"
 #include "shell/Unit1.h"
-#include "winmm/WaveBackend.h"
+#include "winmm/SoundSystem.h"
 #include "winmm/WaveStats.h"
+#include "winmm/systems/SoundSystems.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ double BlockPeriodMs(const TAudioIn& input) {
   return 1000.0 * input.BufferSize() / format.nBlockAlign / format.nSamplesPerSec;
 }
 
-int Soak(int seconds, const TCommandLine& commandLine, char* program) {
+int Soak(int seconds, const TProgramCommandLine& commandLine, char* program) {
   Observed observed;
   DrivenProgram driven(program, commandLine, observed.errorBoxes, observed.idlePasses);
   WatchInputBlocks(*Form1, observed);
@@ -154,11 +155,13 @@ int Soak(int seconds, const TCommandLine& commandLine, char* program) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  winmm::InstallBuiltInSoundSystems();
   if (!winmm::AudioSettingUsable("tk7bench-soak")) return 2;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  TCommandLine commandLine(TCommandLineUse::Tool, "tk7bench-soak",
-                           "Runs the bench as a restless user would and reports whether the sound "
-                           "kept up; exits 1 when it did not.");
+  TProgramCommandLine commandLine(
+      TProgramUse::Tool, "tk7bench-soak",
+      "Runs the bench as a restless user would and reports whether the sound "
+      "kept up; exits 1 when it did not.");
   commandLine.SetPositional("SECONDS", "how long to run (600 when not given)", 1);
   if (!commandLine.Parse(argc, argv)) return commandLine.ExitStatus();
   int seconds = 600;

@@ -222,15 +222,6 @@ bool TApplication::SetLanguage(TLanguage language) {
   return found;
 }
 
-void StartLanguage(const TCommandLine& commandLine) {
-  const TLanguage language = StartingLanguage(commandLine, Application->Settings());
-  if (Application->SetLanguage(language)) return;
-  std::fprintf(stderr, "%s: %s\n", QCoreApplication::applicationName().toUtf8().constData(),
-               tk7::Tr("katalog textů tk7bench_%1.qm nebyl nalezen, texty zůstávají české",
-                       {LanguageCode(language)})
-                   .c_str());
-}
-
 TSettings& TApplication::Settings() {
   if (!settings_) settings_ = std::make_unique<TSettings>();
   return *settings_;

@@ -13,30 +13,6 @@
 
 namespace {
 
-constexpr const char* kListDevices = "list-devices";
-constexpr const char* kInput = "input";
-constexpr const char* kOutput = "output";
-constexpr const char* kVirtualCard = "virtual-card";
-constexpr const char* kPowerSaving = "power-saving";
-constexpr const char* kLanguage = "language";
-
-// The options every run takes. Later choices of the whole program belong in this table, so the
-// program and its tools take them alike. Descriptions are translated when the usage is made, in
-// the language the command line chose.
-const TCommandLineOption kSharedOptions[] = {
-    {kInput, "ID", tk7::TrNoop("zařízení pro měření (záznam) jen pro toto spuštění")},
-    {kOutput, "ID", tk7::TrNoop("zařízení pro generátor (přehrávání) jen pro toto spuštění")},
-    {kVirtualCard, "",
-     tk7::TrNoop("virtuální zvuková karta místo skutečné (jako TK7BENCH_AUDIO=sim)")},
-    {kPowerSaving, "",
-     tk7::TrNoop("úsporný režim jen pro toto spuštění: přístroje se měří a kreslí jen po změně, "
-                 "jinak program čeká")},
-    {kLanguage, "cs|en",
-     tk7::TrNoop("jazyk oken a textů jen pro toto spuštění: cs čeština, en angličtina")},
-};
-const TCommandLineOption kListDevicesOption = {
-    kListDevices, "", tk7::TrNoop("vypíše zvuková zařízení (ID, směr, popis) a skončí")};
-
 void Print(std::FILE* stream, const QString& text) {
   std::fputs(text.toUtf8().constData(), stream);
 }
@@ -47,8 +23,10 @@ void Print(std::FILE* stream, const QString& text) {
 // usage speaks the language the command line itself chose.
 struct TCommandLine::Parser {
   String description;
+  String languageOption;
   std::vector<TCommandLineOption> options;
-  QString positionalName, positionalDescription;
+  QString positionalName;
+  String positionalDescription;  // translated when the usage is made
   int maxPositional = 0;
   std::unique_ptr<QCommandLineParser> qt;
 
@@ -63,7 +41,10 @@ struct TCommandLine::Parser {
                                        vcl::ToQString(tk7::Tr(option.Description.c_str())),
                                        vcl::ToQString(option.ValueName)));
     }
-    if (!positionalName.isEmpty()) qt->addPositionalArgument(positionalName, positionalDescription);
+    if (!positionalName.isEmpty()) {
+      qt->addPositionalArgument(positionalName,
+                                vcl::ToQString(tk7::Tr(positionalDescription.c_str())));
+    }
   }
 
   // Without an application object Qt names the program by a placeholder.
@@ -74,11 +55,9 @@ struct TCommandLine::Parser {
   }
 };
 
-TCommandLine::TCommandLine(TCommandLineUse Use, const String& Name, const String& Description)
-    : use_(Use), name_(Name), parser_(std::make_unique<Parser>()) {
+TCommandLine::TCommandLine(const String& Name, const String& Description)
+    : name_(Name), parser_(std::make_unique<Parser>()) {
   parser_->description = Description;
-  if (use_ == TCommandLineUse::Program) AddOption(kListDevicesOption);
-  for (const TCommandLineOption& option : kSharedOptions) AddOption(option);
 }
 
 TCommandLine::~TCommandLine() = default;
@@ -89,19 +68,25 @@ void TCommandLine::AddOption(const TCommandLineOption& Option) {
 
 void TCommandLine::SetPositional(const String& Name, const String& Description, int MaxCount) {
   parser_->positionalName = vcl::ToQString(Name);
-  parser_->positionalDescription = vcl::ToQString(Description);
+  parser_->positionalDescription = Description;
   parser_->maxPositional = MaxCount;
 }
 
+void TCommandLine::SetLanguageOption(const String& Name) {
+  parser_->languageOption = Name;
+}
+
 // Read twice: once for the language, then in it, so that the usage and the mistakes are told in
-// the language the run uses (--language, else the locale's; the stored choice is read with the
-// settings, later).
+// the language the run uses (the language option's, else the locale's; a choice the program
+// stores is read with its settings, later).
 bool TCommandLine::Parse(int argc, char** argv) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   parser_->Build();
   const bool parsed = parser_->qt->parse(arguments);
-  UseLanguage(LanguageOfCode(parsed ? Language() : String()).value_or(LocaleLanguage()));
+  const String& languageOption = parser_->languageOption;
+  const String language = parsed && !languageOption.empty() ? Value(languageOption) : String();
+  UseLanguage(LanguageOfCode(language).value_or(LocaleLanguage()));
   parser_->Build();
   QCommandLineParser& qt = *parser_->qt;
   if (!qt.parse(arguments)) {
@@ -123,22 +108,9 @@ bool TCommandLine::Parse(int argc, char** argv) {
                                   {vcl::FromQString(qt.positionalArguments().constLast())}));
     return false;
   }
-  for (const char* device : {kInput, kOutput}) {
-    if (qt.isSet(device) && qt.value(device).isEmpty()) {
-      exitStatus_ = Mistake(tk7::Tr("--%1 potřebuje ID zařízení", {device}));
-      return false;
-    }
-  }
-  if (IsSet(kLanguage) && !LanguageOfCode(Language())) {
-    exitStatus_ = Mistake(tk7::Tr("--language bere cs nebo en, ne '%1'", {Language()}));
-    return false;
-  }
-  if (use_ == TCommandLineUse::Program && !ListDevices() && !IsSet("export-csv") && !HasDisplay()) {
-    std::fprintf(stderr, "%s: %s\n", name_.c_str(),
-                 tk7::Tr("není k dispozici žádný displej pro okno (nastavte DISPLAY nebo "
-                         "WAYLAND_DISPLAY, bez displeje QT_QPA_PLATFORM=offscreen)")
-                     .c_str());
-    exitStatus_ = 1;
+  int status = 0;
+  if (!CheckValues(&status)) {
+    exitStatus_ = status;
     return false;
   }
   return true;
@@ -172,30 +144,6 @@ std::vector<String> TCommandLine::Positional() const {
     arguments.push_back(vcl::FromQString(argument));
   }
   return arguments;
-}
-
-bool TCommandLine::ListDevices() const {
-  return use_ == TCommandLineUse::Program && IsSet(kListDevices);
-}
-
-String TCommandLine::InputDevice() const {
-  return Value(kInput);
-}
-
-String TCommandLine::OutputDevice() const {
-  return Value(kOutput);
-}
-
-bool TCommandLine::VirtualCard() const {
-  return IsSet(kVirtualCard);
-}
-
-bool TCommandLine::PowerSaving() const {
-  return IsSet(kPowerSaving);
-}
-
-String TCommandLine::Language() const {
-  return Value(kLanguage);
 }
 
 String ProgramVersion() {

@@ -1,23 +1,17 @@
-// The command line of the program and its tools, read before the application object exists, so
-// that --help, --version and --list-devices work without a display. Options shared by the
-// program and the tools are defined here once; a tool adds its own.
+// A command line read before the application object exists, so that --help and --version work
+// without a display. A program adds its options to it, each with its one-line description, and
+// checks what was given in CheckValues.
 //
-//   tk7bench [--input ID] [--output ID] [--virtual-card] [--power-saving] [--language cs|en]
-//            | --list-devices | --help | --version
-//
-// Reading ends the run when it has said everything: help and version printed (status 0), a
-// mistake reported on stderr with the usage (status 2), or, for the program, no display to open
-// the window on (status 1). Reading puts the language of --language, else the locale's, in force
-// (UseLanguage), so the usage and the mistakes are told in it.
+// Reading ends the run when it has said everything: help and version printed (status 0), or a
+// mistake reported on stderr with the usage (status 2), or whatever the program's checks decide.
+// Reading puts a language in force (UseLanguage) so that the usage and the mistakes are told in
+// it: that of the language option, when the program names one and it is given, else the locale's.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "vcl/SysUtils.h"
-
-// The program opens a window and can list the devices; a tool runs headless.
-enum class TCommandLineUse { Program, Tool };
 
 struct TCommandLineOption {
   String Name;         // the long name, without "--"
@@ -28,15 +22,19 @@ struct TCommandLineOption {
 class TCommandLine {
  public:
   // Name is the program's name for the usage and version; Description its first line.
-  TCommandLine(TCommandLineUse Use, const String& Name, const String& Description);
-  ~TCommandLine();
+  TCommandLine(const String& Name, const String& Description);
+  virtual ~TCommandLine();
   TCommandLine(const TCommandLine&) = delete;
   TCommandLine& operator=(const TCommandLine&) = delete;
 
-  // Before Parse: an option of the tool's own, and what its arguments after the options are (a
-  // name for the usage; without one, none are taken).
+  // Before Parse: an option, and what the arguments after the options are (a name for the
+  // usage; without one, none are taken). Descriptions are translated with tk7::Tr when the usage
+  // is made.
   void AddOption(const TCommandLineOption& Option);
   void SetPositional(const String& Name, const String& Description, int MaxCount);
+  // Before Parse: the option whose value ("cs", "en": LanguageOfCode) chooses the language of
+  // the usage and the mistakes.
+  void SetLanguageOption(const String& Name);
 
   // False when the run ends here; ExitStatus() then says how.
   bool Parse(int argc, char** argv);
@@ -47,23 +45,20 @@ class TCommandLine {
   std::vector<String> Values(const String& Name) const;  // every one, in order
   std::vector<String> Positional() const;
 
-  // The shared options. Empty device IDs: not given.
-  bool ListDevices() const;
-  String InputDevice() const;
-  String OutputDevice() const;
-  bool VirtualCard() const;
-  // The idle cycle waits for messages in this run, whatever the settings file says.
-  bool PowerSaving() const;
-  String Language() const;  // "cs", "en", or empty when not given
+  const String& Name() const { return name_; }
 
   // Prints "<name>: <message>" and the usage on stderr, for a mistake found after Parse (a tool's
   // own value that does not make sense); returns the status for it.
   int Mistake(const String& Message) const;
 
+ protected:
+  // After a reading without mistakes, and unless help or the version was asked for: the
+  // program's own checks of what was given. False ends the run with *Status, having said why.
+  virtual bool CheckValues(int* /*Status*/) const { return true; }
+
  private:
   struct Parser;
 
-  TCommandLineUse use_;
   String name_;
   std::unique_ptr<Parser> parser_;
   int exitStatus_ = 0;

@@ -151,8 +151,3 @@ class TApplication : public TComponent {
 };
 
 extern TApplication* Application;
-
-// Puts the language a run starts in (StartingLanguage: the command line, the settings, the
-// locale) in force once the application exists; without its catalogue the run goes on in Czech
-// and says so on stderr.
-void StartLanguage(const TCommandLine& commandLine);

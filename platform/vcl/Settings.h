@@ -1,8 +1,8 @@
 // The settings file, in the manner of an INI file: one value per key ("devices/input"), read with
 // a fallback and written one at a time. Every run shares one file (DefaultPath), read once when
 // the object is made; the values then live here, and each change is written to the file at once,
-// atomically (the file is replaced whole, never left half written). The keys the program uses
-// are named in vcl/SettingsKeys.h.
+// atomically (the file is replaced whole, never left half written). A program names its keys
+// itself, each once.
 //
 // What cannot be helped never stops the program: a file that cannot be read is moved aside as
 // "<file>.bad" with its bytes untouched and the designed defaults apply; a file that cannot be

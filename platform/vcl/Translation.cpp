@@ -7,9 +7,6 @@
 #include <system_error>
 
 #include "vcl/Bridge.h"
-#include "vcl/CommandLine.h"
-#include "vcl/Settings.h"
-#include "vcl/SettingsKeys.h"
 
 namespace {
 
@@ -107,13 +104,6 @@ TLanguage LocaleLanguage() {
   for (const QString& tag : QLocale::system().uiLanguages())
     languages.push_back(vcl::FromQString(tag));
   return LanguageOfPreferences(languages);
-}
-
-TLanguage StartingLanguage(const TCommandLine& commandLine, const TSettings& settings) {
-  if (const auto given = LanguageOfCode(commandLine.Language())) return *given;
-  if (const auto stored = LanguageOfCode(settings.ReadString(SettingsKey::General::Language, {})))
-    return *stored;
-  return LocaleLanguage();
 }
 
 TLanguage CurrentLanguage() {

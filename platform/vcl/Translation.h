@@ -20,9 +20,6 @@
 
 #include "vcl/SysUtils.h"
 
-class TCommandLine;
-class TSettings;
-
 namespace tk7 {
 
 // The text in the language in force.
@@ -57,9 +54,6 @@ TLanguage LanguageOfPreferences(const std::vector<String>& languages);
 // The same for the user's locale as Qt reads it: LANGUAGE's list where it is set, else the first
 // of LC_ALL, LC_MESSAGES and LANG.
 TLanguage LocaleLanguage();
-// What a run starts in: the command line's --language, else the language stored with the menu,
-// else the locale's.
-TLanguage StartingLanguage(const TCommandLine& commandLine, const TSettings& settings);
 
 // The language Tr translates into: Czech until another is used.
 TLanguage CurrentLanguage();

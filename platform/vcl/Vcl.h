@@ -13,7 +13,6 @@
 #include "vcl/Menus.h"
 #include "vcl/Messages.h"
 #include "vcl/Settings.h"
-#include "vcl/SettingsKeys.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/SysUtils.h"
 #include "vcl/Translation.h"

@@ -1,22 +1,14 @@
 #include "winmm/Devices.h"
 
-#include <cstdlib>
-#include <cstring>
-
-#include "vcl/CommandLine.h"
-#include "vcl/Settings.h"
-#include "vcl/SettingsKeys.h"
-#include "vcl/Translation.h"
-#include "winmm/AlsaDevices.h"
-#include "winmm/WaveBackend.h"
+#include "winmm/SoundSystem.h"
 
 namespace winmm {
 
 std::vector<DeviceInfo> ListDevices() {
-  std::vector<DeviceInfo> devices = AlsaDeviceHints();
-  devices.push_back({kVirtualCardId,
-                     tk7::Tr("virtuální zvuková karta tk7bench s virtuální jednotkou TK7"), true,
-                     true});
+  std::vector<DeviceInfo> devices;
+  for (SoundSystem* system : SoundSystems()) {
+    for (DeviceInfo& device : system->Devices()) devices.push_back(std::move(device));
+  }
   return devices;
 }
 
@@ -31,19 +23,10 @@ std::string DeviceListText(const std::vector<DeviceInfo>& devices) {
   return text;
 }
 
-bool EnvironmentAsksForVirtualCard() {
-  return AudioSystemNamed() == AudioSystem::Sim;
-}
-
-DeviceChoice StartingDevices(const TCommandLine& commandLine, const TSettings& settings) {
-  if (commandLine.VirtualCard() || EnvironmentAsksForVirtualCard()) {
-    return {kVirtualCardId, kVirtualCardId};
-  }
-  auto pick = [&](const String& given, const char* key) {
-    return given.empty() ? settings.ReadString(key, kDefaultDeviceId) : given;
-  };
-  return {pick(commandLine.InputDevice(), SettingsKey::Devices::Input),
-          pick(commandLine.OutputDevice(), SettingsKey::Devices::Output)};
+std::optional<DeviceChoice> EnvironmentDevices() {
+  SoundSystem* named = SystemNamedByEnvironment();
+  if (named == nullptr || named == SoundSystems().front()) return std::nullopt;
+  return named->DefaultDevices();
 }
 
 }  // namespace winmm

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "winmm/WaveBackend.h"
+#include "winmm/SoundSystem.h"
 #include "winmm/mmsystem.h"
 
 namespace winmm {

@@ -5,14 +5,10 @@
 #include <mutex>
 #include <optional>
 
-#include "winmm/WaveBackend.h"
+#include "winmm/SoundSystem.h"
 #include "winmm/mixer_device.h"
 
 namespace winmm {
-
-MixerBackend& CurrentMixerBackend() {
-  return ChosenAudioSystem() == AudioSystem::Sim ? SimMixerBackend() : AlsaMixerBackend();
-}
 
 namespace {
 
@@ -129,7 +125,7 @@ MixerSession* FindMixerSession(HMIXER handle) {
 namespace {
 
 // Finds the session for a query on a handle, or says why there is none.
-MMRESULT FindSession(HMIXER handle, DWORD flags, simcard::Call call, MixerSession** session) {
+MMRESULT FindSession(HMIXER handle, DWORD flags, ServiceCall call, MixerSession** session) {
   constexpr DWORD kQueryBits = 0xFu;
   if ((flags & ~(MIXER_OBJECTF_HMIXER | kQueryBits)) != 0 || (flags & MIXER_OBJECTF_HMIXER) == 0) {
     return MMSYSERR_INVALFLAG;
@@ -147,17 +143,19 @@ MMRESULT FindSession(HMIXER handle, DWORD flags, simcard::Call call, MixerSessio
 using namespace winmm;
 
 UINT mixerGetNumDevs() {
-  MixerBackend& backend = CurrentMixerBackend();
+  SoundSystem& system = OutputSystem();
   MMRESULT code = MMSYSERR_NOERROR;
-  if (backend.TakeFault(simcard::Call::MixerNoDevices, &code)) return 0;
+  if (system.Refuses(ServiceCall::MixerNoDevices, &code)) return 0;
+  MixerBackend& backend = system.Mixer();
   return backend.DeviceCount();
 }
 
 MMRESULT mixerGetDevCapsA(UINT uMxId, MIXERCAPS* pmxcaps, UINT cbmxcaps) {
   if (pmxcaps == nullptr || cbmxcaps != sizeof(MIXERCAPS)) return MMSYSERR_INVALPARAM;
-  MixerBackend& backend = CurrentMixerBackend();
+  SoundSystem& system = OutputSystem();
   MMRESULT code = MMSYSERR_NOERROR;
-  if (backend.TakeFault(simcard::Call::MixerCaps, &code)) return code;
+  if (system.Refuses(ServiceCall::MixerCaps, &code)) return code;
+  MixerBackend& backend = system.Mixer();
   if (uMxId >= backend.DeviceCount()) return MMSYSERR_BADDEVICEID;
   MixerTree tree;
   if (!backend.Describe(uMxId, &tree)) return MMSYSERR_NODRIVER;
@@ -171,9 +169,10 @@ MMRESULT mixerOpen(HMIXER* phmx, UINT uMxId, DWORD_PTR dwCallback, DWORD_PTR /*d
                    DWORD fdwOpen) {
   if (phmx == nullptr) return MMSYSERR_INVALPARAM;
   if (fdwOpen != 0 && fdwOpen != CALLBACK_WINDOW) return MMSYSERR_INVALFLAG;
-  MixerBackend& backend = CurrentMixerBackend();
+  SoundSystem& system = OutputSystem();
   MMRESULT code = MMSYSERR_NOERROR;
-  if (backend.TakeFault(simcard::Call::MixerOpen, &code)) return code;
+  if (system.Refuses(ServiceCall::MixerOpen, &code)) return code;
+  MixerBackend& backend = system.Mixer();
   if (uMxId >= backend.DeviceCount()) return MMSYSERR_BADDEVICEID;
   std::unique_ptr<MixerSession> session = backend.Open(uMxId, &code);
   if (session == nullptr) return code;
@@ -198,8 +197,7 @@ MMRESULT mixerGetLineInfoA(HMIXER hmx, MIXERLINE* pmxl, DWORD fdwInfo) {
     return MMSYSERR_INVALFLAG;
   }
   MixerSession* session = nullptr;
-  if (MMRESULT code = FindSession(hmx, fdwInfo, simcard::Call::MixerLineInfo, &session))
-    return code;
+  if (MMRESULT code = FindSession(hmx, fdwInfo, ServiceCall::MixerLineInfo, &session)) return code;
   return session->State().Read([&](const MixerTree& tree) { return ReadLine(tree, pmxl, query); });
 }
 
@@ -213,7 +211,7 @@ MMRESULT mixerGetLineControlsA(HMIXER hmx, MIXERLINECONTROLS* pmxlc, DWORD fdwCo
     return MMSYSERR_INVALFLAG;
   }
   MixerSession* session = nullptr;
-  if (MMRESULT code = FindSession(hmx, fdwControls, simcard::Call::MixerLineControls, &session)) {
+  if (MMRESULT code = FindSession(hmx, fdwControls, ServiceCall::MixerLineControls, &session)) {
     return code;
   }
   return session->State().Read([&](const MixerTree& tree) { return ReadControls(tree, pmxlc); });
@@ -228,7 +226,7 @@ MMRESULT mixerGetControlDetailsA(HMIXER hmx, MIXERCONTROLDETAILS* pmxcd, DWORD f
     return MMSYSERR_INVALFLAG;
   }
   MixerSession* session = nullptr;
-  if (MMRESULT code = FindSession(hmx, fdwDetails, simcard::Call::MixerControlDetails, &session)) {
+  if (MMRESULT code = FindSession(hmx, fdwDetails, ServiceCall::MixerControlDetails, &session)) {
     return code;
   }
   return session->State().Read([&](const MixerTree& tree) { return ReadValues(tree, pmxcd); });

@@ -1,6 +1,6 @@
 // Inside the mixer service: what a mixer device looks like to the functions of mixer.h, and the
-// seam between them and the backends (ALSA, the virtual card). A backend describes a device as a
-// tree of lines and controls with their current values and keeps the values current; the
+// seam between them and a sound system's mixer (winmm/SoundSystem.h). A backend describes a device
+// as a tree of lines and controls with their current values and keeps the values current; the
 // functions answer every query from that tree.
 #pragma once
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "winmm/Levels.h"
-#include "winmm/SimCard.h"
+#include "winmm/ServiceCall.h"
 #include "winmm/mixer.h"
 
 namespace winmm {
@@ -108,7 +108,7 @@ class MixerSession {
   // Sets a control's values, laid out as in the tree; the device tells every open mixer.
   virtual MMRESULT SetValues(DWORD controlId, const std::vector<DWORD>& values) = 0;
   // The virtual card can be told to fail a call; a real card never is.
-  virtual bool TakeFault(simcard::Call /*call*/, MMRESULT* /*code*/) { return false; }
+  virtual bool TakeFault(ServiceCall /*call*/, MMRESULT* /*code*/) { return false; }
 };
 
 class MixerBackend {
@@ -119,17 +119,11 @@ class MixerBackend {
   virtual bool Describe(UINT deviceId, MixerTree* tree) = 0;
   // nullptr, with the reason in *error, when the device cannot be opened.
   virtual std::unique_ptr<MixerSession> Open(UINT deviceId, MMRESULT* error) = 0;
-  virtual bool TakeFault(simcard::Call /*call*/, MMRESULT* /*code*/) { return false; }
 };
 
 // The session of an open handle, or nullptr. It stays alive while the caller, on the thread that
 // opens and closes mixers, uses it.
 MixerSession* FindMixerSession(HMIXER handle);
-
-// The backend of the audio system the wave side uses too (TK7BENCH_AUDIO).
-MixerBackend& CurrentMixerBackend();
-MixerBackend& AlsaMixerBackend();
-MixerBackend& SimMixerBackend();
 
 // Copies text into a fixed field, cut to fit and always terminated.
 template <std::size_t N>

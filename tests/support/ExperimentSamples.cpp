@@ -21,6 +21,7 @@ ResultPoint SamplePoint(int step) {
   p.reactanceOhm = -1.23456789e5 / (step + 1);
   p.meterVoltageV = 1.81;
   p.meterCurrentMa = 0.000012 * step;
+  p.uncorrected = step % 4 == 3;  // outside a response calibration's band
   return p;
 }
 
@@ -30,15 +31,15 @@ SweepRun SampleRun(const std::string& name, int points) {
   run.note = "RC network 3, student \"A\"; ÚŽ";
   run.startedMs = 1'700'000'000'123;
   run.endedMs = run.startedMs + 61'000;
-  run.setup = {"sim:in", "sim:out", 1.0123, 0.987, 1.5, 32700, 20, 999, 7, 250};
+  run.setup = {"sim:in", "sim:out", 1.0123, 0.987, 1.5, 32700, 20, 999, 7, 250, true};
   for (int i = 0; i < points; ++i) run.points.push_back(SamplePoint(i));
   return run;
 }
 
 void ExpectSamePoint(const ResultPoint& a, const ResultPoint& b) {
   for (const ResultColumn& column : kResultColumns) {
-    if (column.format == ColumnFormat::Gap)
-      EXPECT_EQ(a.gap, b.gap);
+    if (column.format == ColumnFormat::Note)
+      EXPECT_EQ(NoteOf(a), NoteOf(b));
     else
       EXPECT_EQ(column.get(a), column.get(b)) << column.name;
   }
@@ -56,8 +57,8 @@ void ExpectSameRun(const SweepRun& a, const SweepRun& b) {
   EXPECT_EQ(x.ammeterFactor, y.ammeterFactor);
   EXPECT_EQ(x.sourceFactor, y.sourceFactor);
   EXPECT_EQ(x.amplitude, y.amplitude);
-  EXPECT_EQ(std::tie(x.fromHz, x.toHz, x.stepHz, x.delayMs),
-            std::tie(y.fromHz, y.toHz, y.stepHz, y.delayMs));
+  EXPECT_EQ(std::tie(x.fromHz, x.toHz, x.stepHz, x.delayMs, x.responseCorrected),
+            std::tie(y.fromHz, y.toHz, y.stepHz, y.delayMs, y.responseCorrected));
   ASSERT_EQ(a.points.size(), b.points.size());
   for (std::size_t i = 0; i < a.points.size(); ++i) {
     SCOPED_TRACE(i);

@@ -15,7 +15,7 @@
 #include "TestSupport.h"
 #include "shell/Unit1.h"
 #include "vcl/Clock.h"
-#include "winmm/SimCard.h"
+#include "winmm/sim/SimCard.h"
 
 class RunningForm : public ::testing::Test {
  protected:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "winmm/systems/SoundSystems.h"
 
 std::vector<String> RecordedMessages;
 
@@ -14,6 +15,7 @@ extern "C" const char* __tsan_default_suppressions() {
 }
 
 int main(int argc, char** argv) {
+  winmm::InstallBuiltInSoundSystems();
   ::testing::InitGoogleTest(&argc, argv);
   TApplication app(argc, argv);
   Application->Initialize();

@@ -22,7 +22,7 @@ TBlockLogging::~TBlockLogging() {
 }
 
 TMenuItem* TBlockLogging::AddMenuItem(TMenuItem* menu) {
-  item_ = AddItem(&owner_, menu, "Zznammendosouboru1", [this](TObject* s) { ItemClick(s); });
+  item_ = AddItem(&owner_, menu, "LogToFileItem", [this](TObject* s) { ItemClick(s); });
   return item_;
 }
 

@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kSeparator = "-";
 
 struct ToolItem {
-  const char* name;     // after the caption without diacritics or blanks, as the designed items
+  const char* name;     // what it is, in words (the designed items are named after their captions)
   const char* caption;  // kSeparator: a separator line
   TMenuItem* TForm1::*item = nullptr;  // none for a separator
   void (TForm1::*click)(TObject* Sender) = nullptr;
@@ -27,36 +27,37 @@ struct ToolItem {
 
 // The sound card and the results, before the block logger's item.
 constexpr ToolItem kToolItems[] = {
-    {"Zvukovkarta1", tk7::TrNoop("Zvuková karta…"), &TForm1::Zvukovkarta1,
-     &TForm1::Zvukovkarta1Click},
-    {"Kalibrace1", tk7::TrNoop("Kalibrace…"), &TForm1::Kalibrace1, &TForm1::Kalibrace1Click},
-    {"Vsledkyrozmtn1", tk7::TrNoop("Výsledky rozmítání…"), &TForm1::Vsledkyrozmtn1,
-     &TForm1::Vsledkyrozmtn1Click},
+    {"SoundCardItem", tk7::TrNoop("Zvuková karta…"), &TForm1::SoundCardItem,
+     &TForm1::SoundCardItemClick},
+    {"CalibrationItem", tk7::TrNoop("Kalibrace…"), &TForm1::CalibrationItem,
+     &TForm1::CalibrationItemClick},
+    {"ResultsItem", tk7::TrNoop("Výsledky rozmítání…"), &TForm1::ResultsItem,
+     &TForm1::ResultsItemClick},
 };
 
 // Choices of the whole program, before the language's submenu.
 constexpr ToolItem kChoiceItems[] = {
-    {"N1", kSeparator},
-    {"spornreim1", tk7::TrNoop("Úsporný režim"), &TForm1::spornreim1, &TForm1::spornreim1Click,
-     true},
+    {"ChoicesSeparator", kSeparator},
+    {"PowerSavingItem", tk7::TrNoop("Úsporný režim"), &TForm1::PowerSavingItem,
+     &TForm1::PowerSavingItemClick, true},
 };
 
 // The program itself, last.
 constexpr ToolItem kProgramItems[] = {
-    {"N2", kSeparator},
-    {"Oprogramu1", tk7::TrNoop("O programu…"), &TForm1::Oprogramu1, &TForm1::Oprogramu1Click},
-    {"Konec1", tk7::TrNoop("Konec"), &TForm1::Konec1, &TForm1::Konec1Click, false, "Ctrl+Q"},
+    {"ProgramSeparator", kSeparator},
+    {"AboutItem", tk7::TrNoop("O programu…"), &TForm1::AboutItem, &TForm1::AboutItemClick},
+    {"QuitItem", tk7::TrNoop("Konec"), &TForm1::QuitItem, &TForm1::QuitItemClick, false, "Ctrl+Q"},
 };
 
 }  // namespace
 
 void TForm1::BuildToolsMenu() {
-  Nstroje1 = AddItem(this, MainMenu1->Items(), "Nstroje1");
+  ToolsMenu = AddItem(this, MainMenu1->Items(), "ToolsMenu");
   const auto add = [this](std::span<const ToolItem> items) {
     for (const ToolItem& tool : items) {
       TNotifyEvent click;
       if (tool.click) click = [this, handler = tool.click](TObject* s) { (this->*handler)(s); };
-      TMenuItem* item = AddItem(this, Nstroje1, tool.name, std::move(click));
+      TMenuItem* item = AddItem(this, ToolsMenu, tool.name, std::move(click));
       item->SetAutoCheck(tool.check);
       item->SetShortCut(tool.shortCut);
       if (tool.item)
@@ -66,20 +67,21 @@ void TForm1::BuildToolsMenu() {
     }
   };
   add(kToolItems);
-  BlockLogging->AddMenuItem(Nstroje1);
+  BlockLogging->AddMenuItem(ToolsMenu);
   add(kChoiceItems);
   // Each language is named in itself, whichever is in force.
-  Jazyk1 = AddItem(this, Nstroje1, "Jazyk1");
-  etina1 = AddItem(this, Jazyk1, "etina1", [this](TObject*) { LanguageChosen(TLanguage::Czech); });
-  etina1->SetCaption("Čeština");
-  English1 =
-      AddItem(this, Jazyk1, "English1", [this](TObject*) { LanguageChosen(TLanguage::English); });
-  English1->SetCaption("English");
+  LanguageMenu = AddItem(this, ToolsMenu, "LanguageMenu");
+  CzechItem = AddItem(this, LanguageMenu, "CzechItem",
+                      [this](TObject*) { LanguageChosen(TLanguage::Czech); });
+  CzechItem->SetCaption("Čeština");
+  EnglishItem = AddItem(this, LanguageMenu, "EnglishItem",
+                        [this](TObject*) { LanguageChosen(TLanguage::English); });
+  EnglishItem->SetCaption("English");
   add(kProgramItems);
 }
 
 void TForm1::ShowToolsMenuTexts() {
-  Nstroje1->SetCaption(tk7::Tr("&Nástroje"));
+  ToolsMenu->SetCaption(tk7::Tr("&Nástroje"));
   using Items = std::span<const ToolItem>;
   for (Items items : {Items(kToolItems), Items(kChoiceItems), Items(kProgramItems)}) {
     for (const ToolItem& tool : items) {
@@ -87,24 +89,24 @@ void TForm1::ShowToolsMenuTexts() {
     }
   }
   BlockLogging->ShowMenuText();
-  Jazyk1->SetCaption(tk7::Tr("Jazyk"));
-  etina1->SetChecked(CurrentLanguage() == TLanguage::Czech);
-  English1->SetChecked(CurrentLanguage() == TLanguage::English);
+  LanguageMenu->SetCaption(tk7::Tr("Jazyk"));
+  CzechItem->SetChecked(CurrentLanguage() == TLanguage::Czech);
+  EnglishItem->SetChecked(CurrentLanguage() == TLanguage::English);
 }
 
-void TForm1::Zvukovkarta1Click(TObject*) {
+void TForm1::SoundCardItemClick(TObject*) {
   if (DeviceDialog == nullptr) DeviceDialog = Own<TDeviceDialog>(*this);
   DeviceDialog->Open();
 }
 
-void TForm1::Kalibrace1Click(TObject*) {
+void TForm1::CalibrationItemClick(TObject*) {
   if (CalibrationDialog == nullptr) CalibrationDialog = Own<TCalibrationDialog>(*this);
   CalibrationDialog->Open();
 }
 
 // The choice applies at once and is kept for the next run.
-void TForm1::spornreim1Click(TObject*) {
-  UsePowerSaving(spornreim1->Checked());
+void TForm1::PowerSavingItemClick(TObject*) {
+  UsePowerSaving(PowerSavingItem->Checked());
   Application->Settings().WriteBool(SettingsKey::General::PowerSaving, PowerSaving);
 }
 
@@ -120,12 +122,12 @@ void TForm1::LanguageChosen(TLanguage language) {
   }
 }
 
-void TForm1::Oprogramu1Click(TObject*) {
+void TForm1::AboutItemClick(TObject*) {
   if (AboutDialog == nullptr) AboutDialog = Own<TAboutDialog>();
   AboutDialog->Open();
 }
 
 // As the window's close button: the window closes and the program ends.
-void TForm1::Konec1Click(TObject*) {
+void TForm1::QuitItemClick(TObject*) {
   Close();
 }

@@ -367,5 +367,5 @@ void TForm1::MyIdleEvent(TObject* /*Sender*/, bool& Done) {
 
 void TForm1::UsePowerSaving(bool on) {
   PowerSaving = on;
-  spornreim1->SetChecked(on);
+  PowerSavingItem->SetChecked(on);
 }

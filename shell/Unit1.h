@@ -103,17 +103,17 @@ class TForm1 : public TForm, public TGeneratorControl {
   TMenuItem* zobrazitvoltmetrstejnosmrnhozdroje4;  //   no source voltmeter
   // Beyond the designed window. The tools menu after the designed ones, built in one place
   // (ToolsMenu.cpp), and the dialogs it opens, made when first opened.
-  TMenuItem* Nstroje1;        // "&Nástroje"
-  TMenuItem* Zvukovkarta1;    //   the sound devices
-  TMenuItem* Kalibrace1;      //   the calibration of the card
-  TMenuItem* Vsledkyrozmtn1;  //   the results window
-                              //   (the block logger's item, BlockLogging.h)
-  TMenuItem* spornreim1;      //   power saving, a check item
-  TMenuItem* Jazyk1;          //   the language: a submenu
-  TMenuItem* etina1;          //     "Čeština", the designed texts
-  TMenuItem* English1;        //     "English"
-  TMenuItem* Oprogramu1;      //   the About box
-  TMenuItem* Konec1;          //   closes the window, Ctrl+Q
+  TMenuItem* ToolsMenu;        // "&Nástroje"
+  TMenuItem* SoundCardItem;    //   the sound devices
+  TMenuItem* CalibrationItem;  //   the calibration of the card
+  TMenuItem* ResultsItem;      //   the results window
+                               //   (the block logger's item, BlockLogging.h)
+  TMenuItem* PowerSavingItem;  //   power saving, a check item
+  TMenuItem* LanguageMenu;     //   the language: a submenu
+  TMenuItem* CzechItem;        //     "Čeština", the designed texts
+  TMenuItem* EnglishItem;      //     "English"
+  TMenuItem* AboutItem;        //   the About box
+  TMenuItem* QuitItem;         //   closes the window, Ctrl+Q
   TDeviceDialog* DeviceDialog = nullptr;
   TCalibrationDialog* CalibrationDialog = nullptr;
   TAboutDialog* AboutDialog = nullptr;
@@ -229,17 +229,17 @@ class TForm1 : public TForm, public TGeneratorControl {
 
   // Beyond the designed window.
   // The tools menu (ToolsMenu.cpp).
-  void Zvukovkarta1Click(TObject* Sender);
-  void Kalibrace1Click(TObject* Sender);
+  void SoundCardItemClick(TObject* Sender);
+  void CalibrationItemClick(TObject* Sender);
   // The results window (ResultsRoutines.cpp): made when first needed, shown from the menu and
   // when a sweep ends.
   TResultsForm* ResultsWindow();
-  void Vsledkyrozmtn1Click(TObject* Sender);
-  void spornreim1Click(TObject* Sender);
+  void ResultsItemClick(TObject* Sender);
+  void PowerSavingItemClick(TObject* Sender);
   // The language chosen in the menu: in force at once, and stored for the next runs.
   void LanguageChosen(TLanguage language);
-  void Oprogramu1Click(TObject* Sender);
-  void Konec1Click(TObject* Sender);
+  void AboutItemClick(TObject* Sender);
+  void QuitItemClick(TObject* Sender);
   // The devices chosen (DeviceRoutines.cpp): the streams and the mixer reopen on them at once, the
   // generator going on with its frequency and amplitude; their corrections and levels follow.
   void ReopenDevices();

@@ -108,7 +108,7 @@ constexpr double kBlockMilliamps = 44.5459;
 class CalibrationTest : public RunningFormWithSettings {
  protected:
   TCalibrationDialog& OpenDialog() {
-    ClickMenu("Kalibrace1");
+    ClickMenu("CalibrationItem");
     EXPECT_NE(Form1->CalibrationDialog, nullptr);
     return *Form1->CalibrationDialog;
   }
@@ -313,7 +313,7 @@ TEST(SettingsFiles, WhatTheProgramShowsAndDoesWithEachKindOfFile) {
   const std::string unknown = "[future]\nwish=keep me\n\n[calibration]\nsim/source=0.5\n";
   const std::string outOfRange =
       "[calibration]\nsim/voltmeter=25\nsim/ammeter=0.01\nsim/source=abc\n";
-  const std::vector<std::string> chooseDevices = {"click:Zvukovkarta1", "click:DeviceOk"};
+  const std::vector<std::string> chooseDevices = {"click:SoundCardItem", "click:DeviceOk"};
   const Case cases[] = {
       {"missing", std::nullopt, false, "", 1, {}, true, {}},
       {"empty", "", false, "", 1, {}, true, {}},
@@ -346,7 +346,7 @@ TEST(SettingsFiles, WhatTheProgramShowsAndDoesWithEachKindOfFile) {
        false,
        "",
        1,
-       {"click:Kalibrace1", "click:CalibrationOk"},
+       {"click:CalibrationItem", "click:CalibrationOk"},
        true,
        {}},
   };
@@ -437,7 +437,7 @@ TEST_F(CalibrationRealTime, ACalibratedCardReadsAsTheDesignedOneAndStillDoesAfte
   // A multimeter at this card's output reads 0.9 of the designed 1.90 V: 1.711 V.
   const std::string multimeter = "1,711";
   const Json calibrated =
-      Snapshot({"click:Kalibrace1", "wait:1500", "set:CalibrationSourceVolts=" + multimeter,
+      Snapshot({"click:CalibrationItem", "wait:1500", "set:CalibrationSourceVolts=" + multimeter,
                 "click:CalibrationSourceButton", "click:CalibrationVoltmeterButton",
                 "set:CalibrationResistorOhms=100", "click:CalibrationAmmeterButton",
                 "click:CalibrationOk", kSteady[0], kSteady[1]},

@@ -34,7 +34,7 @@ String FirstWord(const String& text) {
 }
 
 TDeviceDialog& OpenDeviceDialog() {
-  Form1->Zvukovkarta1->Click();
+  Form1->SoundCardItem->Click();
   EXPECT_NE(Form1->DeviceDialog, nullptr);
   return *Form1->DeviceDialog;
 }
@@ -156,7 +156,7 @@ TEST(DeviceChoice, TheCommandLineChoosesForOneRunAndTheDialogRemembers) {
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_FALSE(fs::exists(stored)) << "the command line stores nothing";
 
-  run = files.Run({"click:Zvukovkarta1", "set:DeviceOutput=sim", "click:DeviceOk", "wait:200"},
+  run = files.Run({"click:SoundCardItem", "set:DeviceOutput=sim", "click:DeviceOk", "wait:200"},
                   {"--virtual-card"});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_TRUE(files.ReadJson()["messages"].array.empty());

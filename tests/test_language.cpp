@@ -150,8 +150,8 @@ class EveryWindow : public RunningFormWithSettings {
   void SetUp() override {
     RunningFormWithSettings::SetUp();
     ClickMenu("automat1");
-    ClickMenu("Zvukovkarta1");
-    ClickMenu("Kalibrace1");
+    ClickMenu("SoundCardItem");
+    ClickMenu("CalibrationItem");
     TResultsForm* results = Form1->ResultsWindow();
     Form1->Runs.AddFinished(ModelRun("rc:100,10e-6", 100, 900, 50));
     results->Show();
@@ -169,7 +169,7 @@ TEST_F(EveryWindow, InEnglishNoTextIsLeftCzech) {
   ASSERT_TRUE(Form1->LevelNotice->Visible());
   ASSERT_TRUE(Application->SetLanguage(English));
   for (const ShownText& shown : ShownTexts()) {
-    if (shown.item == Form1->etina1) continue;  // "Čeština", each language named in itself
+    if (shown.item == Form1->CzechItem) continue;  // "Čeština", each language named in itself
     EXPECT_FALSE(LooksCzech(shown.text)) << shown.where << ": " << shown.text;
   }
   const TResultsForm* results = Form1->ResultsWindow();
@@ -274,7 +274,7 @@ TEST_F(EveryWindow, TheEnglishMenuBarShowsEveryTitle) {
   ASSERT_NE(extension, nullptr);
   EXPECT_FALSE(extension->isVisible());
   for (TMenuItem* title :
-       {Form1->volba, Form1->Volbamicchpstrojamprmetr1, Form1->mixnpult1, Form1->Nstroje1}) {
+       {Form1->volba, Form1->Volbamicchpstrojamprmetr1, Form1->mixnpult1, Form1->ToolsMenu}) {
     const QRect place = bar->actionGeometry(title->Action());
     EXPECT_FALSE(place.isEmpty()) << title->Caption();
     EXPECT_LE(place.right(), bar->width()) << title->Caption();
@@ -285,7 +285,7 @@ TEST_F(EveryWindow, TheEnglishMenuBarShowsEveryTitle) {
   Application->ProcessMessages();
   auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(popup, Form1->Nstroje1->SubMenu());
+  EXPECT_EQ(popup, Form1->ToolsMenu->SubMenu());
   QImage picture = Form1->Widget()->grab().toImage();
   const QPoint at = popup->mapToGlobal(QPoint(0, 0)) - Form1->Widget()->mapToGlobal(QPoint(0, 0));
   QPainter(&picture).drawPixmap(at, popup->grab());
@@ -304,19 +304,19 @@ TEST_F(EveryWindow, TheMenusChoiceAppliesAtOnceEverywhereAndIsStored) {
   Form1->Button203->Click();  // a sweep runs: the button reads "stop"
   ASSERT_EQ(Form1->Button203->Caption(), "stop");
   std::vector<ShownText> designed = ShownTexts();
-  EXPECT_TRUE(Form1->etina1->Checked());
-  EXPECT_FALSE(Form1->English1->Checked());
+  EXPECT_TRUE(Form1->CzechItem->Checked());
+  EXPECT_FALSE(Form1->EnglishItem->Checked());
 
-  ClickMenu("English1");
+  ClickMenu("EnglishItem");
   EXPECT_EQ(CurrentLanguage(), English);
   EXPECT_EQ(Application->Settings().ReadString(SettingsKey::General::Language, ""), "en");
-  EXPECT_TRUE(Form1->English1->Checked());
-  EXPECT_FALSE(Form1->etina1->Checked());
+  EXPECT_TRUE(Form1->EnglishItem->Checked());
+  EXPECT_FALSE(Form1->CzechItem->Checked());
   EXPECT_EQ(Form1->Caption().rfind("New instruments", 0), 0u) << Form1->Caption();
   EXPECT_EQ(Form1->Panel18->Caption(),
             "frequency [" + IntToStr(Form1->TrackBar2->Position()) + "Hz]");
   EXPECT_EQ(Form1->Button204->Caption().find("zrušit"), String::npos);
-  EXPECT_EQ(Form1->Nstroje1->Caption(), "&Tools");
+  EXPECT_EQ(Form1->ToolsMenu->Caption(), "&Tools");
   EXPECT_EQ(Form1->CalibrationDialog->CalibrationReadings->Caption().rfind("Source ", 0), 0u)
       << Form1->CalibrationDialog->CalibrationReadings->Caption();
   EXPECT_EQ(Form1->LevelNoticeText->Caption().rfind("The volume is not full: output 50 %", 0), 0u)
@@ -325,7 +325,7 @@ TEST_F(EveryWindow, TheMenusChoiceAppliesAtOnceEverywhereAndIsStored) {
   EXPECT_EQ(Form1->Button203->Caption(), "start") << "the routines write English too";
   Form1->Button203->Click();
 
-  ClickMenu("etina1");
+  ClickMenu("CzechItem");
   EXPECT_EQ(Application->Settings().ReadString(SettingsKey::General::Language, ""), "cs");
   const std::vector<ShownText> again = ShownTexts();
   ASSERT_EQ(again.size(), designed.size());

@@ -192,17 +192,17 @@ TEST_F(Shell, TheMenuHasItsTitlesAndItemsInOrderWithTheVoltmetersDigitalItemBold
       {"zobrazitvoltmetrstejnosmrnhozdroje4", "mixnpult1", "NEZOBRAZIT VOLTMETR ZDROJE", true,
        false},
       // Beyond the design: the tools menu after the designed ones.
-      {"Nstroje1", "", "&Nástroje", true, false},
-      {"Zvukovkarta1", "Nstroje1", "Zvuková karta…", true, false},
-      {"Kalibrace1", "Nstroje1", "Kalibrace…", true, false},
-      {"Vsledkyrozmtn1", "Nstroje1", "Výsledky rozmítání…", true, false},
-      {"Zznammendosouboru1", "Nstroje1", "Záznam měření do souboru…", true, false},
-      {"N1", "Nstroje1", "-", true, false},
-      {"spornreim1", "Nstroje1", "Úsporný režim", true, false},
-      {"Jazyk1", "Nstroje1", "Jazyk", true, false},
-      {"N2", "Nstroje1", "-", true, false},
-      {"Oprogramu1", "Nstroje1", "O programu…", true, false},
-      {"Konec1", "Nstroje1", "Konec", true, false},
+      {"ToolsMenu", "", "&Nástroje", true, false},
+      {"SoundCardItem", "ToolsMenu", "Zvuková karta…", true, false},
+      {"CalibrationItem", "ToolsMenu", "Kalibrace…", true, false},
+      {"ResultsItem", "ToolsMenu", "Výsledky rozmítání…", true, false},
+      {"LogToFileItem", "ToolsMenu", "Záznam měření do souboru…", true, false},
+      {"ChoicesSeparator", "ToolsMenu", "-", true, false},
+      {"PowerSavingItem", "ToolsMenu", "Úsporný režim", true, false},
+      {"LanguageMenu", "ToolsMenu", "Jazyk", true, false},
+      {"ProgramSeparator", "ToolsMenu", "-", true, false},
+      {"AboutItem", "ToolsMenu", "O programu…", true, false},
+      {"QuitItem", "ToolsMenu", "Konec", true, false},
   };
   ASSERT_EQ(Form1->Menu(), Form1->MainMenu1);
   std::vector<MenuRow> actual;

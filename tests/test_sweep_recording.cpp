@@ -392,7 +392,7 @@ TEST_F(SweepRecording, TheLoggerWritesALinePerBlockUntilStopped) {
     return std::optional<String>(path.string());
   });
   TMenuItem* item = Form1->BlockLogging->Item();
-  ASSERT_EQ(item->Parent(), Form1->Nstroje1);
+  ASSERT_EQ(item->Parent(), Form1->ToolsMenu);
   RunFor(1.0);
   item->Click();
   TSaveDialog::SetExecuteHook(nullptr);

@@ -45,7 +45,7 @@ TEST_F(ToolsMenu, TheDesignedTitlesKeepTheBarAndTheToolsTitleIsInItsExtension) {
   const QList<QAction*> overflow = extension->menu()->actions();
   ASSERT_EQ(overflow.size(), 1);
   EXPECT_EQ(overflow.front()->text().toStdString(), "&Nástroje");
-  EXPECT_EQ(overflow.front()->menu(), Form1->Nstroje1->SubMenu()) << "its items hang under it";
+  EXPECT_EQ(overflow.front()->menu(), Form1->ToolsMenu->SubMenu()) << "its items hang under it";
 }
 
 // Alt+N drops the tools menu down under the bar, with its items, as Alt+V, Alt+A and Alt+Z drop
@@ -56,12 +56,12 @@ TEST_F(ToolsMenu, AltNDropsTheToolsMenuDown) {
   Application->ProcessMessages();
   auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(popup, Form1->Nstroje1->SubMenu());
+  EXPECT_EQ(popup, Form1->ToolsMenu->SubMenu());
   QStringList items;
   for (QAction* action : popup->actions()) items << action->text();
   EXPECT_EQ(items, (QStringList{"Zvuková karta…", "Kalibrace…", "Výsledky rozmítání…",
-                                "Záznam měření do souboru…", "", "Úsporný režim", "Jazyk",
-                                "", "O programu…", "Konec"}))
+                                "Záznam měření do souboru…", "", "Úsporný režim", "Jazyk", "",
+                                "O programu…", "Konec"}))
       << "a separator carries no caption, which some styles would draw beside its line";
   const QPoint at = popup->mapToGlobal(QPoint(0, 0)) - Form1->Widget()->mapToGlobal(QPoint(0, 0));
   EXPECT_GE(at.y(), Bar()->height() - 1) << "under the bar";
@@ -88,7 +88,7 @@ TEST_F(ToolsMenu, CtrlQAndKonecCloseTheWindow) {
   EXPECT_TRUE(Application->Terminated());
 
   Restart();
-  Form1->Konec1->Click();
+  Form1->QuitItem->Click();
   Application->ProcessMessages();
   EXPECT_FALSE(Form1->Widget()->isVisible());
   EXPECT_TRUE(Application->Terminated());
@@ -97,7 +97,7 @@ TEST_F(ToolsMenu, CtrlQAndKonecCloseTheWindow) {
 // The About box names the program, its version and licence and the devices in use, here the
 // virtual card; the bench goes on measuring under it, and OK closes it.
 TEST_F(ToolsMenu, TheAboutBoxTellsVersionLicenceAndDevicesWhileTheBenchRuns) {
-  Form1->Oprogramu1->Click();
+  Form1->AboutItem->Click();
   ASSERT_NE(Form1->AboutDialog, nullptr);
   const TAboutDialog& about = *Form1->AboutDialog;
   EXPECT_TRUE(about.Visible());

@@ -28,8 +28,8 @@ TMenuItem* TBlockLogging::AddMenuItem(TMenuItem* menu) {
 
 void TBlockLogging::ShowMenuText() {
   if (item_ == nullptr) return;
-  item_->SetCaption(logger_.IsOpen() ? tk7::Tr("Zastavit záznam měření")
-                                     : tk7::Tr("Záznam měření do souboru…"));
+  item_->SetCaption(logger_.IsOpen() ? tk7::Tr("Zastavit záznam &měření")
+                                     : tk7::Tr("Záznam &měření do souboru…"));
 }
 
 std::optional<String> TBlockLogging::Start(const String& path) {

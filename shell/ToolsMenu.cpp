@@ -3,6 +3,10 @@
 // the results', then the block logger's own item, then the choices of the whole program with the
 // language's submenu, then the program itself. The menu is built in this one place and its texts
 // are written here.
+//
+// The designed titles fill the bar of the designed window with their blanks, so the tools title
+// is a picture as narrow as an icon, which fits beside them in either language; its hint names
+// it and its access key, which works as any title's.
 #include <span>
 
 #include "shell/AboutDialog.h"
@@ -27,32 +31,44 @@ struct ToolItem {
 
 // The sound card and the results, before the block logger's item.
 constexpr ToolItem kToolItems[] = {
-    {"SoundCardItem", tk7::TrNoop("Zvuková karta…"), &TForm1::SoundCardItem,
+    {"SoundCardItem", tk7::TrNoop("&Zvuková karta…"), &TForm1::SoundCardItem,
      &TForm1::SoundCardItemClick},
-    {"CalibrationItem", tk7::TrNoop("Kalibrace…"), &TForm1::CalibrationItem,
+    {"CalibrationItem", tk7::TrNoop("&Kalibrace…"), &TForm1::CalibrationItem,
      &TForm1::CalibrationItemClick},
-    {"ResultsItem", tk7::TrNoop("Výsledky rozmítání…"), &TForm1::ResultsItem,
+    {"ResultsItem", tk7::TrNoop("&Výsledky rozmítání…"), &TForm1::ResultsItem,
      &TForm1::ResultsItemClick},
 };
 
 // Choices of the whole program, before the language's submenu.
 constexpr ToolItem kChoiceItems[] = {
     {"ChoicesSeparator", kSeparator},
-    {"PowerSavingItem", tk7::TrNoop("Úsporný režim"), &TForm1::PowerSavingItem,
+    {"PowerSavingItem", tk7::TrNoop("Úsporný &režim"), &TForm1::PowerSavingItem,
      &TForm1::PowerSavingItemClick, true},
 };
 
 // The program itself, last.
 constexpr ToolItem kProgramItems[] = {
     {"ProgramSeparator", kSeparator},
-    {"AboutItem", tk7::TrNoop("O programu…"), &TForm1::AboutItem, &TForm1::AboutItemClick},
-    {"QuitItem", tk7::TrNoop("Konec"), &TForm1::QuitItem, &TForm1::QuitItemClick, false, "Ctrl+Q"},
+    {"AboutItem", tk7::TrNoop("&O programu…"), &TForm1::AboutItem, &TForm1::AboutItemClick},
+    {"QuitItem", tk7::TrNoop("Kon&ec"), &TForm1::QuitItem, &TForm1::QuitItemClick, false, "Ctrl+Q"},
 };
+
+// Three bars, as the menus of many programs are drawn, centred in the picture.
+void DrawToolsTitle(TCanvas& canvas) {
+  canvas.Pen().SetColor(clBlack);
+  canvas.Pen().SetWidth(2);  // covers the row above each y as well
+  const int middle = canvas.Height() / 2;
+  for (const int y : {middle - 4, middle, middle + 4}) {
+    canvas.MoveTo(2, y);
+    canvas.LineTo(canvas.Width() - 2, y);
+  }
+}
 
 }  // namespace
 
 void TForm1::BuildToolsMenu() {
   ToolsMenu = AddItem(this, MainMenu1->Items(), "ToolsMenu");
+  DrawToolsTitle(*ToolsMenu->Bitmap());
   const auto add = [this](std::span<const ToolItem> items) {
     for (const ToolItem& tool : items) {
       TNotifyEvent click;
@@ -69,19 +85,23 @@ void TForm1::BuildToolsMenu() {
   add(kToolItems);
   BlockLogging->AddMenuItem(ToolsMenu);
   add(kChoiceItems);
-  // Each language is named in itself, whichever is in force.
+  // Each language is named in itself, whichever is in force; one of the two is in force.
   LanguageMenu = AddItem(this, ToolsMenu, "LanguageMenu");
   CzechItem = AddItem(this, LanguageMenu, "CzechItem",
                       [this](TObject*) { LanguageChosen(TLanguage::Czech); });
-  CzechItem->SetCaption("Čeština");
+  CzechItem->SetCaption("&Čeština");
   EnglishItem = AddItem(this, LanguageMenu, "EnglishItem",
                         [this](TObject*) { LanguageChosen(TLanguage::English); });
-  EnglishItem->SetCaption("English");
+  EnglishItem->SetCaption("&English");
+  for (TMenuItem* language : {CzechItem, EnglishItem}) language->SetRadioItem(true);
   add(kProgramItems);
 }
 
 void TForm1::ShowToolsMenuTexts() {
   ToolsMenu->SetCaption(tk7::Tr("&Nástroje"));
+  //: The tools title's tooltip; the title shows an icon only. The key is the title's access key.
+  ToolsMenu->SetHint(
+      tk7::Tr("Nástroje (Alt+N): generátor, zvuková karta, kalibrace, výsledky, jazyk…"));
   using Items = std::span<const ToolItem>;
   for (Items items : {Items(kToolItems), Items(kChoiceItems), Items(kProgramItems)}) {
     for (const ToolItem& tool : items) {
@@ -89,7 +109,7 @@ void TForm1::ShowToolsMenuTexts() {
     }
   }
   BlockLogging->ShowMenuText();
-  LanguageMenu->SetCaption(tk7::Tr("Jazyk"));
+  LanguageMenu->SetCaption(tk7::Tr("&Jazyk"));
   CzechItem->SetChecked(CurrentLanguage() == TLanguage::Czech);
   EnglishItem->SetChecked(CurrentLanguage() == TLanguage::English);
 }

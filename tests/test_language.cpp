@@ -258,9 +258,8 @@ TEST_F(EveryWindow, TheSweepPanelsValueBoxesCoverNoWordAndNoUnit) {
   }
 }
 
-// The designed titles fill the 792-pixel bar with their blanks and push the tools menu behind
-// the bar's extension; the English titles leave it room in the bar, where its title is seen and
-// Alt+T drops it down. The picture of the window with it open is written for a person to see.
+// The English bar shows every title, and Alt+T drops the tools menu down. The picture of the
+// window with it open is written for a person to see.
 TEST_F(EveryWindow, TheEnglishMenuBarShowsEveryTitle) {
   ASSERT_TRUE(Application->SetLanguage(English));
   Form1->DeviceDialog->DeviceCancel->Click();  // the dialogs hold the user's input

@@ -193,16 +193,16 @@ TEST_F(Shell, TheMenuHasItsTitlesAndItemsInOrderWithTheVoltmetersDigitalItemBold
        false},
       // Beyond the design: the tools menu after the designed ones.
       {"ToolsMenu", "", "&Nástroje", true, false},
-      {"SoundCardItem", "ToolsMenu", "Zvuková karta…", true, false},
-      {"CalibrationItem", "ToolsMenu", "Kalibrace…", true, false},
-      {"ResultsItem", "ToolsMenu", "Výsledky rozmítání…", true, false},
-      {"LogToFileItem", "ToolsMenu", "Záznam měření do souboru…", true, false},
+      {"SoundCardItem", "ToolsMenu", "&Zvuková karta…", true, false},
+      {"CalibrationItem", "ToolsMenu", "&Kalibrace…", true, false},
+      {"ResultsItem", "ToolsMenu", "&Výsledky rozmítání…", true, false},
+      {"LogToFileItem", "ToolsMenu", "Záznam &měření do souboru…", true, false},
       {"ChoicesSeparator", "ToolsMenu", "-", true, false},
-      {"PowerSavingItem", "ToolsMenu", "Úsporný režim", true, false},
-      {"LanguageMenu", "ToolsMenu", "Jazyk", true, false},
+      {"PowerSavingItem", "ToolsMenu", "Úsporný &režim", true, false},
+      {"LanguageMenu", "ToolsMenu", "&Jazyk", true, false},
       {"ProgramSeparator", "ToolsMenu", "-", true, false},
-      {"AboutItem", "ToolsMenu", "O programu…", true, false},
-      {"QuitItem", "ToolsMenu", "Konec", true, false},
+      {"AboutItem", "ToolsMenu", "&O programu…", true, false},
+      {"QuitItem", "ToolsMenu", "Kon&ec", true, false},
   };
   ASSERT_EQ(Form1->Menu(), Form1->MainMenu1);
   std::vector<MenuRow> actual;

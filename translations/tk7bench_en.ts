@@ -426,10 +426,6 @@
         <translation>   phase %1°</translation>
     </message>
     <message>
-        <source>Výsledky rozmítání…</source>
-        <translation>Sweep results…</translation>
-    </message>
-    <message>
         <source>Záznam měření nelze začít: %1</source>
         <translation>Logging cannot start: %1</translation>
     </message>
@@ -440,14 +436,6 @@
     <message>
         <source>Záznam měření se zastavil: %1</source>
         <translation>Logging stopped: %1</translation>
-    </message>
-    <message>
-        <source>Zastavit záznam měření</source>
-        <translation>Stop logging measurements</translation>
-    </message>
-    <message>
-        <source>Záznam měření do souboru…</source>
-        <translation>Log measurements to file…</translation>
     </message>
     <message>
         <source>Záznam měření do souboru</source>
@@ -463,20 +451,8 @@
         <translation>start</translation>
     </message>
     <message>
-        <source>Zvuková karta…</source>
-        <translation>Sound card…</translation>
-    </message>
-    <message>
-        <source>Kalibrace…</source>
-        <translation>Calibration…</translation>
-    </message>
-    <message>
         <source>&amp;Nástroje</source>
         <translation>&amp;Tools</translation>
-    </message>
-    <message>
-        <source>Jazyk</source>
-        <translation>Language</translation>
     </message>
     <message>
         <source>Katalog textů v jazyce „%1“ nebyl nalezen (tk7bench_%1.qm); texty zůstávají české.</source>
@@ -568,18 +544,6 @@ Generator (playback): %2</translation>
         <source>Svobodný software pod licencí GNU General Public License verze 3 nebo novější (GPL-3.0-or-later), bez jakékoli záruky.</source>
         <extracomment>Two lines of 416 pixels at most.</extracomment>
         <translation>Free software under the GNU General Public License, version 3 or later (GPL-3.0-or-later), with no warranty of any kind.</translation>
-    </message>
-    <message>
-        <source>Úsporný režim</source>
-        <translation>Power saving</translation>
-    </message>
-    <message>
-        <source>O programu…</source>
-        <translation>About…</translation>
-    </message>
-    <message>
-        <source>Konec</source>
-        <translation>Quit</translation>
     </message>
     <message>
         <source>úsporný režim jen pro toto spuštění: přístroje se měří a kreslí jen po změně, jinak program čeká</source>
@@ -692,6 +656,47 @@ Generator (playback): %2</translation>
     <message>
         <source>signál neustálený</source>
         <translation>signal not steady</translation>
+    </message>
+    <message>
+        <source>Zastavit záznam &amp;měření</source>
+        <translation>Stop &amp;logging measurements</translation>
+    </message>
+    <message>
+        <source>Záznam &amp;měření do souboru…</source>
+        <translation>&amp;Log measurements to file…</translation>
+    </message>
+    <message>
+        <source>&amp;Zvuková karta…</source>
+        <translation>&amp;Sound card…</translation>
+    </message>
+    <message>
+        <source>&amp;Kalibrace…</source>
+        <translation>&amp;Calibration…</translation>
+    </message>
+    <message>
+        <source>&amp;Výsledky rozmítání…</source>
+        <translation>Sweep &amp;results…</translation>
+    </message>
+    <message>
+        <source>Úsporný &amp;režim</source>
+        <translation>&amp;Power saving</translation>
+    </message>
+    <message>
+        <source>&amp;O programu…</source>
+        <translation>&amp;About…</translation>
+    </message>
+    <message>
+        <source>Kon&amp;ec</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>Nástroje (Alt+N): generátor, zvuková karta, kalibrace, výsledky, jazyk…</source>
+        <extracomment>The tools title&apos;s tooltip; the title shows an icon only. The key is the title&apos;s access key.</extracomment>
+        <translation>Tools (Alt+T): generator, sound card, calibration, results, language…</translation>
+    </message>
+    <message>
+        <source>&amp;Jazyk</source>
+        <translation>La&amp;nguage</translation>
     </message>
 </context>
 </TS>

@@ -184,6 +184,18 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   Button203->SetDefault(true);
   Button204 = Place<TButton>(this, Panel215, "Button204", 752, 5, 35, 21);
   Button204->SetDefault(true);
+  // Beyond the design: the label boxes (and the amplitude's caption) are labels in the look of
+  // edit boxes, which take neither the focus nor a key, and Tab goes through the sweep panel in
+  // the order its values are read, then to its buttons; the drop-down, never read, is no stop.
+  for (TEdit* label : {Edit2, Edit224, Edit225, Edit227, Edit229}) {
+    label->SetReadOnly(true);
+    label->SetTabStop(false);
+  }
+  ComboBox212->SetTabStop(false);
+  int order = 0;
+  for (TWinControl* stop : std::initializer_list<TWinControl*>{Edit206, Edit216, Edit223, Edit222,
+                                                               Button203, Button204})
+    stop->SetTabOrder(order++);
   BuildNotices();
 
   AudioIn1 = Own<TAudioIn>();

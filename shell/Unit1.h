@@ -256,6 +256,7 @@ class TForm1 : public TForm, public TGeneratorControl {
  private:
   void BuildToolsMenu();
   void ShowToolsMenuTexts();
+  void ShowHints();
   void BuildNotices();
   void ShowNoticeTexts();
   void ShowSettingsNoticeText();

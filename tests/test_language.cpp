@@ -106,7 +106,8 @@ struct ShownText {
   String where, text;
 };
 
-// Every text of every window of the program: the controls' texts and the menus' captions.
+// Every text of every window of the program: the controls' texts, the menus' captions and the
+// hints of both (a hint has neither control nor item: it fills no room of theirs).
 std::vector<ShownText> ShownTexts() {
   std::vector<ShownText> texts;
   for (TForm* form : AllForms()) {
@@ -115,11 +116,15 @@ std::vector<ShownText> ShownTexts() {
       TComponent* component = form->Components(i);
       const String where = form->Name() + "." + component->Name();
       if (dynamic_cast<TForm*>(component) != nullptr) continue;
+      String hint;
       if (auto* control = dynamic_cast<TControl*>(component)) {
         if (!control->Text().empty()) texts.push_back({control, nullptr, where, control->Text()});
+        hint = control->Hint();
       } else if (auto* item = dynamic_cast<TMenuItem*>(component)) {
         if (!item->Caption().empty()) texts.push_back({nullptr, item, where, item->Caption()});
+        hint = item->Hint();
       }
+      if (!hint.empty()) texts.push_back({nullptr, nullptr, where + ".hint", hint});
     }
   }
   return texts;

@@ -776,6 +776,44 @@ TEST_F(Vcl, EditsAndDropDownsKeepWhatTheUserEnters) {
   EXPECT_EQ(combo->Text(), "automaticky");
 }
 
+// Tab follows each parent's tab order, which is the order controls were given the parent until
+// set; a control that is no tab stop is passed over but can still be clicked into, a panel never
+// takes the focus, and a read-only edit that is no tab stop takes it in no way.
+TEST_F(Vcl, TabFollowsTheTabOrderAndPassesOverWhatIsNoTabStop) {
+  TTestForm* form = CreateTestForm();
+  std::vector<TEdit*> edits;
+  for (int i = 0; i < 4; ++i) {
+    edits.push_back(form->Own<TEdit>());
+    edits.back()->SetParent(form);
+  }
+  EXPECT_FALSE(form->Panel1->TabStop());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(edits[static_cast<std::size_t>(i)]->TabOrder(), i + 1);
+  edits[3]->SetTabOrder(1);
+  edits[1]->SetTabStop(false);
+  edits[2]->SetReadOnly(true);
+  edits[2]->SetTabStop(false);
+  EXPECT_EQ(edits[3]->TabOrder(), 1);
+  EXPECT_EQ(edits[0]->TabOrder(), 2);
+  EXPECT_EQ(edits[1]->Widget()->focusPolicy(), Qt::ClickFocus);
+  EXPECT_EQ(edits[2]->Widget()->focusPolicy(), Qt::NoFocus);
+  EXPECT_TRUE(edits[2]->Widget()->testAttribute(Qt::WA_TransparentForMouseEvents));
+  edits[2]->SetReadOnly(false);
+  EXPECT_EQ(edits[2]->Widget()->focusPolicy(), Qt::ClickFocus) << "an edit again";
+
+  form->Show();
+  QApplication::setActiveWindow(form->Widget());
+  edits[3]->Widget()->setFocus(Qt::TabFocusReason);
+  std::vector<TEdit*> visited;
+  for (int i = 0; i < 3; ++i) {
+    visited.push_back(nullptr);
+    for (TEdit* edit : edits) {
+      if (edit->Widget()->hasFocus()) visited.back() = edit;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  EXPECT_EQ(visited, (std::vector<TEdit*>{edits[3], edits[0], edits[3]}));
+}
+
 TEST_F(Vcl, ControlsFollowTheirParentsFontUntilGivenTheirOwn) {
   TTestForm* form = CreateTestForm();
   auto* follower = form->Own<TEdit>();

@@ -698,5 +698,49 @@ Generator (playback): %2</translation>
         <source>&amp;Jazyk</source>
         <translation>La&amp;nguage</translation>
     </message>
+    <message>
+        <source>Amplituda generátoru: šipky o 1 dílek, PgUp/PgDn o 10, Home/End nula a plná. Přesně ve voltech: Nástroje → Generátor… (Ctrl+G)</source>
+        <translation>Generator amplitude: arrows by 1 step, PgUp/PgDn by 10, Home/End zero and full. Exactly in volts: Tools → Generator… (Ctrl+G)</translation>
+    </message>
+    <message>
+        <source>Frekvence generátoru: šipky o 1 Hz, PgUp/PgDn o 10 Hz, Home/End 20 a 999 Hz. Přesně, i nad 999 Hz: Nástroje → Generátor… (Ctrl+G)</source>
+        <translation>Generator frequency: arrows by 1 Hz, PgUp/PgDn by 10 Hz, Home/End 20 and 999 Hz. Exactly, also above 999 Hz: Tools → Generator… (Ctrl+G)</translation>
+    </message>
+    <message>
+        <source>Frekvence, kterou rozmítání začne, v Hz (Tab: další pole)</source>
+        <translation>The frequency the sweep starts at, in Hz (Tab: next box)</translation>
+    </message>
+    <message>
+        <source>Frekvence, u které rozmítání skončí, v Hz (Tab: další pole)</source>
+        <translation>The frequency the sweep ends at, in Hz (Tab: next box)</translation>
+    </message>
+    <message>
+        <source>O kolik Hz se frekvence mění v každém kroku (Tab: další pole)</source>
+        <translation>How many Hz each step changes the frequency by (Tab: next box)</translation>
+    </message>
+    <message>
+        <source>Jak dlouho trvá každý krok, v sekundách (Tab: další pole)</source>
+        <translation>How long each step lasts, in seconds (Tab: next box)</translation>
+    </message>
+    <message>
+        <source>Tato volba rozmítání nemění.</source>
+        <translation>This choice does not change the sweep.</translation>
+    </message>
+    <message>
+        <source>Spustí rozmítání, běžící zastaví (mezerník, je-li vybráno)</source>
+        <translation>Starts the sweep, or stops the one running (Space when focused)</translation>
+    </message>
+    <message>
+        <source>Zastaví rozmítání a zavře panel (mezerník, je-li vybráno)</source>
+        <translation>Stops the sweep and closes the panel (Space when focused)</translation>
+    </message>
+    <message>
+        <source>Nastaví výstup i záznam na 100 % a zruší ztlumení (mezerník, je-li vybráno)</source>
+        <translation>Sets the output and the capture to 100 % and unmutes them (Space when focused)</translation>
+    </message>
+    <message>
+        <source>Zavře oznámení (mezerník, je-li vybráno)</source>
+        <translation>Closes the notice (Space when focused)</translation>
+    </message>
 </context>
 </TS>

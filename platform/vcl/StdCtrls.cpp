@@ -20,6 +20,15 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
 void TEdit::SetReadOnly(bool readOnly) {
   readOnly_ = readOnly;
   static_cast<QLineEdit*>(Widget())->setReadOnly(readOnly);
+  ApplyTabStop();
+}
+
+void TEdit::ApplyTabStop() {
+  const bool label = readOnly_ && !TabStopWanted();
+  Widget()->setAttribute(Qt::WA_TransparentForMouseEvents, label);
+  Widget()->setFocusPolicy(label             ? Qt::NoFocus
+                           : TabStopWanted() ? Qt::StrongFocus
+                                             : Qt::ClickFocus);
 }
 
 namespace {

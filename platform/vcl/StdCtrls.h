@@ -5,6 +5,9 @@
 
 #include "vcl/Controls.h"
 
+// An edit that is read-only and no tab stop is a label in the look of an edit box: neither Tab
+// nor a click gives it the focus (a click goes to what lies under it), so nothing can be typed
+// into it or selected.
 class TEdit : public TWinControl {
  public:
   explicit TEdit(TComponent* AOwner);
@@ -14,6 +17,7 @@ class TEdit : public TWinControl {
 
  protected:
   void ApplyText() override;
+  void ApplyTabStop() override;
 
  private:
   bool readOnly_ = false;

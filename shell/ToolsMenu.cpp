@@ -14,6 +14,7 @@
 #include "shell/CalibrationDialog.h"
 #include "shell/DeviceDialog.h"
 #include "shell/FormParts.h"
+#include "shell/GeneratorDialog.h"
 #include "shell/Unit1.h"
 
 namespace {
@@ -29,8 +30,10 @@ struct ToolItem {
   const char* shortCut = "";  // keys that click it, as "Ctrl+Q"
 };
 
-// The sound card and the results, before the block logger's item.
+// The generator, the sound card and the results, before the block logger's item.
 constexpr ToolItem kToolItems[] = {
+    {"GeneratorItem", tk7::TrNoop("&Generátor…"), &TForm1::GeneratorItem,
+     &TForm1::GeneratorItemClick, false, "Ctrl+G"},
     {"SoundCardItem", tk7::TrNoop("&Zvuková karta…"), &TForm1::SoundCardItem,
      &TForm1::SoundCardItemClick},
     {"CalibrationItem", tk7::TrNoop("&Kalibrace…"), &TForm1::CalibrationItem,
@@ -112,6 +115,11 @@ void TForm1::ShowToolsMenuTexts() {
   LanguageMenu->SetCaption(tk7::Tr("&Jazyk"));
   CzechItem->SetChecked(CurrentLanguage() == TLanguage::Czech);
   EnglishItem->SetChecked(CurrentLanguage() == TLanguage::English);
+}
+
+void TForm1::GeneratorItemClick(TObject*) {
+  if (GeneratorDialog == nullptr) GeneratorDialog = Own<TGeneratorDialog>(*this);
+  GeneratorDialog->Open();
 }
 
 void TForm1::SoundCardItemClick(TObject*) {

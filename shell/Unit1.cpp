@@ -94,7 +94,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   Edit2->SetFont(MakeFont("MS Sans Serif", 13, true, clBlack));
   Edit2->Hide();
   TrackBar1 = Place<TTrackBar>(this, this, "TrackBar1", 64, 507, 305, 30);
-  TrackBar1->SetRange(0, 327);
+  TrackBar1->SetRange(0, kHighestAmplitudeStep);
   TrackBar1->SetFrequency(8);
   TrackBar1->SetTickMarks(TTickMarks::tmTopLeft);
   TrackBar1->SetThumbLength(25);

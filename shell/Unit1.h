@@ -23,6 +23,7 @@ class TResultsForm;
 class TDeviceDialog;
 class TCalibrationDialog;
 class TAboutDialog;
+class TGeneratorDialog;
 struct TCorrections;
 
 class TForm1 : public TForm, public TGeneratorControl {
@@ -104,6 +105,7 @@ class TForm1 : public TForm, public TGeneratorControl {
   // Beyond the designed window. The tools menu after the designed ones, built in one place
   // (ToolsMenu.cpp), and the dialogs it opens, made when first opened.
   TMenuItem* ToolsMenu;        // "&Nástroje"
+  TMenuItem* GeneratorItem;    //   the generator's exact values
   TMenuItem* SoundCardItem;    //   the sound devices
   TMenuItem* CalibrationItem;  //   the calibration of the card
   TMenuItem* ResultsItem;      //   the results window
@@ -117,6 +119,7 @@ class TForm1 : public TForm, public TGeneratorControl {
   TDeviceDialog* DeviceDialog = nullptr;
   TCalibrationDialog* CalibrationDialog = nullptr;
   TAboutDialog* AboutDialog = nullptr;
+  TGeneratorDialog* GeneratorDialog = nullptr;
   TResultsForm* ResultsForm1 = nullptr;  // made when first shown
   // Notices, one under the other below the designed client area, where the designed window shows
   // nothing; the window grows by the room they take (Notices.cpp).
@@ -183,6 +186,8 @@ class TForm1 : public TForm, public TGeneratorControl {
   void SetAmplitudeStep(std::int32_t step) override;
   std::int32_t GeneratorFrequency() const override;
   void SetGeneratorFrequency(std::int32_t hertz) override;
+  std::int32_t HighestFrequency() const override;
+  double SourceCorrection() const override;
   // The automatic generator: its view command (ViewCommands.cpp, beside the frequency view it
   // extends), its buttons and its timer (SweepRoutines.cpp).
   void automat1Click(TObject* Sender);
@@ -229,6 +234,7 @@ class TForm1 : public TForm, public TGeneratorControl {
 
   // Beyond the designed window.
   // The tools menu (ToolsMenu.cpp).
+  void GeneratorItemClick(TObject* Sender);
   void SoundCardItemClick(TObject* Sender);
   void CalibrationItemClick(TObject* Sender);
   // The results window (ResultsRoutines.cpp): made when first needed, shown from the menu and

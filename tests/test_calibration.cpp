@@ -135,7 +135,8 @@ TEST_F(CalibrationTest, TheStepsFindTheFactorsAndOkAppliesAndStoresThem) {
   Measure();
   dialog.ShowReadings();
   EXPECT_EQ(dialog.CalibrationReadings->Caption(),
-            "Zdroj 1.90 V     Voltmetr 0.33 V     Ampérmetr 44.5 mA");
+            "Zdroj 1.901 V     Voltmetr 0.325 V     Ampérmetr 44.55 mA")
+      << "to the digits the factors are computed from";
 
   // (a) A multimeter reads 1.711 V at the output: the card plays 0.9 of the designed level.
   const double designedSource = tk7::SourceMillivolts(32700);
@@ -146,7 +147,8 @@ TEST_F(CalibrationTest, TheStepsFindTheFactorsAndOkAppliesAndStoresThem) {
       dialog.CalibrationMessage->Caption(),
       "Součinitel zdroje je " + FormatFixed(dialog.Found.Source, 4) + "; uloží se tlačítkem OK.");
   EXPECT_EQ(dialog.CalibrationReadings->Caption(),
-            "Zdroj 1.72 V     Voltmetr 0.33 V     Ampérmetr 44.5 mA");
+            "Zdroj 1.711 V     Voltmetr 0.325 V     Ampérmetr 44.55 mA")
+      << "the source as typed, not as the display's 20-mV steps round it";
   // (b) The voltmeter fed from the output reads what the source gives.
   dialog.CalibrationVoltmeterButton->Click();
   EXPECT_NEAR(dialog.Found.Voltmeter, 1711 / kBlockMillivolts, 1e-4);
@@ -155,7 +157,7 @@ TEST_F(CalibrationTest, TheStepsFindTheFactorsAndOkAppliesAndStoresThem) {
   dialog.CalibrationAmmeterButton->Click();
   EXPECT_NEAR(dialog.Found.Ammeter, 17.11 / kBlockMilliamps, 1e-4);
   EXPECT_EQ(dialog.CalibrationReadings->Caption(),
-            "Zdroj 1.72 V     Voltmetr 1.71 V     Ampérmetr 17.1 mA");
+            "Zdroj 1.711 V     Voltmetr 1.711 V     Ampérmetr 17.11 mA");
   EXPECT_EQ(Form1->Voltmeter.Correction, 1) << "nothing applies before OK";
   EXPECT_FALSE(fs::exists(file));
 
@@ -274,10 +276,10 @@ TEST_F(StoredCalibrationTest, StoredFactorsApplyFromTheStartAndTheDesignedValues
   TCalibrationDialog& dialog = OpenDialog();
   dialog.ShowReadings();
   EXPECT_EQ(dialog.CalibrationReadings->Caption(),
-            "Zdroj 0.96 V     Voltmetr 0.41 V     Ampérmetr 35.6 mA");
+            "Zdroj 0.950 V     Voltmetr 0.407 V     Ampérmetr 35.64 mA");
   dialog.CalibrationDesigned->Click();
   EXPECT_EQ(dialog.CalibrationReadings->Caption(),
-            "Zdroj 1.90 V     Voltmetr 0.33 V     Ampérmetr 44.5 mA");
+            "Zdroj 1.901 V     Voltmetr 0.325 V     Ampérmetr 44.55 mA");
   EXPECT_EQ(Form1->Voltmeter.Correction, 1.25) << "only OK applies";
   dialog.CalibrationOk->Click();
   EXPECT_EQ(Form1->Voltmeter.Correction, 1);

@@ -2,8 +2,12 @@
 // languages as the locale gives them, --language, the menu's stored choice), every text of every
 // window in English, each English text fitting its control in the control's font, and a change
 // of language in the menu applying to every window at once and back to the designed texts.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -16,6 +20,7 @@
 #include "ScopedVariable.h"
 #include "shell/CalibrationDialog.h"
 #include "shell/DeviceDialog.h"
+#include "shell/GeneratorDialog.h"
 #include "shell/ResultsForm.h"
 #include "winmm/SimMixer.h"
 
@@ -97,6 +102,27 @@ TEST(LanguageChoice, TrFillsTheValuesWhereverTheTranslationPutsThem) {
   EXPECT_EQ(CurrentLanguage(), Czech);
 }
 
+// Qt's own texts, of the file dialogs the logger and the exports open, speak the bench's language:
+// Czech from Qt's Czech catalogue, English as Qt writes them.
+TEST(LanguageChoice, QtsOwnTextsFollowTheLanguage) {
+  const auto shown = [] {
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QStringList texts;
+    for (const char* name : {"fileNameLabel", "fileTypeLabel"})
+      texts << dialog.findChild<QLabel*>(name)->text();
+    for (QAbstractButton* button : dialog.findChild<QDialogButtonBox*>()->buttons())
+      texts << button->text();
+    return texts.join(" | ").toStdString();
+  };
+  ASSERT_TRUE(UseLanguage(Czech));
+  EXPECT_EQ(shown(), "Název &souboru: | Soubory typu: | &Uložit | Zrušit");
+  ASSERT_TRUE(UseLanguage(English));
+  EXPECT_EQ(shown(), "File &name: | Files of type: | &Save | Cancel");
+  ASSERT_TRUE(UseLanguage(Czech));
+}
+
 // --- the windows in English ----------------------------------------------------------------
 
 // A text a user reads and where it is shown.
@@ -144,8 +170,8 @@ bool LooksCzech(const String& text) {
 }
 
 // The bench with every window open that has texts: the sweep panel, the level notice (the
-// virtual card at 50 % and 60 %), the device and calibration dialogs, the results window with a
-// run.
+// virtual card at 50 % and 60 %), the generator, device and calibration dialogs, the results
+// window with a run.
 class EveryWindow : public RunningFormWithSettings {
  protected:
   void BeforeSettings() override {
@@ -155,6 +181,8 @@ class EveryWindow : public RunningFormWithSettings {
   void SetUp() override {
     RunningFormWithSettings::SetUp();
     ClickMenu("automat1");
+    ClickMenu("GeneratorItem");
+    Form1->GeneratorDialog->GeneratorApply->Click();  // its message shows
     ClickMenu("SoundCardItem");
     ClickMenu("CalibrationItem");
     TResultsForm* results = Form1->ResultsWindow();
@@ -267,7 +295,8 @@ TEST_F(EveryWindow, TheSweepPanelsValueBoxesCoverNoWordAndNoUnit) {
 // window with it open is written for a person to see.
 TEST_F(EveryWindow, TheEnglishMenuBarShowsEveryTitle) {
   ASSERT_TRUE(Application->SetLanguage(English));
-  Form1->DeviceDialog->DeviceCancel->Click();  // the dialogs hold the user's input
+  Form1->GeneratorDialog->GeneratorCancel->Click();  // the dialogs hold the user's input
+  Form1->DeviceDialog->DeviceCancel->Click();
   Form1->CalibrationDialog->CalibrationCancel->Click();
   Form1->ResultsWindow()->Close();
   Application->ShowMainForm();

@@ -193,6 +193,7 @@ TEST_F(Shell, TheMenuHasItsTitlesAndItemsInOrderWithTheVoltmetersDigitalItemBold
        false},
       // Beyond the design: the tools menu after the designed ones.
       {"ToolsMenu", "", "&Nástroje", true, false},
+      {"GeneratorItem", "ToolsMenu", "&Generátor…", true, false},
       {"SoundCardItem", "ToolsMenu", "&Zvuková karta…", true, false},
       {"CalibrationItem", "ToolsMenu", "&Kalibrace…", true, false},
       {"ResultsItem", "ToolsMenu", "&Výsledky rozmítání…", true, false},

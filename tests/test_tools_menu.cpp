@@ -15,7 +15,7 @@
 
 #include "RunningForm.h"
 #include "shell/AboutDialog.h"
-#include "shell/DeviceDialog.h"
+#include "shell/GeneratorDialog.h"
 
 namespace {
 
@@ -114,9 +114,9 @@ TEST_F(ToolsMenu, AltNDropsTheToolsMenuDown) {
   EXPECT_EQ(popup, Form1->ToolsMenu->SubMenu());
   QStringList items;
   for (QAction* action : popup->actions()) items << action->text();
-  EXPECT_EQ(items, (QStringList{"&Zvuková karta…", "&Kalibrace…", "&Výsledky rozmítání…",
-                                "Záznam &měření do souboru…", "", "Úsporný &režim", "&Jazyk", "",
-                                "&O programu…", "Kon&ec"}))
+  EXPECT_EQ(items, (QStringList{"&Generátor…", "&Zvuková karta…", "&Kalibrace…",
+                                "&Výsledky rozmítání…", "Záznam &měření do souboru…", "",
+                                "Úsporný &režim", "&Jazyk", "", "&O programu…", "Kon&ec"}))
       << "a separator carries no caption, which some styles would draw beside its line";
   const QPoint at = popup->mapToGlobal(QPoint(0, 0)) - Form1->Widget()->mapToGlobal(QPoint(0, 0));
   EXPECT_GE(at.y(), Bar()->height() - 1) << "under the bar";
@@ -130,8 +130,8 @@ TEST_F(ToolsMenu, AltNDropsTheToolsMenuDown) {
 
   QTest::keyClick(popup, Qt::Key_Return);
   Application->ProcessMessages();
-  ASSERT_NE(Form1->DeviceDialog, nullptr) << "Enter opens the first item, the device dialog";
-  EXPECT_TRUE(Form1->DeviceDialog->Visible());
+  ASSERT_NE(Form1->GeneratorDialog, nullptr) << "Enter opens the first item, the generator";
+  EXPECT_TRUE(Form1->GeneratorDialog->Visible());
 }
 
 // Ctrl+Q, or "Konec" from the menu, closes the window as its close button does, and the program's

@@ -742,5 +742,125 @@ Generator (playback): %2</translation>
         <source>Zavře oznámení (mezerník, je-li vybráno)</source>
         <translation>Closes the notice (Space when focused)</translation>
     </message>
+    <message>
+        <source>Napětí naměřené multimetrem ve voltech, například 1,85 (Enter: použít)</source>
+        <translation>The voltage the multimeter reads, in volts, for example 1.85 (Enter: use)</translation>
+    </message>
+    <message>
+        <source>Spočte součinitel zdroje ze zadaného napětí</source>
+        <translation>Computes the source&apos;s factor from the voltage entered</translation>
+    </message>
+    <message>
+        <source>Spočte součinitel voltmetru: voltmetr má ukázat napětí zdroje</source>
+        <translation>Computes the voltmeter&apos;s factor: the voltmeter is to read the source&apos;s voltage</translation>
+    </message>
+    <message>
+        <source>Odpor rezistoru v ohmech, například 100 (Enter: použít)</source>
+        <translation>The resistor&apos;s resistance in ohms, for example 100 (Enter: use)</translation>
+    </message>
+    <message>
+        <source>Spočte součinitel ampérmetru: proud má být napětí dělené odporem</source>
+        <translation>Computes the ammeter&apos;s factor: the current is to be the voltage over the resistance</translation>
+    </message>
+    <message>
+        <source>Vrátí všechny součinitele na 1</source>
+        <translation>Sets every factor back to 1</translation>
+    </message>
+    <message>
+        <source>Uloží nalezené součinitele a zavře okno (Enter)</source>
+        <translation>Stores the factors found and closes the window (Enter)</translation>
+    </message>
+    <message>
+        <source>Zavře okno beze změny (Esc)</source>
+        <translation>Closes the window without a change (Esc)</translation>
+    </message>
+    <message>
+        <source>Zařízení, na kterém hraje generátor: vyberte ze seznamu (Alt+šipka dolů), nebo napište jméno zařízení ALSA</source>
+        <translation>The device the generator plays on: choose from the list (Alt+Down), or type an ALSA device name</translation>
+    </message>
+    <message>
+        <source>Zařízení, ze kterého se měří: vyberte ze seznamu (Alt+šipka dolů), nebo napište jméno zařízení ALSA</source>
+        <translation>The device the unit is measured from: choose from the list (Alt+Down), or type an ALSA device name</translation>
+    </message>
+    <message>
+        <source>Použije zvolená zařízení a zapamatuje si je (Enter)</source>
+        <translation>Uses the devices chosen and remembers them (Enter)</translation>
+    </message>
+    <message>
+        <source>Vyberte nebo napište zařízení výstupu.</source>
+        <translation>Choose or type the output device.</translation>
+    </message>
+    <message>
+        <source>Vyberte nebo napište zařízení vstupu.</source>
+        <translation>Choose or type the input device.</translation>
+    </message>
+    <message>
+        <source>Virtuální karta (sim) zastupuje kartu i jednotku TK7 zároveň, proto platí pro oba směry: výstup „%1“, vstup „%2“.</source>
+        <translation>The virtual card (sim) stands in for the card and the TK7 unit together, so it applies to both directions: output “%1”, input “%2”.</translation>
+    </message>
+    <message>
+        <source>Generátor</source>
+        <translation>Generator</translation>
+    </message>
+    <message>
+        <source>Frekvence:</source>
+        <translation>Frequency:</translation>
+    </message>
+    <message>
+        <source>Amplituda (zdroj):</source>
+        <translation>Amplitude (source):</translation>
+    </message>
+    <message>
+        <source>Použít</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Frekvence v celých hertzích, i nad 999 Hz, kam posuvník nedosáhne (Enter: OK)</source>
+        <translation>The frequency in whole hertz, also above 999 Hz, beyond the slider (Enter: OK)</translation>
+    </message>
+    <message>
+        <source>Efektivní napětí zdroje ve voltech, například 1,00 nebo 1.00 (Enter: OK)</source>
+        <translation>The source&apos;s RMS voltage in volts, for example 1.00 (Enter: OK)</translation>
+    </message>
+    <message>
+        <source>Nastaví generátor a nechá okno otevřené</source>
+        <translation>Sets the generator and keeps the window open</translation>
+    </message>
+    <message>
+        <source>Nastaví generátor a zavře okno (Enter)</source>
+        <translation>Sets the generator and closes the window (Enter)</translation>
+    </message>
+    <message>
+        <source>Zavře okno; co bylo použito, platí dál (Esc)</source>
+        <translation>Closes the window; what was applied stays (Esc)</translation>
+    </message>
+    <message>
+        <source>Hz (%1 až %2)</source>
+        <translation>Hz (%1 to %2)</translation>
+    </message>
+    <message>
+        <source>V (0 až %1)</source>
+        <translation>V (0 to %1)</translation>
+    </message>
+    <message>
+        <source>Frekvence musí být celé číslo od %1 do %2 Hz.</source>
+        <translation>The frequency must be a whole number from %1 to %2 Hz.</translation>
+    </message>
+    <message>
+        <source>Napětí musí být číslo od 0 do %1 V.</source>
+        <translation>The voltage must be a number from 0 to %1 V.</translation>
+    </message>
+    <message>
+        <source>Generátor hraje %1 Hz, zdroj %2 V (posuvník amplitudy %3).</source>
+        <translation>The generator plays %1 Hz, source %2 V (amplitude slider at %3).</translation>
+    </message>
+    <message>
+        <source>&amp;Generátor…</source>
+        <translation>&amp;Generator…</translation>
+    </message>
+    <message>
+        <source>Zavře okno (Enter nebo Esc)</source>
+        <translation>Closes the window (Enter or Esc)</translation>
+    </message>
 </context>
 </TS>

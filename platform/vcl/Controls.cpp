@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QLayout>
 #include <QPalette>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 #include <limits>
@@ -20,7 +21,25 @@ bool IsGraphic(const QObject* object) {
   return object->property(kGraphicProperty).toBool();
 }
 
+constexpr char kControlProperty[] = "vclControl";
+
 }  // namespace
+
+namespace vcl {
+
+void TieWidget(QWidget* widget, TControl* control) {
+  widget->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(control)));
+}
+
+TControl* ControlOf(const QWidget* widget) {
+  for (; widget != nullptr; widget = widget->parentWidget()) {
+    if (void* control = widget->property(kControlProperty).value<void*>())
+      return static_cast<TControl*>(control);
+  }
+  return nullptr;
+}
+
+}  // namespace vcl
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -31,6 +50,7 @@ TControl::~TControl() {
 
 void TControl::AttachWidget(QWidget* widget) {
   widget_ = widget;
+  vcl::TieWidget(widget_, this);
   if (!dynamic_cast<TWinControl*>(this)) widget_->setProperty(kGraphicProperty, true);
   widget_->setAutoFillBackground(false);
   ApplyFont();
@@ -222,6 +242,14 @@ void TWinControl::ApplyTabStop() {
   QWidget* widget = Widget();
   if (!widget || widget->focusPolicy() == Qt::NoFocus) return;
   widget->setFocusPolicy(tabStop_ ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TWinControl::SetFocus() {
+  if (Widget()) Widget()->setFocus(Qt::OtherFocusReason);
+}
+
+bool TWinControl::Focused() const {
+  return Widget() && Widget()->window()->focusWidget() == Widget();
 }
 
 int TWinControl::TabOrder() const {

@@ -117,6 +117,13 @@ class TWinControl : public TControl {
   int TabOrder() const;
   // Moves the control to `order` among its parent's windowed controls (clamped to the list).
   void SetTabOrder(int order);
+  // Gives the control the focus; in a window not shown yet or not active, it takes the focus when
+  // the window shows or is activated.
+  void SetFocus();
+  // Whether keys go to the control while its window is active.
+  bool Focused() const;
+  // Raised when the control takes the focus, by a click, a key or the program.
+  TNotifyEvent OnEnter;
 
   // Receives posted messages; the default passes them to DefaultHandler.
   virtual void WndProc(TMessage& message);

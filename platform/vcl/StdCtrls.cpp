@@ -23,6 +23,10 @@ void TEdit::SetReadOnly(bool readOnly) {
   ApplyTabStop();
 }
 
+void TEdit::SelectAll() {
+  static_cast<QLineEdit*>(Widget())->selectAll();
+}
+
 void TEdit::ApplyTabStop() {
   const bool label = readOnly_ && !TabStopWanted();
   Widget()->setAttribute(Qt::WA_TransparentForMouseEvents, label);

@@ -13,6 +13,8 @@ class TEdit : public TWinControl {
   explicit TEdit(TComponent* AOwner);
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool readOnly);
+  // Selects the whole text, so that what is typed next replaces it.
+  void SelectAll();
   TRect TextRect() const override;
 
  protected:
@@ -42,8 +44,12 @@ class TComboBox : public TWinControl {
 class TButton : public TWinControl {
  public:
   explicit TButton(TComponent* AOwner);
+  // In a dialog, Enter clicks the default button unless a button has the focus (Forms.h).
   bool Default() const { return default_; }
   void SetDefault(bool isDefault);
+  // In a dialog, Escape clicks the cancel button.
+  bool Cancel() const { return cancel_; }
+  void SetCancel(bool isCancel) { cancel_ = isCancel; }
   TRect TextRect() const override;
   TNotifyEvent OnClick;
   void Click();  // as a user's click: nothing while disabled
@@ -56,4 +62,5 @@ class TButton : public TWinControl {
 
  private:
   bool default_ = false;
+  bool cancel_ = false;
 };

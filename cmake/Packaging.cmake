@@ -110,8 +110,10 @@ digital displays and an automatic frequency sweep.
 
 Without the hardware it runs on a virtual sound card that simulates the unit
 and a device under test.")
-# The faces the font table pins; the ALSA plugins that reach a sound server are recommended.
-set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "fonts-liberation, fonts-liberation2, fonts-roboto")
+# The faces the font table pins and Qt's own Czech texts (file dialogs, standard buttons) for the
+# Czech bench; the ALSA plugins that reach a sound server are recommended.
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS
+    "fonts-liberation, fonts-liberation2, fonts-roboto, qt6-translations-l10n")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "libasound2-plugins")
 
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME tk7bench-tools)

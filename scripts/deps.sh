@@ -16,6 +16,7 @@ RUN_PACKAGES=(
   libsqlite3-dev  # the experiment files
   qt6-charts-dev qt6-svg-dev libqt6opengl6-dev  # the results chart (Qt Charts' CMake files need OpenGL's)
   qt6-l10n-tools qt6-tools-dev  # lrelease builds the English catalogue, lupdate keeps it in step
+  qt6-translations-l10n  # Qt's own texts (file dialogs, standard buttons) in the Czech bench
   fonts-liberation fonts-liberation2 fonts-roboto
 )
 TEST_PACKAGES=(

@@ -22,14 +22,14 @@ TBlockLogging::~TBlockLogging() {
 }
 
 TMenuItem* TBlockLogging::AddMenuItem(TMenuItem* menu) {
-  item_ = AddItem(&owner_, menu, "Zznammendosouboru1", [this](TObject* s) { ItemClick(s); });
+  item_ = AddItem(&owner_, menu, "LogToFileItem", [this](TObject* s) { ItemClick(s); });
   return item_;
 }
 
 void TBlockLogging::ShowMenuText() {
   if (item_ == nullptr) return;
-  item_->SetCaption(logger_.IsOpen() ? tk7::Tr("Zastavit záznam měření")
-                                     : tk7::Tr("Záznam měření do souboru…"));
+  item_->SetCaption(logger_.IsOpen() ? tk7::Tr("Zastavit záznam &měření")
+                                     : tk7::Tr("Záznam &měření do souboru…"));
 }
 
 std::optional<String> TBlockLogging::Start(const String& path) {

@@ -17,7 +17,7 @@ TResultsForm* TForm1::ResultsWindow() {
   return ResultsForm1;
 }
 
-void TForm1::Vsledkyrozmtn1Click(TObject*) {
+void TForm1::ResultsItemClick(TObject*) {
   ResultsWindow()->Show();
 }
 

@@ -26,6 +26,7 @@ class TDeviceDialog;
 class TCalibrationDialog;
 class TAboutDialog;
 class TExperimentKeeper;
+class TGeneratorDialog;
 class TOpenDialog;
 class TSaveDialog;
 struct TCorrections;
@@ -108,25 +109,27 @@ class TForm1 : public TForm, public TGeneratorControl {
   TMenuItem* zobrazitvoltmetrstejnosmrnhozdroje4;  //   no source voltmeter
   // Beyond the designed window. The tools menu after the designed ones, built in one place
   // (ToolsMenu.cpp), and the dialogs it opens, made when first opened.
-  TMenuItem* Nstroje1;               // "&Nástroje"
-  TMenuItem* Zvukovkarta1;           //   the sound devices
-  TMenuItem* Kalibrace1;             //   the calibration of the card
-  TMenuItem* Vsledkyrozmtn1;         //   the results window
+  TMenuItem* ToolsMenu;              // "&Nástroje"
+  TMenuItem* GeneratorItem;          //   the generator's exact values
+  TMenuItem* SoundCardItem;          //   the sound devices
+  TMenuItem* CalibrationItem;        //   the calibration of the card
+  TMenuItem* ResultsItem;            //   the results window
                                      //   (the block logger's item, BlockLogging.h)
   TMenuItem* NewExperimentItem;      //   a new experiment, its file made at its first point
   TMenuItem* OpenExperimentItem;     //   another experiment in use
   TMenuItem* SaveExperimentAsItem;   //   a copy of the experiment, which becomes the one in use
   TMenuItem* RecentExperimentsItem;  //   a submenu of the files opened last:
   std::array<TMenuItem*, 5> RecentExperimentItems;  // newest first, hidden when unused
-  TMenuItem* spornreim1;                            //   power saving, a check item
-  TMenuItem* Jazyk1;                                //   the language: a submenu
-  TMenuItem* etina1;                                //     "Čeština", the designed texts
-  TMenuItem* English1;                              //     "English"
-  TMenuItem* Oprogramu1;                            //   the About box
-  TMenuItem* Konec1;                                //   closes the window, Ctrl+Q
+  TMenuItem* PowerSavingItem;                       //   power saving, a check item
+  TMenuItem* LanguageMenu;                          //   the language: a submenu
+  TMenuItem* CzechItem;                             //     "Čeština", the designed texts
+  TMenuItem* EnglishItem;                           //     "English"
+  TMenuItem* AboutItem;                             //   the About box
+  TMenuItem* QuitItem;                              //   closes the window, Ctrl+Q
   TDeviceDialog* DeviceDialog = nullptr;
   TCalibrationDialog* CalibrationDialog = nullptr;
   TAboutDialog* AboutDialog = nullptr;
+  TGeneratorDialog* GeneratorDialog = nullptr;
   TResultsForm* ResultsForm1 = nullptr;         // made when first shown
   TOpenDialog* ExperimentOpenDialog = nullptr;  // made when first used
   TSaveDialog* ExperimentSaveDialog = nullptr;
@@ -199,6 +202,8 @@ class TForm1 : public TForm, public TGeneratorControl {
   void SetAmplitudeStep(std::int32_t step) override;
   std::int32_t GeneratorFrequency() const override;
   void SetGeneratorFrequency(std::int32_t hertz) override;
+  std::int32_t HighestFrequency() const override;
+  double SourceCorrection() const override;
   // The automatic generator: its view command (ViewCommands.cpp, beside the frequency view it
   // extends), its buttons and its timer (SweepRoutines.cpp).
   void automat1Click(TObject* Sender);
@@ -245,12 +250,13 @@ class TForm1 : public TForm, public TGeneratorControl {
 
   // Beyond the designed window.
   // The tools menu (ToolsMenu.cpp).
-  void Zvukovkarta1Click(TObject* Sender);
-  void Kalibrace1Click(TObject* Sender);
+  void GeneratorItemClick(TObject* Sender);
+  void SoundCardItemClick(TObject* Sender);
+  void CalibrationItemClick(TObject* Sender);
   // The results window (ResultsRoutines.cpp): made when first needed, shown from the menu and
   // when a sweep ends.
   TResultsForm* ResultsWindow();
-  void Vsledkyrozmtn1Click(TObject* Sender);
+  void ResultsItemClick(TObject* Sender);
   // The experiment's items (ExperimentRoutines.cpp); a refusal is shown in the error box.
   void NewExperimentItemClick(TObject* Sender);
   void OpenExperimentItemClick(TObject* Sender);
@@ -258,11 +264,11 @@ class TForm1 : public TForm, public TGeneratorControl {
   void RecentExperimentItemClick(TObject* Sender);
   // The experiment's name and the recent files, wherever they are shown.
   void ShowExperiment();
-  void spornreim1Click(TObject* Sender);
+  void PowerSavingItemClick(TObject* Sender);
   // The language chosen in the menu: in force at once, and stored for the next runs.
   void LanguageChosen(TLanguage language);
-  void Oprogramu1Click(TObject* Sender);
-  void Konec1Click(TObject* Sender);
+  void AboutItemClick(TObject* Sender);
+  void QuitItemClick(TObject* Sender);
   // The devices chosen (DeviceRoutines.cpp): the streams and the mixer reopen on them at once, the
   // generator going on with its frequency and amplitude; their corrections and levels follow.
   void ReopenDevices();
@@ -280,6 +286,7 @@ class TForm1 : public TForm, public TGeneratorControl {
   void BuildToolsMenu();
   void BuildRecentExperiments();
   void ShowToolsMenuTexts();
+  void ShowHints();
   void BuildNotices();
   void ShowNoticeTexts();
   void ShowSettingsNoticeText();

@@ -211,7 +211,7 @@ TEST_F(CommandLine, TheWindowSpeaksTheLocalesLanguageOrTheStoredChoice) {
     ASSERT_EQ(run.status, 0) << run.err;
     const Json shown = ParseJson(ReadFile(json));
     const std::string caption = Named(shown["components"], "Form1")["caption"].string;
-    const std::string tools = Named(shown["menu"], "Nstroje1")["caption"].string;
+    const std::string tools = Named(shown["menu"], "ToolsMenu")["caption"].string;
     ASSERT_EQ(shown["messages"].array.size(), 1u);
     const std::string message = shown["messages"].array.front().string;
     if (c.english) {
@@ -430,7 +430,8 @@ TEST_F(CommandLine, PowerSavingFromTheCommandLineIsForThisRunOnly) {
     const Finished finished = RunProcess(TK7_SNAPSHOT_TOOL, arguments, Headless(configHome));
     EXPECT_EQ(finished.status, 0) << finished.err;
     const Json shown = ParseJson(ReadFile(json));
-    return Seen{shown["idlePasses"].number, Named(shown["menu"], "spornreim1")["checked"].boolean};
+    return Seen{shown["idlePasses"].number,
+                Named(shown["menu"], "PowerSavingItem")["checked"].boolean};
   };
   const Seen saving = run({"--power-saving"});
   EXPECT_TRUE(saving.checked);

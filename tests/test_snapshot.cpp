@@ -91,8 +91,8 @@ TEST_F(SnapshotTool, ReachesTheDialogsTheProgramOpens) {
   const std::string dialogPng = files_.Beside("dialog.png");
   const std::string aboutPng = files_.Beside("about.png");
   const ToolRun run =
-      Snapshot({"click:Zvukovkarta1", "set:DeviceOutput=sim", "grab:DeviceDialog=" + dialogPng,
-                "click:Kalibrace1", "click:Oprogramu1", "grab:AboutDialog=" + aboutPng});
+      Snapshot({"click:SoundCardItem", "set:DeviceOutput=sim", "grab:DeviceDialog=" + dialogPng,
+                "click:CalibrationItem", "click:AboutItem", "grab:AboutDialog=" + aboutPng});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const Json json = ReadJson();
   const Json& components = json["components"];
@@ -128,7 +128,7 @@ TEST_F(SnapshotTool, RefusesWhatItCannotDoWithAClearErrorAndNoPicture) {
       {{"grab:Panel3=x.png"}, "cannot be grabbed as a window"},
       {{"grab:DeviceDialog"}, "expected grab:FORM=FILE"},
       {{"click:DeviceOk"}, "no component named 'DeviceOk'"},  // the dialog was never opened
-      {{"click:Zvukovkarta1", "click:DeviceCancel", "click:DeviceOk"}, "not visible"},
+      {{"click:SoundCardItem", "click:DeviceCancel", "click:DeviceOk"}, "not visible"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.actions.front());

@@ -423,13 +423,13 @@ TEST_F(SweepRecording, TheLoggerWritesALinePerBlockUntilStopped) {
     return std::optional<String>(path.string());
   });
   TMenuItem* item = Form1->BlockLogging->Item();
-  ASSERT_EQ(item->Parent(), Form1->Nstroje1);
+  ASSERT_EQ(item->Parent(), Form1->ToolsMenu);
   RunFor(1.0);
   item->Click();
   TSaveDialog::SetExecuteHook(nullptr);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_TRUE(Form1->BlockLogging->Logging());
-  EXPECT_EQ(item->Caption(), "Zastavit záznam měření");
+  EXPECT_EQ(item->Caption(), "Zastavit záznam &měření");
   RunFor(1.0);
   const auto lines = Split(ReadFile(path), "\r\n");  // flushed as written
   ASSERT_GE(lines.size(), 7u);
@@ -447,7 +447,7 @@ TEST_F(SweepRecording, TheLoggerWritesALinePerBlockUntilStopped) {
   }
   item->Click();
   EXPECT_FALSE(Form1->BlockLogging->Logging());
-  EXPECT_EQ(item->Caption(), "Záznam měření do souboru…");
+  EXPECT_EQ(item->Caption(), "Záznam &měření do souboru…");
   RunFor(1.0);
   EXPECT_EQ(Split(ReadFile(path), "\r\n").size(), lines.size());
   EXPECT_TRUE(RecordedMessages.empty());
@@ -474,7 +474,7 @@ TEST_F(SweepRecording, AWriteErrorStopsTheLoggerWithOneMessage) {
   std::signal(SIGXFSZ, sigxfsz);
 
   EXPECT_FALSE(Form1->BlockLogging->Logging());
-  EXPECT_EQ(Form1->BlockLogging->Item()->Caption(), "Záznam měření do souboru…");
+  EXPECT_EQ(Form1->BlockLogging->Item()->Caption(), "Záznam &měření do souboru…");
   ASSERT_EQ(RecordedMessages.size(), 2u);
   EXPECT_EQ(RecordedMessages[1],
             "Záznam měření se zastavil: " + path.string() + ": File too large");

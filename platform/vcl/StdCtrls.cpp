@@ -32,6 +32,19 @@ TEdit::TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
 
 void TEdit::ApplyReadOnly() {
   static_cast<QLineEdit*>(Widget())->setReadOnly(ReadOnly());
+  ApplyTabStop();
+}
+
+void TEdit::SelectAll() {
+  static_cast<QLineEdit*>(Widget())->selectAll();
+}
+
+void TEdit::ApplyTabStop() {
+  const bool label = ReadOnly() && !TabStopWanted();
+  Widget()->setAttribute(Qt::WA_TransparentForMouseEvents, label);
+  Widget()->setFocusPolicy(label             ? Qt::NoFocus
+                           : TabStopWanted() ? Qt::StrongFocus
+                                             : Qt::ClickFocus);
 }
 
 namespace {

@@ -25,14 +25,20 @@ class TCustomEdit : public TWinControl {
   String told_;
 };
 
+// An edit that is read-only and no tab stop is a label in the look of an edit box: neither Tab
+// nor a click gives it the focus (a click goes to what lies under it), so nothing can be typed
+// into it or selected.
 class TEdit : public TCustomEdit {
  public:
   explicit TEdit(TComponent* AOwner);
+  // Selects the whole text, so that what is typed next replaces it.
+  void SelectAll();
   TRect TextRect() const override;
 
  protected:
   void ApplyText() override;
   void ApplyReadOnly() override;
+  void ApplyTabStop() override;
 };
 
 class TComboBox : public TWinControl {
@@ -54,8 +60,12 @@ class TComboBox : public TWinControl {
 class TButton : public TWinControl {
  public:
   explicit TButton(TComponent* AOwner);
+  // In a dialog, Enter clicks the default button unless a button has the focus (Forms.h).
   bool Default() const { return default_; }
   void SetDefault(bool isDefault);
+  // In a dialog, Escape clicks the cancel button.
+  bool Cancel() const { return cancel_; }
+  void SetCancel(bool isCancel) { cancel_ = isCancel; }
   TRect TextRect() const override;
   TNotifyEvent OnClick;
   void Click();  // as a user's click: nothing while disabled
@@ -68,4 +78,5 @@ class TButton : public TWinControl {
 
  private:
   bool default_ = false;
+  bool cancel_ = false;
 };

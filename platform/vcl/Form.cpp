@@ -70,7 +70,10 @@ class FormWindow : public QWidget {
 
   // The client goes with the window, not with the view's scene.
   ~FormWindow() override {
-    if (view_ && view_->Holds(client_)) view_->Release();
+    if (view_ && view_->Holds(client_)) {
+      view_->Release();
+      client_->setParent(this);
+    }
   }
 
   void SetScalesToFit(bool scales) {
@@ -233,6 +236,10 @@ TForm::~TForm() {
 void TForm::SetBounds(int left, int top, int width, int height) {
   TControl::SetBounds(left, top, width, height);
   if (Widget()) WindowOf(this)->Arrange();
+}
+
+void TForm::DragFrameTo(int width, int height) {
+  Widget()->resize(width, height);  // bounded by the minimum size, as the window manager bounds it
 }
 
 // A window that asks for a place of its own is put there as it is, so a window manager would

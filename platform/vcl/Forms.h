@@ -78,6 +78,9 @@ class TForm : public TWinControl {
   // Width and height of a form are those of the whole window. Its place on the screen is the
   // window manager's: a left and top given here are kept but not passed on.
   void SetBounds(int left, int top, int width, int height) override;
+  // Sizes the window as the user dragging its frame does: not below its smallest size, and the
+  // client size the program gave it stays (a form that scales to fit scales).
+  void DragFrameTo(int width, int height);
   QWidget* ClientWidget() const override { return client_; }
   void ZoomChanged();  // framework use only: puts the pictures at the new zoom, raises OnZoom
 

@@ -26,3 +26,19 @@ void TForm1::PaintSparePanel() {
 void TForm1::PaintBottomStrip() {
   StrokeBottomStrip(*Image5);
 }
+
+// The window was enlarged or brought back: every picture is at the new resolution, holding its
+// old picture resampled. The frames are painted again there, and each dial that shows a pointer
+// forgets its face and pointer, so the next idle pass draws them sharp.
+void TForm1::FormZoom(TObject* /*Sender*/) {
+  PaintAmmeterPanel();
+  PaintVoltmeterPanel();
+  PaintSourcePanel();
+  PaintBottomStrip();
+  Ammeter.ScaleFlags.fill(0);
+  Voltmeter.ScaleFlags.fill(0);
+  Source.ScaleFlags.fill(0);
+  Ammeter.PointerShownX = 0;
+  Voltmeter.PointerShownX = 0;
+  Source.PointerShownX = 0;
+}

@@ -77,6 +77,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   SetName("Form1");
   SetClientSize(792, 539);
   SetMinClientSize(792, 539);
+  SetScalesToFit(true);
   SetColor(clBtnFace);
   SetFont(MakeFont("MS Sans Serif", 11, true, clYellow));
 
@@ -269,6 +270,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     FormCreate(s);
     CheckLevels();
   };
+  OnZoom = [this](TObject* s) { FormZoom(s); };
   AudioIn1->OnBufferFilled = [this](std::uint8_t* b, std::int32_t& n) {
     return AudioIn1BufferFilled(b, n);
   };

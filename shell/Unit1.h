@@ -168,6 +168,7 @@ class TForm1 : public TForm, public TGeneratorControl {
 
   // Start-up and the idle cycle (Unit1.cpp).
   void FormCreate(TObject* Sender);
+  void FormZoom(TObject* Sender);
   void MyIdleEvent(TObject* Sender, bool& Done);
   // Every text of the window in the language in force (FormTexts.cpp): the designed Czech, or its
   // translation.

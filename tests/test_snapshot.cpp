@@ -85,6 +85,66 @@ TEST_F(SnapshotTool, ExportAndLogFailuresAreShownAsTheProgramShowsThem) {
 }
 
 // A dialog opened by an action (the device dialog, the calibration, the About box) is reached by
+// Where the menu's titles are drawn, and what a user learns of each control: its tooltip, whether
+// Tab reaches it, whether it takes typing. The sweep panel's caption boxes take neither.
+TEST_F(SnapshotTool, TellsTheTitlesPlacesAndTheControlsHintsAndKeys) {
+  const ToolRun run = Snapshot({"click:automat1"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Json json = ReadJson();
+  const Json& components = json["components"];
+  const double windowWidth = Named(components, "Form1")["png"].array[2].number;
+  const double clientTop = Named(components, "Image1")["png"].array[1].number;
+  double titlesRight = 0;
+  for (const char* title : {"volba", "Volbamicchpstrojamprmetr1", "mixnpult1", "ToolsMenu"}) {
+    SCOPED_TRACE(title);
+    const Json& place = Named(json["menu"], title)["png"];
+    ASSERT_EQ(place.array.size(), 4u);
+    EXPECT_GE(place.array[0].number, titlesRight) << "left to right";
+    EXPECT_GT(place.array[2].number, 0);
+    EXPECT_LE(place.array[0].number + place.array[2].number, windowWidth) << "in the bar";
+    EXPECT_LE(place.array[1].number + place.array[3].number, clientTop) << "above the client";
+    titlesRight = place.array[0].number + place.array[2].number;
+  }
+  EXPECT_FALSE(Named(json["menu"], "CzechItem").Has("png")) << "items of a drop-down";
+
+  const Json& slider = Named(components, "TrackBar1");
+  EXPECT_NE(slider["hint"].string.find("PgUp"), std::string::npos) << slider["hint"].string;
+  EXPECT_TRUE(slider["tabStop"].boolean);
+  EXPECT_FALSE(slider["readOnly"].boolean);
+  const Json& start = Named(components, "Edit206");
+  EXPECT_TRUE(start["tabStop"].boolean);
+  EXPECT_FALSE(start["readOnly"].boolean);
+  const Json& caption = Named(components, "Edit224");
+  EXPECT_FALSE(caption["tabStop"].boolean);
+  EXPECT_TRUE(caption["readOnly"].boolean);
+  EXPECT_FALSE(Named(components, "Panel3")["tabStop"].boolean);
+}
+
+// Dragged to twice the designed width, the window shows the client area twice as large, centred
+// in the taller room, and the picture and the rectangles say so.
+TEST_F(SnapshotTool, ResizesTheWindowAsItsFrameWouldBeDragged) {
+  const ToolRun run = Snapshot({"resize:1584x1400"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Json json = ReadJson();
+  const PngSize png = ReadPngSize(files_.png);
+  EXPECT_EQ(png.width, 1584u);
+  EXPECT_EQ(png.height, 1400u);
+  const Json& image = Named(json["components"], "Image1")["png"];
+  const Json& panel = Named(json["components"], "Panel3")["png"];
+  EXPECT_EQ(Named(json["components"], "Panel3")["width"].number, 400) << "the program's own";
+  EXPECT_EQ(panel.array[0].number, 2 * 200);
+  EXPECT_EQ(panel.array[2].number, 2 * 400);
+  EXPECT_EQ(image.array[0].number, 2 * -4);
+  EXPECT_EQ(image.array[2].number, 2 * 800);
+  const double top = image.array[1].number;  // the client area's top
+  EXPECT_GT(top, 100) << "centred in the taller room, not at its top";
+  EXPECT_LT(top + 2 * 539, 1400);
+
+  const ToolRun small = Snapshot({"resize:300x200"});
+  ASSERT_EQ(small.exitCode, 0) << small.errors;
+  EXPECT_EQ(ReadPngSize(files_.png).width, 792u) << "no smaller than the window's minimum";
+}
+
 // name like the main window's controls, its window written with grab:, and the JSON lists its
 // components after the main window's.
 TEST_F(SnapshotTool, ReachesTheDialogsTheProgramOpens) {
@@ -129,6 +189,9 @@ TEST_F(SnapshotTool, RefusesWhatItCannotDoWithAClearErrorAndNoPicture) {
       {{"grab:DeviceDialog"}, "expected grab:FORM=FILE"},
       {{"click:DeviceOk"}, "no component named 'DeviceOk'"},  // the dialog was never opened
       {{"click:SoundCardItem", "click:DeviceCancel", "click:DeviceOk"}, "not visible"},
+      {{"resize:800"}, "expected resize:WIDTHxHEIGHT"},
+      {{"resize:800x0"}, "above zero"},
+      {{"resize:x600"}, "not a whole number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.actions.front());

@@ -25,6 +25,11 @@ void WriteControl(JsonWriter& json, const TControl& control) {
   if (auto* trackBar = dynamic_cast<const TTrackBar*>(&control)) {
     json.Field("position", trackBar->Position());
   }
+  json.Field("hint", control.Hint());
+  const auto* windowed = dynamic_cast<const TWinControl*>(&control);
+  json.Field("tabStop", windowed != nullptr && windowed->TabStop());
+  const auto* edit = dynamic_cast<const TEdit*>(&control);
+  json.Field("readOnly", edit != nullptr && edit->ReadOnly());
   if (control.Parent() != nullptr) json.Field("parent", control.Parent()->Name());
   json.Field("left", control.Left());
   json.Field("top", control.Top());
@@ -77,7 +82,12 @@ void WriteMenuItems(JsonWriter& json, const TMenuItem& parent, const String& par
     json.Field("enabled", item.Enabled());
     json.Field("default", item.Default());
     json.Field("checked", item.Checked());
-    if (!parentName.empty()) json.Field("parent", parentName);
+    if (!parentName.empty()) {
+      json.Field("parent", parentName);
+    } else {
+      json.Key("png");  // a title of the menu bar
+      WriteRect(json, item.TitleBoundsInWindow());
+    }
     json.EndObject();
     WriteMenuItems(json, item, item.Name());
   }

@@ -26,6 +26,7 @@ const char* const kSnapshotDescription =
     "  save:FILE         save the experiment as FILE, which becomes the one in use\n"
     "  report:FILE       write the results window's report of its selected runs (the\n"
     "                    last one unless others are selected) as PDF to FILE\n"
+    "  resize:WxH        size the main window to W x H pixels, as dragging its frame does\n"
     "Actions run in order; the program then runs another 300 ms before the picture is taken.";
 
 const TCommandLineOption kSnapshotOptions[3] = {
@@ -86,6 +87,15 @@ SnapshotAction ParseAction(const std::string& text) {
     action.kind = *file;
     action.value = rest;
     if (rest.empty()) throw ScriptError("'" + text + "': no file name");
+  } else if (verb == "resize") {
+    const auto by = rest.find('x');
+    if (by == std::string::npos) throw ScriptError("'" + text + "': expected resize:WIDTHxHEIGHT");
+    action.kind = SnapshotAction::Kind::Resize;
+    action.width = ParseInt(rest.substr(0, by), text);
+    action.height = ParseInt(rest.substr(by + 1), text);
+    if (action.width <= 0 || action.height <= 0) {
+      throw ScriptError("'" + text + "': a window's size is above zero");
+    }
   } else if (verb == "grab") {
     const auto equals = rest.find('=');
     if (equals == std::string::npos || equals + 1 == rest.size()) {
@@ -246,6 +256,11 @@ void CheckActions(const std::vector<SnapshotAction>& actions) {
 void PerformAction(TForm1& form, const SnapshotAction& action, SnapshotRecord& record) {
   if (action.kind == SnapshotAction::Kind::Wait) {
     Application->RunFor(action.milliseconds);
+    return;
+  }
+  if (action.kind == SnapshotAction::Kind::Resize) {
+    form.DragFrameTo(action.width, action.height);
+    Application->ProcessMessages();
     return;
   }
   if (action.kind == SnapshotAction::Kind::Png) {

@@ -17,12 +17,13 @@ class ScriptError : public std::runtime_error {
 };
 
 struct SnapshotAction {
-  enum class Kind { Wait, Click, Set, Png, Grab, Export, Log, Open, Save, Report };
+  enum class Kind { Wait, Click, Set, Png, Grab, Export, Log, Open, Save, Report, Resize };
   Kind kind;
   std::string name;   // component name (Click, Set), form name (Grab)
   std::string value;  // Set: the text to put in; Open: the file to open; others: the file to write
   int milliseconds = 0;
-  std::string text;  // the action as written, for messages
+  std::string text;           // the action as written, for messages
+  int width = 0, height = 0;  // Resize: the main window's new size
 };
 
 struct SnapshotOptions {
@@ -49,9 +50,9 @@ void CheckActions(const std::vector<SnapshotAction>& actions);
 // Performs one action as a user would: waiting lets the program's own loop run, a click goes
 // through the control's click, a set moves a track bar or replaces an edit's or a drop-down's
 // text; a png writes the main window as it is now and notes it in the record, a grab writes
-// another window (a dialog, the results). Export and log do what the results window's CSV export
-// and the logger's menu item do once a file is chosen, and open, save and report what the tools
-// menu's "open" and "save as" and the results window's report do; a failure is shown as the
-// program shows it.
+// another window (a dialog, the results); a resize sizes the main window as dragging its frame
+// does. Export and log do what the results window's CSV export and the logger's menu item do once
+// a file is chosen, and open, save and report what the tools menu's "open" and "save as" and the
+// results window's report do; a failure is shown as the program shows it.
 // Components are found by name in every window of the program.
 void PerformAction(TForm1& form, const SnapshotAction& action, SnapshotRecord& record);

@@ -55,6 +55,9 @@ QString QtFilter(const String& filter);
 void TieWidget(QWidget* widget, TControl* control);
 TControl* ControlOf(const QWidget* widget);
 
+// Gives a form shown as a dialog its keys and its focus frame (TForm::ShowAsDialog); once.
+void GiveDialogKeys(TForm& form, QWidget* client);
+
 // Handles of control windows; utility windows come from AllocateHWnd.
 HWND RegisterControlWindow(TWinControl* control);
 void UnregisterWindow(HWND window);

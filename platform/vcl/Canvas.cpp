@@ -105,6 +105,18 @@ struct TCanvas::Impl {
   // third of the stores in the shaded bands. Anything that reads or paints otherwise flushes it.
   std::optional<Fill> pending;
 
+  // A white bitmap of the canvas's size at `devicePixelRatio`, nothing held back.
+  void MakeBitmap(double devicePixelRatio) {
+    pending.reset();
+    pixels = nullptr;
+    ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
+    if (width == 0) return;
+    image = QImage(static_cast<int>(std::ceil(width * ratio)),
+                   static_cast<int>(std::ceil(height * ratio)), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+  }
+
   // Whoever shows the bitmap asks for it when it repaints, so one report per showing is enough.
   void Changed() {
     changeStamp = ++lastChangeStamp;
@@ -147,17 +159,24 @@ struct TCanvas::Impl {
 
 TCanvas::TCanvas(int width, int height, std::function<void()> changed, double devicePixelRatio)
     : impl_(std::make_unique<Impl>()) {
-  impl_->ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
   if (width > 0 && height > 0) {
-    const double ratio = impl_->ratio;
-    impl_->image = QImage(static_cast<int>(std::ceil(width * ratio)),
-                          static_cast<int>(std::ceil(height * ratio)), QImage::Format_RGB32);
-    impl_->image.setDevicePixelRatio(ratio);
-    impl_->image.fill(Qt::white);
     impl_->width = width;
     impl_->height = height;
   }
   impl_->changed = std::move(changed);
+  impl_->MakeBitmap(devicePixelRatio);
+}
+
+void TCanvas::SetDevicePixelRatio(double devicePixelRatio) {
+  impl_->Flush(true);
+  const QImage before = impl_->image;
+  impl_->MakeBitmap(devicePixelRatio);
+  if (!before.isNull() && !impl_->image.isNull()) {
+    QPainter painter(&impl_->image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(0, 0, impl_->width, impl_->height), before);
+  }
+  impl_->Changed();
 }
 
 TCanvas::~TCanvas() = default;

@@ -1,11 +1,15 @@
 #include "vcl/Controls.h"
 
 #include <QFontMetrics>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLayout>
 #include <QPalette>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "vcl/Bridge.h"
@@ -204,6 +208,15 @@ TRect TControl::BoundsInWindow() const {
     if (window->layout()) window->layout()->activate();
     if (window == widget_) return TRect{0, 0, widget_->width(), widget_->height()};
     const QPoint origin = widget_->mapTo(window, QPoint(0, 0));
+    if (const QGraphicsProxyWidget* proxy = window->graphicsProxyWidget()) {
+      // A client area drawn scaled (TForm::SetScalesToFit): where the view shows it.
+      const QGraphicsView* view = proxy->scene()->views().front();
+      const QRectF shown = view->viewportTransform().mapRect(
+          proxy->mapRectToScene(QRectF(origin, QSizeF(width_, height_))));
+      const QPoint corner = view->viewport()->mapTo(view->window(), shown.topLeft().toPoint());
+      return TRect{corner.x(), corner.y(), static_cast<int>(std::lround(shown.width())),
+                   static_cast<int>(std::lround(shown.height()))};
+    }
     return TRect{origin.x(), origin.y(), width_, height_};
   }
   if (parent_) {

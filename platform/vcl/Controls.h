@@ -58,7 +58,7 @@ class TControl : public TComponent {
   void SetHint(const String& hint);
 
   // The control's rectangle in the pixels of a screenshot of its window (menu bar included),
-  // not clipped to the parent.
+  // not clipped to the parent; scaled with its form (TForm::Zoom).
   TRect BoundsInWindow() const;
 
   // Where the control draws its text, in its own pixels: inside its bevels, frame and margins.

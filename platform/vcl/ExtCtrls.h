@@ -35,10 +35,16 @@ class TImage : public TControl {
  public:
   explicit TImage(TComponent* AOwner);
   ~TImage() override;
-  // The bitmap is made on first use with the picture's size at that moment.
+  // The bitmap is made on first use with the picture's size at that moment, at the resolution
+  // the picture is shown in: the screen's, times its form's zoom (Forms.h).
   TCanvas* Canvas();
+  // Puts the bitmap at the resolution the picture is shown in now, holding the old picture
+  // resampled until it is drawn again (framework use: its form calls it when its zoom changes).
+  void Rescale();
 
  private:
+  double ShownRatio() const;
+
   std::unique_ptr<TCanvas> canvas_;
   TCanvas* canvasView_ = nullptr;  // what the widget paints; null until the bitmap exists
   bool updatePending_ = false;     // one repaint is scheduled however many strokes follow

@@ -1,22 +1,65 @@
 // Forms: a top-level window with an optional menu bar on top and the client area below it.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QShortcut>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 #include "vcl/Bridge.h"
+#include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
-#include "vcl/StdCtrls.h"
 
 namespace {
+
+// Shows a client area scaled: the scene draws the client widget through a scaled painter, so its
+// text and frames are drawn at the enlarged resolution, and maps the user's input back to it.
+class FitView : public QGraphicsView {
+ public:
+  explicit FitView(QWidget* parent) : QGraphicsView(parent), proxy_(new QGraphicsProxyWidget) {
+    setObjectName("vclFitView");
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setRenderHint(QPainter::SmoothPixmapTransform);
+    scene_.addItem(proxy_);  // the scene owns it
+    setScene(&scene_);
+    hide();
+  }
+
+  bool Holds(const QWidget* client) const { return proxy_->widget() == client; }
+
+  // The client, top-level until now, is drawn in the view from here on.
+  void Take(QWidget* client) {
+    proxy_->setWidget(client);
+    client->show();
+    setFocus(Qt::OtherFocusReason);
+  }
+
+  // Gives the client back, to be made a child of its window again.
+  void Release() { proxy_->setWidget(nullptr); }
+
+  void Show(QSize client, double zoom) {
+    setBackgroundBrush(proxy_->widget()->palette().window());
+    setSceneRect(QRectF(QPointF(0, 0), QSizeF(client)));
+    setTransform(QTransform::fromScale(zoom, zoom));
+    show();
+  }
+
+ private:
+  QGraphicsScene scene_;
+  QGraphicsProxyWidget* proxy_;
+};
 
 class FormWindow : public QWidget {
  public:
@@ -24,6 +67,32 @@ class FormWindow : public QWidget {
     client_->setParent(this);
     client_->setAutoFillBackground(true);
   }
+
+  // The client goes with the window, not with the view's scene.
+  ~FormWindow() override {
+    if (view_ && view_->Holds(client_)) {
+      view_->Release();
+      client_->setParent(this);
+    }
+  }
+
+  void SetScalesToFit(bool scales) {
+    if (scales && !view_) {
+      view_ = new FitView(this);
+      auto* fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), this);
+      fullScreen->setContext(Qt::WindowShortcut);
+      QObject::connect(fullScreen, &QShortcut::activated, this,
+                       [this] { isFullScreen() ? showNormal() : showFullScreen(); });
+    }
+    scalesToFit_ = scales;
+    Arrange();
+  }
+
+  void SetGivenClientSize(QSize size) { given_ = size; }
+  QSize GivenClientSize() const { return given_; }
+  // The client area is shown scaled, whatever the zoom.
+  bool Fitting() const { return view_ && view_->Holds(client_); }
+  double Zoom() const { return zoom_; }
 
   void SetMenuBar(QMenuBar* bar) {
     if (bar_ && bar_ != bar) {
@@ -42,6 +111,12 @@ class FormWindow : public QWidget {
   // Height of the menu bar at the window's present width; 0 without one.
   int MenuHeight() const { return MenuHeightAt(width()); }
 
+  int MenuHeightAt(int width) const {
+    if (!bar_) return 0;
+    const int forWidth = bar_->heightForWidth(width);
+    return forWidth > 0 ? forWidth : bar_->sizeHint().height();
+  }
+
   void SetMinimumClientSize(QSize size) {
     minimumClient_ = size;
     ApplyMinimumSize();
@@ -50,7 +125,13 @@ class FormWindow : public QWidget {
   void Arrange() {
     const int menuHeight = MenuHeight();
     if (bar_) bar_->setGeometry(0, 0, width(), menuHeight);
-    client_->setGeometry(0, menuHeight, width(), std::max(0, height() - menuHeight));
+    const QRect room(0, menuHeight, width(), std::max(0, height() - menuHeight));
+    const bool larger = room.width() > given_.width() || room.height() > given_.height();
+    if (scalesToFit_ && !given_.isEmpty() && larger) {
+      Fit(room);
+    } else {
+      Unfit(room);
+    }
   }
 
   // The menu bar belongs to its menu component, not to the window.
@@ -65,10 +146,45 @@ class FormWindow : public QWidget {
   }
 
  private:
-  int MenuHeightAt(int width) const {
-    if (!bar_) return 0;
-    const int forWidth = bar_->heightForWidth(width);
-    return forWidth > 0 ? forWidth : bar_->sizeHint().height();
+  // The given client area, whole and no more, as large as the room lets it be.
+  void Fit(QRect room) {
+    const double zoom =
+        std::max(1.0, std::min(static_cast<double>(room.width()) / given_.width(),
+                               static_cast<double>(room.height()) / given_.height()));
+    if (!view_->Holds(client_)) {
+      const QPointer<QWidget> focused = client_->focusWidget();
+      client_->setParent(nullptr);
+      view_->Take(client_);
+      if (focused) focused->setFocus(Qt::OtherFocusReason);
+    }
+    client_->setGeometry(QRect(QPoint(0, 0), given_));
+    // On whole pixels, so that a picture's pixels fall on the window's pixels one to one.
+    const QSize shown(static_cast<int>(std::ceil(given_.width() * zoom)),
+                      static_cast<int>(std::ceil(given_.height() * zoom)));
+    view_->setGeometry(QRect(room.topLeft() + QPoint((room.width() - shown.width()) / 2,
+                                                     (room.height() - shown.height()) / 2),
+                             shown));
+    view_->Show(given_, zoom);
+    SetZoom(zoom);
+  }
+
+  void Unfit(QRect room) {
+    if (view_ && view_->Holds(client_)) {
+      const QPointer<QWidget> focused = client_->focusWidget();
+      view_->Release();
+      client_->setParent(this);
+      client_->show();
+      view_->hide();
+      if (focused) focused->setFocus(Qt::OtherFocusReason);
+    }
+    client_->setGeometry(room);
+    SetZoom(1);
+  }
+
+  void SetZoom(double zoom) {
+    if (zoom == zoom_) return;
+    zoom_ = zoom;
+    form_->ZoomChanged();
   }
 
   // The menu bar wraps into more rows as the window narrows, so the smallest window is the
@@ -83,105 +199,14 @@ class FormWindow : public QWidget {
   QWidget* client_;
   QPointer<QMenuBar> bar_;
   QSize minimumClient_;
+  QSize given_;  // the client size the program set, shown whole when the window is larger
+  bool scalesToFit_ = false;
+  FitView* view_ = nullptr;  // made when the form first scales to fit
+  double zoom_ = 1;
 };
 
 FormWindow* WindowOf(const TForm* form) {
   return static_cast<FormWindow*>(form->Widget());
-}
-
-// A frame around the control that has the focus in a dialog, over everything else: the style's
-// own marks of the focus are too faint to find at a glance.
-class FocusFrame : public QWidget {
- public:
-  explicit FocusFrame(QWidget* client) : QWidget(client) {
-    setObjectName(kName);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-    hide();
-    QObject::connect(qApp, &QApplication::focusChanged, this, [this] { Follow(); });
-  }
-
-  void Follow() {
-    QWidget* focus = QApplication::focusWidget();
-    QWidget* client = parentWidget();
-    if (!focus || !client->isAncestorOf(focus)) {
-      hide();
-      return;
-    }
-    const QRect around(focus->mapTo(client, QPoint(0, 0)), focus->size());
-    setGeometry(around.adjusted(-kReach, -kReach, kReach, kReach));
-    raise();
-    show();
-    update();
-  }
-
-  static constexpr const char* kName = "vclFocusFrame";
-  static constexpr int kReach = 3;  // pixels beyond the control, the line's width included
-  static constexpr int kWidth = 2;
-  static constexpr QRgb kColour = qRgb(0, 84, 200);
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(kColour));
-    const QRect all = rect();
-    painter.drawRect(0, 0, all.width(), kWidth);
-    painter.drawRect(0, all.height() - kWidth, all.width(), kWidth);
-    painter.drawRect(0, 0, kWidth, all.height());
-    painter.drawRect(all.width() - kWidth, 0, kWidth, all.height());
-  }
-};
-
-// The buttons of a form the user can press now.
-std::vector<TButton*> PressableButtons(const TForm& form) {
-  std::vector<TButton*> buttons;
-  for (int i = 0; i < form.ComponentCount(); ++i) {
-    auto* button = dynamic_cast<TButton*>(form.Components(i));
-    if (button && button->Widget()->window() == form.Widget() && button->Widget()->isVisible() &&
-        button->Enabled())
-      buttons.push_back(button);
-  }
-  return buttons;
-}
-
-// Enter: the button that has the focus, else the default button.
-void PressEnter(TForm& form) {
-  auto* focused = dynamic_cast<TButton*>(vcl::ControlOf(QApplication::focusWidget()));
-  const std::vector<TButton*> buttons = PressableButtons(form);
-  if (focused && std::ranges::find(buttons, focused) != buttons.end()) {
-    focused->Click();
-    return;
-  }
-  const auto chosen = std::ranges::find_if(buttons, &TButton::Default);
-  if (chosen != buttons.end()) (*chosen)->Click();
-}
-
-// Escape: the cancel button, else the dialog closes as if cancelled.
-void PressEscape(TForm& form) {
-  const std::vector<TButton*> buttons = PressableButtons(form);
-  const auto cancel = std::ranges::find_if(buttons, &TButton::Cancel);
-  if (cancel != buttons.end()) {
-    (*cancel)->Click();
-  } else {
-    form.SetModalResult(TModalResult::mrCancel);
-  }
-}
-
-// Made once, when the form first shows as a dialog.
-void GiveDialogKeys(TForm& form, QWidget* client) {
-  if (client->findChild<QWidget*>(FocusFrame::kName, Qt::FindDirectChildrenOnly)) return;
-  new FocusFrame(client);
-  QWidget* window = form.Widget();
-  const auto bind = [&form, window](QKeySequence keys, void (*press)(TForm&)) {
-    auto* shortcut = new QShortcut(keys, window);
-    shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, window,
-                     [&form, press] { vcl::Guarded(&form, [&form, press] { press(form); }); });
-  };
-  bind(QKeySequence(Qt::Key_Escape), PressEscape);
-  bind(QKeySequence(Qt::Key_Return), PressEnter);
-  bind(QKeySequence(Qt::Key_Enter), PressEnter);
 }
 
 std::vector<TForm*>& Registry() {
@@ -213,6 +238,10 @@ void TForm::SetBounds(int left, int top, int width, int height) {
   if (Widget()) WindowOf(this)->Arrange();
 }
 
+void TForm::DragFrameTo(int width, int height) {
+  Widget()->resize(width, height);  // bounded by the minimum size, as the window manager bounds it
+}
+
 // A window that asks for a place of its own is put there as it is, so a window manager would
 // put its title bar above the screen's top edge at 0, 0; only the size is passed on, and the
 // window manager places the window when it first shows it.
@@ -225,17 +254,42 @@ void TForm::SetMinClientSize(int width, int height) {
 }
 
 int TForm::ClientWidth() const {
-  return Width();
+  const FormWindow* window = WindowOf(this);
+  return window->Fitting() ? window->GivenClientSize().width() : Width();
 }
 
 int TForm::ClientHeight() const {
-  return std::max(0, Height() - WindowOf(this)->MenuHeight());
+  const FormWindow* window = WindowOf(this);
+  return window->Fitting() ? window->GivenClientSize().height()
+                           : std::max(0, Height() - window->MenuHeight());
 }
 
+// A window the user enlarged keeps its size and shows the new client area in it.
 void TForm::SetClientSize(int width, int height) {
+  FormWindow* window = WindowOf(this);
+  const bool fitting = window->Fitting();
+  window->SetGivenClientSize(QSize(width, height));
+  if (fitting) {
+    window->Arrange();
+    return;
+  }
   // The menu bar's height depends on the width it wraps in.
-  TControl::SetBounds(Left(), Top(), width, Height());
-  SetBounds(Left(), Top(), width, height + WindowOf(this)->MenuHeight());
+  SetBounds(Left(), Top(), width, height + window->MenuHeightAt(width));
+}
+
+void TForm::SetScalesToFit(bool scales) {
+  WindowOf(this)->SetScalesToFit(scales);
+}
+
+double TForm::Zoom() const {
+  return WindowOf(this)->Zoom();
+}
+
+void TForm::ZoomChanged() {
+  for (int i = 0; i < ComponentCount(); ++i) {
+    if (auto* image = dynamic_cast<TImage*>(Components(i))) image->Rescale();
+  }
+  if (OnZoom) vcl::Guarded(this, [this] { OnZoom(this); });
 }
 
 void TForm::SetMenu(TMainMenu* menu) {
@@ -270,7 +324,7 @@ void TForm::ShowAsDialog() {
     }
   }
   window->setWindowModality(Qt::ApplicationModal);
-  GiveDialogKeys(*this, client_);
+  vcl::GiveDialogKeys(*this, client_);
   modalResult_ = TModalResult::mrNone;
   Show();
   if (main && main != this && window->windowHandle() && main->Widget()->windowHandle()) {

@@ -33,6 +33,17 @@ class TForm : public TWinControl {
   void SetClientSize(int width, int height);
   // The user cannot make the client area smaller than this.
   void SetMinClientSize(int width, int height);
+  // A form that scales to fit (the main window): a window larger than the client size the program
+  // gave it shows that client area whole, scaled uniformly to fit, centred, and drawn at the
+  // enlarged resolution as on a screen of that scale; what lies outside it stays unseen, and the
+  // program's coordinates (ClientWidth, a control's bounds) stay the given ones. F11 switches
+  // full screen on and off. At the given size the window is as without it.
+  void SetScalesToFit(bool scales);
+  // Pixels of the window per pixel of the client area: 1 at the given size.
+  double Zoom() const;
+  // Raised when Zoom changed; the pictures (TImage) are then at the new resolution, holding what
+  // they showed resampled until they are drawn again.
+  TNotifyEvent OnZoom;
   TMainMenu* Menu() const { return menu_; }
   void SetMenu(TMainMenu* menu);
 
@@ -67,7 +78,11 @@ class TForm : public TWinControl {
   // Width and height of a form are those of the whole window. Its place on the screen is the
   // window manager's: a left and top given here are kept but not passed on.
   void SetBounds(int left, int top, int width, int height) override;
+  // Sizes the window as the user dragging its frame does: not below its smallest size, and the
+  // client size the program gave it stays (a form that scales to fit scales).
+  void DragFrameTo(int width, int height);
   QWidget* ClientWidget() const override { return client_; }
+  void ZoomChanged();  // framework use only: puts the pictures at the new zoom, raises OnZoom
 
  protected:
   void ApplyText() override;

@@ -139,6 +139,9 @@ class TCanvas {
   int Width() const;  // in the coordinates of the drawing calls
   int Height() const;
   double DevicePixelRatio() const;
+  // Makes the bitmap anew at another number of device pixels per pixel (the window it is shown in
+  // was enlarged): it holds the old picture resampled, blurred, until whoever drew it draws again.
+  void SetDevicePixelRatio(double devicePixelRatio);
   // Changes with every line and text drawn, also one clipped away entirely. Stamps come from one
   // counter shared by all canvases, so equal stamps of a canvas mean nothing was drawn on it in
   // between, and the difference of two stamps counts the drawing calls made between them.

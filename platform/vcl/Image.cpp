@@ -4,6 +4,7 @@
 
 #include "vcl/Bridge.h"
 #include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
 
 namespace {
 
@@ -36,8 +37,19 @@ TCanvas* TImage::Canvas() {
     // strokes schedule one repaint.
     // At the screen's scale, so that numerals and ticks are as sharp as the menus' text.
     canvas_ = std::make_unique<TCanvas>(
-        Width(), Height(), [this] { Widget()->update(); }, Widget()->devicePixelRatioF());
+        Width(), Height(), [this] { Widget()->update(); }, ShownRatio());
     canvasView_ = canvas_.get();
   }
   return canvas_.get();
+}
+
+void TImage::Rescale() {
+  if (canvas_) canvas_->SetDevicePixelRatio(ShownRatio());
+}
+
+double TImage::ShownRatio() const {
+  const TControl* form = this;
+  while (form->Parent() != nullptr) form = form->Parent();
+  const auto* asForm = dynamic_cast<const TForm*>(form);
+  return Widget()->devicePixelRatioF() * (asForm ? asForm->Zoom() : 1);
 }

@@ -232,6 +232,15 @@ void TMenuItem::ShowIn(QMenuBar* bar) {
   bar_ = bar;
 }
 
+TRect TMenuItem::TitleBoundsInWindow() const {
+  QMenuBar* bar = parent_ != nullptr ? parent_->bar_ : nullptr;
+  if (bar == nullptr || !visible_) return {0, 0, 0, 0};
+  const QRect place = bar->actionGeometry(action_);
+  if (place.isEmpty()) return {0, 0, 0, 0};
+  const QPoint corner = bar->mapTo(bar->window(), place.topLeft());
+  return {corner.x(), corner.y(), place.width(), place.height()};
+}
+
 TMainMenu::TMainMenu(TComponent* AOwner)
     : TComponent(AOwner), bar_(new QMenuBar), root_(Own<TMenuItem>()) {
   bar_->setNativeMenuBar(false);

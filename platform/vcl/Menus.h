@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vcl/Classes.h"
+#include "vcl/Controls.h"
 
 class QAction;
 class QActionGroup;
@@ -62,6 +63,10 @@ class TMenuItem : public TComponent {
 
   TNotifyEvent OnClick;
   void Click();  // as a user's click: nothing while disabled or hidden
+
+  // A title's rectangle in the pixels of a screenshot of its window; empty for an item that is no
+  // title of a menu bar or a title the bar does not show.
+  TRect TitleBoundsInWindow() const;
 
   QAction* Action() const { return action_; }  // framework use only
   QMenu* SubMenu() const { return subMenu_; }  // framework use only

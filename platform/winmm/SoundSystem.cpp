@@ -130,9 +130,13 @@ SoundSystem* SystemNamedByEnvironment() {
 }
 
 bool AudioSettingUsable(const char* program) {
-  if (SystemNamedByEnvironment() != nullptr) return true;
-  std::string takes;
   const std::vector<SoundSystem*> systems = SoundSystems();
+  if (SystemNamedByEnvironment() != nullptr) {
+    return std::all_of(systems.begin(), systems.end(), [program](const SoundSystem* system) {
+      return system->SettingsUnderstood(program);
+    });
+  }
+  std::string takes;
   // Named last to first: the default system is the one said last, after "or".
   for (auto system = systems.rbegin(); system != systems.rend(); ++system) {
     if (!takes.empty()) takes += system + 1 == systems.rend() ? " or " : ", ";

@@ -87,6 +87,13 @@ void Card::LoadEnvironment() {
   replay_.clear();
   replayPos_ = 0;
   sensitivity_ = SensitivityFromEnvironment();
+  const CardModelReading card = CardModelFromEnvironment();
+  if (!card.error.empty()) {
+    std::fprintf(stderr, "tk7bench: %s '%s' not understood (%s); the ideal card\n",
+                 kCardModelVariable, std::getenv(kCardModelVariable), card.error.c_str());
+  }
+  model_ = card.model;
+  stages_.reset();
   const char* dut = std::getenv("TK7BENCH_SIM_DUT");
   if (dut == nullptr || !SetDut(dut)) {
     if (dut != nullptr) {
@@ -154,6 +161,11 @@ void Card::ScheduleLoss() {
 
 long long Card::Now(int rate) const {
   return static_cast<long long>(std::chrono::duration<double>(Clock::now() - epoch).count() * rate);
+}
+
+long long Card::InputNow(int rate) const {
+  return static_cast<long long>(std::chrono::duration<double>(Clock::now() - epoch).count() * rate *
+                                (1 + model_.clockPpm * 1e-6));
 }
 
 MMRESULT Card::OpenOutput(const WAVEFORMATEX& format) {
@@ -233,6 +245,7 @@ void Card::CloseInput() {
 void Card::StartFilter(int rate) {
   if (filter_ && filterRate_ == rate) return;
   filter_.emplace(dut_, rate);
+  stages_.emplace(model_, rate);
   filterRate_ = rate;
 }
 
@@ -255,12 +268,23 @@ void Card::Generate(std::int16_t* stereo, int frames, int rate) {
       replayPos_ = (replayPos_ + 2) % replay_.size();
     }
   } else {
+    // The card's model: the current is what flowed when its channel was sampled, skewS after
+    // the voltage's; both pass the card's input stages.
     StartFilter(rate);
     for (int frame = 0; frame < frames; ++frame) {
-      const double millivolts = line.ValueAt(inputNext + frame, rate) * kMillivoltsPerOutputUnit;
-      const double milliamps = filter_->Step(millivolts / 1000) * 1000;
-      stereo[2 * frame] = SaturateToInt16(millivolts * kLeftPerMillivolt * leftGain);
-      stereo[2 * frame + 1] = SaturateToInt16(milliamps * kRightPerMilliamp * rightGain);
+      const auto lineMillivolts = [&](double lateS) {
+        return line.ValueAt(model_.OutputPosition(inputNext + frame, rate, line.Rate(), lateS)) *
+               kMillivoltsPerOutputUnit;
+      };
+      const double millivolts = lineMillivolts(0);
+      const double currentMillivolts =
+          model_.skewS == 0 ? millivolts : lineMillivolts(model_.skewS);
+      const double milliamps = filter_->Step(currentMillivolts / 1000) * 1000;
+      double left = millivolts * kLeftPerMillivolt * leftGain;
+      double right = milliamps * kRightPerMilliamp * rightGain;
+      stages_->Pass(left, right);
+      stereo[2 * frame] = SaturateToInt16(left);
+      stereo[2 * frame + 1] = SaturateToInt16(right);
     }
   }
   inputNext += frames;

@@ -16,6 +16,7 @@
 #include "winmm/sim/RecordingReader.h"
 #include "winmm/sim/RecordingWriter.h"
 #include "winmm/sim/SimCard.h"
+#include "winmm/sim/SimCardModel.h"
 #include "winmm/sim/SimDut.h"
 #include "winmm/sim/SimLine.h"
 
@@ -41,8 +42,8 @@ class Card {
   std::condition_variable changed;
 
   // Back to what the environment asks for: real-time clock, the unit measuring TK7BENCH_SIM_DUT
-  // (or replaying TK7BENCH_SIM_INPUT) on a card of TK7BENCH_SIM_GAIN, nothing played, nothing
-  // lost.
+  // (or replaying TK7BENCH_SIM_INPUT) on a card of TK7BENCH_SIM_GAIN and TK7BENCH_SIM_CARD,
+  // nothing played, nothing lost.
   void LoadEnvironment();
   bool SetDut(const std::string& spec);
   void SetInputSamples(std::vector<std::int16_t> interleavedStereo);
@@ -54,6 +55,8 @@ class Card {
   void ComeBack();
   // Frames at `rate` since the card's clock started (real time).
   long long Now(int rate) const;
+  // The same for the input, whose clock may run off the output's (TK7BENCH_SIM_CARD).
+  long long InputNow(int rate) const;
 
   // Output side.
   MMRESULT OpenOutput(const WAVEFORMATEX& format);
@@ -91,6 +94,8 @@ class Card {
   std::optional<Clock::time_point> backDue_;
 
   Sensitivity sensitivity_;
+  CardModel model_;                        // TK7BENCH_SIM_CARD
+  std::optional<CardInputStages> stages_;  // the model's filters and noise at filterRate_
   Admittance dut_{};
   std::optional<DutFilter> filter_;
   int filterRate_ = 0;

@@ -1,9 +1,9 @@
 // The card's response calibrated with a resistor, and impedances corrected by it: on a test-side
 // model of an imperfect card (the current channel sampled late, coupling high-passes that differ,
 // a low-pass, noise), sweeps of three networks read within 0.5 % and 0.3 degrees once calibrated
-// and miss by far more before; on an ideal card the calibration changes nothing that matters; a
-// resistor that reads what no card could is refused with the reason; the table goes to text and
-// back.
+// and miss by far more before; on an ideal card the calibration changes nothing that matters; the
+// meters' factors do not spoil the table; a resistor that reads what no card could is refused
+// with the reason; the table goes to text and back.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -168,6 +168,28 @@ TEST(ResponseCalibration, OnAnIdealCardCalibratedAndUncalibratedAgree) {
       EXPECT_NEAR(*corrected.phaseDeg, *plain.phaseDeg, 0.03);
     }
   }
+}
+
+// The table is measured with the designed calibration and holds the card alone: a reading taken
+// with the meters' factors, which scale |Z| by their ratio, is corrected to the same impedance, so
+// factors found after the table (or changed since) leave it true.
+TEST(ResponseCalibration, TheMetersFactorsDoNotSpoilTheTable) {
+  const ResponseTable table = Calibrated(kImperfectCard);
+  const PointCalibration factors{.voltmeter = 1.25, .ammeter = 0.8};
+  const Complex truth = kNetworks[0].At(1000);
+  const auto block = CardBlock(kImperfectCard, truth, 1000, 5);
+  PointMeasurement designed = Measure(block, 1000);
+  PointMeasurement scaled = *MeasurePoint(block, 1000, factors);
+  ASSERT_TRUE(CorrectPoint(table, 1000, designed));
+  ASSERT_TRUE(CorrectPoint(table, 1000, scaled, factors));
+  EXPECT_NEAR(*scaled.impedanceOhm, *designed.impedanceOhm, 1e-9 * std::abs(truth));
+  EXPECT_NEAR(*scaled.phaseDeg, *designed.phaseDeg, 1e-9);
+  EXPECT_NEAR(*scaled.impedanceOhm, std::abs(truth), 0.005 * std::abs(truth));
+  const auto live = ReadBlock(block, 1000, factors, &table);
+  ASSERT_TRUE(live && live->impedanceOhm);
+  EXPECT_NEAR(*live->impedanceOhm, *designed.impedanceOhm, 1e-9 * std::abs(truth));
+  EXPECT_NEAR(std::abs(*CorrectImpedance(table, 1000, truth * 1.25 / 0.8, factors)),
+              std::abs(*CorrectImpedance(table, 1000, truth)), 1e-9);
 }
 
 // Outside the calibrated frequencies a point stays as measured, and says so.

@@ -103,6 +103,11 @@ String FitText(const std::optional<SeriesFit>& fit) {
   return tk7::Tr("sériové R–L: R = %1, L = %2", {r, FormatEngineering(fit->inductanceH, "H")});
 }
 
+String ResponseText(const RunSetup& setup) {
+  return setup.responseCorrected ? tk7::Tr("odezva karty opravena")
+                                 : tk7::Tr("odezva karty neopravena");
+}
+
 String MarkerText(const RunSummary& summary) {
   if (summary.resonance)
     return tk7::Tr("rezonance %1 Hz, |Z| %2",

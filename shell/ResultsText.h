@@ -22,6 +22,8 @@ String FormatEngineering(double value, const String& unit, int digits = 3);
 
 // "sériové R–C: R = 100 Ω, C = 10.0 µF", or that neither network fits.
 String FitText(const std::optional<SeriesFit>& fit);
+// Whether the run's points were divided by the card's response: "odezva karty opravena".
+String ResponseText(const RunSetup& setup);
 // The resonance, or else where |Z| is least and greatest; or that no point has an impedance.
 String MarkerText(const RunSummary& summary);
 // One point as the mouse reads it out.

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "measure/BenchClock.h"
+#include "measure/ResponseCalibration.h"
 #include "measure/RunStore.h"
 #include "shell/DeviceChoice.h"
 #include "shell/GeneratorControl.h"
@@ -19,6 +21,7 @@ class TAudioIn;
 class TAudioOut;
 class TAudioMixer;
 class TSweepRecording;
+class TResponseRun;
 class TBlockLogging;
 class TResultsForm;
 class TDeviceDialog;
@@ -143,6 +146,11 @@ class TForm1 : public TForm, public TGeneratorControl {
   RunStore Runs;
   std::unique_ptr<TSweepRecording> SweepRecording;
   std::unique_ptr<TBlockLogging> BlockLogging;
+  // The card's response measured with a resistor for the input in use, which sweep points and
+  // the impedance readings are divided by (loaded with the corrections); the calibration dialog's
+  // run that measures it (ResponseRun.h).
+  std::optional<ResponseTable> Response;
+  std::unique_ptr<TResponseRun> ResponseRun;
   // The sound devices the form runs on; the device dialog changes them (DeviceChoice.h).
   TDeviceChoice Devices;
   // Power saving: the idle cycle runs a pass when something can have changed and then waits for
@@ -245,8 +253,8 @@ class TForm1 : public TForm, public TGeneratorControl {
   // The devices chosen (DeviceRoutines.cpp): the streams and the mixer reopen on them at once, the
   // generator going on with its frequency and amplitude; their corrections and levels follow.
   void ReopenDevices();
-  // The correction factors stored for the devices in use (DeviceRoutines.cpp): read at start, on
-  // a change of devices and whenever a factor of the settings file changes.
+  // The correction factors and the response stored for the devices in use (DeviceRoutines.cpp):
+  // read at start, on a change of devices and whenever one of them changes in the settings file.
   void LoadCorrections();
   TCorrections Corrections() const;
   // The notices (Notices.cpp).

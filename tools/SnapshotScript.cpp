@@ -5,6 +5,8 @@
 
 #include "SnapshotReport.h"
 #include "shell/BlockLogging.h"
+#include "shell/CalibrationDialog.h"
+#include "shell/ResponseRun.h"
 #include "shell/RunExport.h"
 #include "shell/Unit1.h"
 
@@ -20,6 +22,9 @@ const char* const kSnapshotDescription =
     "                    to FILE\n"
     "  export:FILE       write the last sweep's results as CSV to FILE\n"
     "  log:FILE          start writing every input block's readings to FILE\n"
+    "  calibrate-response:OHMS\n"
+    "                    measure the card's response with a resistor of OHMS in place of\n"
+    "                    the device, as the calibration dialog does, and store it\n"
     "Actions run in order; the program then runs another 300 ms before the picture is taken.";
 
 const TCommandLineOption kSnapshotOptions[3] = {
@@ -29,6 +34,11 @@ const TCommandLineOption kSnapshotOptions[3] = {
 };
 
 namespace {
+
+// A response calibration plays 26 frequencies, each for about a second; on a machine too busy to
+// keep the sound going it is given up after this long.
+constexpr int kResponseLongestMs = 120000;
+constexpr int kResponsePollMs = 100;
 
 int ParseInt(const std::string& text, const std::string& action) {
   int value = 0;
@@ -71,6 +81,10 @@ SnapshotAction ParseAction(const std::string& text) {
                                      : SnapshotAction::Kind::Log;
     action.value = rest;
     if (rest.empty()) throw ScriptError("'" + text + "': no file name");
+  } else if (verb == "calibrate-response") {
+    action.kind = SnapshotAction::Kind::CalibrateResponse;
+    action.value = rest;
+    if (rest.empty()) throw ScriptError("'" + text + "': no resistance");
   } else if (verb == "grab") {
     const auto equals = rest.find('=');
     if (equals == std::string::npos || equals + 1 == rest.size()) {
@@ -180,6 +194,32 @@ void Set(TComponent* target, const SnapshotAction& action) {
   control->SetText(action.value);
 }
 
+// The calibration dialog's fourth step, to its end: opened if it is not, the resistor typed, the
+// measurement started and waited for, then OK or, when no table came, Cancel.
+void CalibrateResponse(TForm1& form, const SnapshotAction& action) {
+  if (form.CalibrationDialog == nullptr || !form.CalibrationDialog->Visible())
+    form.Kalibrace1Click(&form);
+  TCalibrationDialog& dialog = *form.CalibrationDialog;
+  dialog.CalibrationResponseOhms->SetText(action.value);
+  dialog.CalibrationResponseButton->Click();
+  for (int waited = 0; form.ResponseRun->Running() && waited < kResponseLongestMs;
+       waited += kResponsePollMs)
+    Application->RunFor(kResponsePollMs);
+  if (form.ResponseRun->Running()) {
+    dialog.CalibrationResponseButton->Click();
+    throw ScriptError("'" + action.text + "': not done within " +
+                      std::to_string(kResponseLongestMs / 1000) + " s");
+  }
+  if (dialog.ResponseOutcome && dialog.ResponseOutcome->calibration.table) {
+    dialog.CalibrationOk->Click();
+  } else {
+    const String why = dialog.CalibrationMessage->Caption();
+    dialog.CalibrationCancel->Click();
+    Application->ShowException(why);
+  }
+  Application->ProcessMessages();
+}
+
 }  // namespace
 
 SnapshotOptions MakeSnapshotOptions(const std::vector<std::string>& actions,
@@ -209,6 +249,10 @@ void PerformAction(TForm1& form, const SnapshotAction& action, SnapshotRecord& r
       throw ScriptError("'" + action.text + "': cannot write " + action.value);
     }
     record.pictures.push_back({action.value, record.idlePasses});
+    return;
+  }
+  if (action.kind == SnapshotAction::Kind::CalibrateResponse) {
+    CalibrateResponse(form, action);
     return;
   }
   if (action.kind == SnapshotAction::Kind::Export || action.kind == SnapshotAction::Kind::Log) {

@@ -17,10 +17,12 @@ class ScriptError : public std::runtime_error {
 };
 
 struct SnapshotAction {
-  enum class Kind { Wait, Click, Set, Png, Grab, Export, Log };
+  enum class Kind { Wait, Click, Set, Png, Grab, Export, Log, CalibrateResponse };
   Kind kind;
-  std::string name;   // component name (Click, Set), form name (Grab)
-  std::string value;  // Set: the text to put in; Png, Grab, Export, Log: the file to write
+  std::string name;  // component name (Click, Set), form name (Grab)
+  // Set: the text to put in; Png, Grab, Export, Log: the file to write; CalibrateResponse: the
+  // resistor's ohms as typed
+  std::string value;
   int milliseconds = 0;
   std::string text;  // the action as written, for messages
 };
@@ -51,5 +53,7 @@ void CheckActions(const std::vector<SnapshotAction>& actions);
 // text; a png writes the main window as it is now and notes it in the record, a grab writes
 // another window (a dialog, the results). Export and log do what the results window's CSV export
 // and the logger's menu item do once a file is chosen, a failure shown as the program shows it.
+// A response calibration runs the calibration dialog's fourth step to its end and stores the table
+// with OK; a table refused is shown in an error box with the dialog's reason, and nothing stored.
 // Components are found by name in every window of the program.
 void PerformAction(TForm1& form, const SnapshotAction& action, SnapshotRecord& record);

@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>výchozí hodnoty</source>
-        <extracomment>A button 120 pixels wide: every factor back to 1.</extracomment>
+        <extracomment>A button 120 pixels wide: every factor back to 1, and no response.</extracomment>
         <translation>defaults</translation>
     </message>
     <message>
@@ -67,10 +67,6 @@
     <message>
         <source>ampérmetru</source>
         <translation>ammeter</translation>
-    </message>
-    <message>
-        <source>Všechny součinitele jsou 1, kalibrace podle návrhu; uloží se tlačítkem OK.</source>
-        <translation>All factors are 1, the designed calibration; OK stores them.</translation>
     </message>
     <message>
         <source> Součinitel %1 se nezměnil.</source>
@@ -696,6 +692,92 @@ Generator (playback): %2</translation>
     <message>
         <source>odezva karty neopravena</source>
         <translation>response not corrected</translation>
+    </message>
+    <message>
+        <source>Změřilo se příliš málo frekvencí.</source>
+        <translation>Too few frequencies were measured.</translation>
+    </message>
+    <message>
+        <source>Při %1 Hz se nepodařilo naměřit ustálený signál: zkontrolujte zapojení.</source>
+        <translation>No steady signal could be measured at %1 Hz: check the wiring.</translation>
+    </message>
+    <message>
+        <source>Při %1 Hz neteče proud: obvod je přerušený.</source>
+        <translation>No current flows at %1 Hz: the circuit is open.</translation>
+    </message>
+    <message>
+        <source>Při %1 Hz není na rezistoru napětí: obvod je zkratovaný.</source>
+        <translation>There is no voltage across the resistor at %1 Hz: the circuit is shorted.</translation>
+    </message>
+    <message>
+        <source>Rezistor se jeví jako %1 Ω, méně než polovina zadaného odporu: zkontrolujte rezistor a zadanou hodnotu.</source>
+        <translation>The resistor reads %1 Ω, less than half the resistance typed: check the resistor and the value.</translation>
+    </message>
+    <message>
+        <source>Rezistor se jeví jako %1 Ω, víc než dvojnásobek zadaného odporu: zkontrolujte rezistor a zadanou hodnotu.</source>
+        <translation>The resistor reads %1 Ω, more than twice the resistance typed: check the resistor and the value.</translation>
+    </message>
+    <message>
+        <source>Při %1 Hz se údaj liší o %2 dB od ostatních frekvencí, víc než u kterékoli karty: je zapojen jen rezistor?</source>
+        <translation>At %1 Hz the reading differs by %2 dB from the other frequencies, more than any card&apos;s: is only the resistor connected?</translation>
+    </message>
+    <message>
+        <source>Kanály karty jsou proti sobě posunuty o %1 µs, víc než u kterékoli karty: zkontrolujte zapojení.</source>
+        <translation>The card&apos;s channels are %1 µs apart, more than any card&apos;s: check the wiring.</translation>
+    </message>
+    <message>
+        <source>Při %1 Hz má rezistor fázi %2°, víc než u kterékoli karty: nejsou přívody proudu prohozené a je zapojen jen rezistor?</source>
+        <translation>At %1 Hz the resistor reads a phase of %2°, more than any card gives: are the current leads swapped, and is only the resistor connected?</translation>
+    </message>
+    <message>
+        <source> Odezva karty se nezměnila.</source>
+        <translation> The card&apos;s response is unchanged.</translation>
+    </message>
+    <message>
+        <source>4. Odezva karty. Zapojte místo měřeného prvku přesný rezistor a zadejte jeho odpor v ohmech: generátor projde frekvence od 20 Hz do 10 kHz a změří, jak se oba kanály karty liší v zesílení a fázi. O tento rozdíl se pak opravují impedance.</source>
+        <extracomment>Three lines of 536 pixels at most.</extracomment>
+        <translation>4. Card response. Put a precise resistor in place of the device and type its resistance in ohms: the generator plays 20 Hz to 10 kHz and measures how the card&apos;s two channels differ in gain and phase. Impedances are then corrected by that difference.</translation>
+    </message>
+    <message>
+        <source>Měření odezvy přerušeno. Odezva karty se nezměnila.</source>
+        <translation>Measurement of the response stopped. The card&apos;s response is unchanged.</translation>
+    </message>
+    <message>
+        <source>Odezva karty je změřena; uloží se tlačítkem OK.</source>
+        <translation>The card&apos;s response is measured; OK stores it.</translation>
+    </message>
+    <message>
+        <source>Zvukové zařízení přestalo pracovat.</source>
+        <translation>A sound device stopped working.</translation>
+    </message>
+    <message>
+        <source>přerušit</source>
+        <extracomment>A button 90 pixels wide: measures the card&apos;s response, and stops a measurement that runs.</extracomment>
+        <translation>stop</translation>
+    </message>
+    <message>
+        <source>změřit</source>
+        <translation>measure</translation>
+    </message>
+    <message>
+        <source>Měří se %1 Hz (%2 z %3)…</source>
+        <translation>Measuring %1 Hz (%2 of %3)…</translation>
+    </message>
+    <message>
+        <source>Odezva karty změřena od %1 Hz do %2 Hz, proudový kanál zpožděn o %3 µs.</source>
+        <translation>Card response measured from %1 Hz to %2 Hz, current channel %3 µs late.</translation>
+    </message>
+    <message>
+        <source>Odezva karty není změřena: impedance se neopravují.</source>
+        <translation>The card&apos;s response is not measured: impedances are not corrected.</translation>
+    </message>
+    <message>
+        <source>Všechny součinitele jsou 1 a odezva se neopravuje, kalibrace podle návrhu; uloží se tlačítkem OK.</source>
+        <translation>All factors are 1 and the response is not corrected, the designed calibration; OK stores it.</translation>
+    </message>
+    <message>
+        <source>odezva karty opravena</source>
+        <translation>response corrected</translation>
     </message>
 </context>
 </TS>

@@ -79,14 +79,22 @@ double SimLine::ValueAt(double position) const {
   const double row = (position - whole) * kPhases;
   const int phase = std::min(static_cast<int>(row), kPhases - 1);
   const double t = row - phase;
-  const auto& before = TheKernel()[phase];
-  const auto& after = TheKernel()[phase + 1];
   const long long first = static_cast<long long>(whole) - (kHalfTaps - 1);
-  double value = 0;
-  for (int tap = 0; tap < kTaps; ++tap) {
-    const double weight = t == 0 ? before[tap] : before[tap] + t * (after[tap] - before[tap]);
-    value += weight * SampleAt(first + tap);
+  std::array<double, kTaps> samples;
+  if (first >= 0 && first + kTaps <= end_ && first >= end_ - kRingSize) {
+    for (int tap = 0; tap < kTaps; ++tap) samples[tap] = ring_[(first + tap) & (kRingSize - 1)];
+  } else {
+    for (int tap = 0; tap < kTaps; ++tap) samples[tap] = SampleAt(first + tap);
   }
+  const auto& before = TheKernel()[phase];
+  double value = 0;
+  if (t == 0) {
+    for (int tap = 0; tap < kTaps; ++tap) value += before[tap] * samples[tap];
+    return value;
+  }
+  const auto& after = TheKernel()[phase + 1];
+  for (int tap = 0; tap < kTaps; ++tap)
+    value += (before[tap] + t * (after[tap] - before[tap])) * samples[tap];
   return value;
 }
 

@@ -8,8 +8,10 @@
 
 #include "audio/AudioMixer.h"
 #include "shell/FormParts.h"
+#include "shell/ResultsForm.h"
 #include "shell/Unit1.h"
 #include "winmm/Levels.h"
+#include "winmm/ServiceNotices.h"
 
 namespace {
 
@@ -100,6 +102,18 @@ void TForm1::CheckLevels() {
 void TForm1::LevelNoticeButtonClick(TObject*) {
   winmm::SetFullMixerLevels(AudioMixer1->MixerHandle());
   CheckLevels();
+}
+
+// Notices the service told before the form was there (a recording refused at start) come too.
+void TForm1::WatchServiceNotices() {
+  winmm::SetNoticeWindow(noticeWindow_, kServiceNotice);
+  PostMessage(noticeWindow_, kServiceNotice, 0, 0);
+}
+
+void TForm1::HandleNotice(TMessage& message) {
+  if (message.Msg == kRunEndedNotice) ResultsWindow()->Show();
+  if (message.Msg == kServiceNotice)
+    for (const TText& text : winmm::TakeNotices()) ShowSettingsNotice(text);
 }
 
 void TForm1::ShowSettingsNotice(const TText& text) {

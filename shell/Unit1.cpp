@@ -14,6 +14,7 @@
 #include "tk7/Calibration.h"
 #include "vcl/Clock.h"
 #include "winmm/Devices.h"
+#include "winmm/ServiceNotices.h"
 #include "winmm/mmsystem.h"
 
 TForm1* Form1 = nullptr;
@@ -268,7 +269,9 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   Button204->OnClick = [this](TObject* s) { Button204Click(s); };
   Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
   WatchLevels();
+  noticeWindow_ = AllocateHWnd([this](TMessage& message) { HandleNotice(message); });
   WatchRuns();
+  WatchServiceNotices();
 
   // The program's settings: what the file has to say is shown in the window, and the corrections
   // of the devices in use apply from the start and follow every change of them.
@@ -296,7 +299,8 @@ TForm1::~TForm1() {
   // The windows and components the form owns view its members (the runs, the clock); they go
   // first, while the members are whole.
   DestroyComponents();
-  DeallocateHWnd(resultsNotice_);
+  winmm::SetNoticeWindow(NullHwnd, 0);
+  DeallocateHWnd(noticeWindow_);
   if (Form1 == this) Form1 = nullptr;
 }
 

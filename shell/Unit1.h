@@ -127,7 +127,8 @@ class TForm1 : public TForm, public TGeneratorControl {
   TPanel* LevelNotice;            // the output or the capture is below full level or muted
   TLabel* LevelNoticeText;        //   which one, and how far
   TButton* LevelNoticeButton;     //   sets both to full and unmuted
-  TPanel* SettingsNotice;         // what the settings file had to say (unreadable, unwritable)
+  TPanel* SettingsNotice;         // what the settings file (unreadable, unwritable) or the sound
+                                  // service (a recording it cannot play) had to say
   TLabel* SettingsNoticeText;     //   its words
   TButton* SettingsNoticeButton;  //   closes the notice
 
@@ -269,13 +270,18 @@ class TForm1 : public TForm, public TGeneratorControl {
   void BuildNotices();
   void ShowNoticeTexts();
   void ShowSettingsNoticeText();
-  void WatchLevels();  // the mixer's changes, whoever makes them, check the levels again
-  void WatchRuns();    // a sweep's run that ends brings up the results window
-  void HandleResultsNotice(TMessage& message);
+  void WatchLevels();          // the mixer's changes, whoever makes them, check the levels again
+  void WatchRuns();            // a sweep's run that ends brings up the results window
+  void WatchServiceNotices();  // what the sound service tells shows in the settings' notice
+  void HandleNotice(TMessage& message);
   void ArrangeNotices();                // places the shown notices and fits the window round them
   int noticeRoom_ = 0;                  // pixels the window has grown by for the notices shown
   std::vector<TText> settingsNotices_;  // those the settings notice shows
-  HWND resultsNotice_ = NullHwnd;       // brings up the results window from a message of its own
+  // Messages to the form's own window, so a window or a notice comes up from a message of its
+  // own, never inside a sound device's notification.
+  static constexpr UINT kRunEndedNotice = 0x0400 + 0x3C8;
+  static constexpr UINT kServiceNotice = 0x0400 + 0x3CA;
+  HWND noticeWindow_ = NullHwnd;
 };
 
 extern TForm1* Form1;

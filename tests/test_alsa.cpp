@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "winmm/Devices.h"
 #include "winmm/Levels.h"
+#include "winmm/SoundSystem.h"
 #include "winmm/alsa/AlsaDevices.h"
 #include "winmm/alsa/AlsaMixerLayout.h"
 #include "winmm/mixer_device.h"
+#include "winmm/mmsystem.h"
 
 namespace {
 
@@ -225,6 +228,30 @@ TEST(AlsaDevices, EachDeviceHasItsControlDevice) {
   for (const auto& [pcm, ctl] : cases) {
     EXPECT_EQ(winmm::AlsaControlFor(pcm, isDefined), ctl) << pcm;
   }
+}
+
+// A device name ALSA's configuration does not define is told as a device that does not exist,
+// not as a missing card or sound server, and named whole in the fault, however long the name.
+TEST(AlsaDevices, AnUnknownNameIsToldAsUnknownAndNamedWhole) {
+  winmm::UseSoundSystem("alsa");
+  const std::string names[] = {"no-such-pcm", "no-such-pcm-" + std::string(200, 'x')};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const winmm::DeviceChoice before = winmm::ChooseDevices({name, name});
+    HWAVEOUT device = nullptr;
+    WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
+    EXPECT_EQ(waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, 0), MMSYSERR_BADDEVICEID);
+    WAVEFAULTA fault{};
+    ASSERT_EQ(waveOutGetLastFaultA(&fault), MMSYSERR_NOERROR);
+    EXPECT_EQ(std::string(fault.szDevice), name);
+    winmm::ChooseDevices(before);
+  }
+  // A name the configuration does define, on a machine without its card, is not called unknown.
+  const winmm::DeviceChoice before = winmm::ChooseDevices({"hw:CARD=tk7none", "hw:CARD=tk7none"});
+  HWAVEOUT device = nullptr;
+  WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
+  EXPECT_NE(waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, 0), MMSYSERR_BADDEVICEID);
+  winmm::ChooseDevices(before);
 }
 
 }  // namespace

@@ -239,6 +239,36 @@ TEST_F(CommandLine, MistakesPrintTheUsageOnStderrAndEndWithStatus2) {
   }
 }
 
+// The virtual unit's device under test and the card's harmonics: a setting it would not
+// understand stops the program and its tools at once, saying what the setting takes.
+TEST_F(CommandLine, VirtualUnitSettingsNotUnderstoodEndWithStatus2) {
+  const struct {
+    const char* variable;
+    const char* value;
+    const char* takes;
+  } cases[] = {
+      {"TK7BENCH_SIM_DUT", "rlc:10,0.1", "it takes r:OHMS, rc:OHMS,FARADS"},
+      {"TK7BENCH_SIM_DUT", "plc:10,0.1,1e300", "plc:OHMS,HENRIES,FARADS (R and L in series"},
+      {"TK7BENCH_SIM_DISTORTION", "2:one", "it takes HARMONIC:PERCENT,... such as 2:1,3:0.3"},
+  };
+  for (const auto& c : cases) {
+    for (const char* program : {TK7_EXECUTABLE, TK7_SNAPSHOT_TOOL}) {
+      SCOPED_TRACE(std::string(program) + " " + c.variable + "=" + c.value);
+      Environment environment = Headless(configHome);
+      environment[c.variable] = c.value;
+      const Finished run = RunProcess(program, {"--list-devices"}, environment);
+      ASSERT_TRUE(run.exited);
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+      EXPECT_NE(run.err.find(std::string(c.variable) + " is '" + c.value + "'; "),
+                std::string::npos)
+          << run.err;
+      EXPECT_NE(run.err.find(c.takes), std::string::npos) << run.err;
+    }
+  }
+}
+
 TEST_F(CommandLine, WithoutADisplayTheWindowIsNotTriedAndOneLineSaysWhy) {
   struct Case {
     std::vector<std::string> arguments;
@@ -291,8 +321,8 @@ TEST_F(CommandLine, AVirtualCardModelThatIsNotUnderstoodStopsWithStatus2) {
     const Finished run = RunProcess(program, {"--list-devices"}, environment);
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("TK7BENCH_SIM_CARD 'skew:25,clock:fast' not understood: 'clock:fast': "
-                           "not a number; it takes skew:US,highpass:HZ_V,HZ_I,lowpass:HZ,"
+    EXPECT_NE(run.err.find("TK7BENCH_SIM_CARD is 'skew:25,clock:fast' ('clock:fast': not a "
+                           "number); it takes skew:US,highpass:HZ_V,HZ_I,lowpass:HZ,"
                            "noise:DBFS,clock:PPM"),
               std::string::npos)
         << run.err;

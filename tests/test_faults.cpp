@@ -330,4 +330,30 @@ INSTANTIATE_TEST_SUITE_P(
                       MixerFault{"mixer-open", "Function mixerOpen failed"}),
     FaultName<MixerFault>);
 
+// A recording the virtual card cannot play is told in the window's notice, not only on standard
+// error, and the bench goes on with the virtual unit.
+class UnplayableRecording : public RunningForm {
+ protected:
+  void BeforeStart() override {
+    setenv("TK7BENCH_SIM_INPUT", kPath, 1);
+    simcard::Reset();
+    simcard::SetClock(simcard::Clock::Manual);
+  }
+  void TearDown() override {
+    RunningForm::TearDown();
+    unsetenv("TK7BENCH_SIM_INPUT");
+    simcard::Reset();
+  }
+  static constexpr const char* kPath = "/nonexistent/line.wav";
+};
+
+TEST_F(UnplayableRecording, IsToldInTheWindowsNotice) {
+  Application->ProcessMessages();
+  ASSERT_TRUE(Form1->SettingsNotice->Visible());
+  const String told = Form1->SettingsNoticeText->Caption();
+  EXPECT_NE(told.find(kPath), String::npos) << told;
+  EXPECT_NE(told.find("měří virtuální jednotka"), String::npos) << told;
+  EXPECT_TRUE(RecordedMessages.empty());  // a notice, not an error box
+}
+
 }  // namespace

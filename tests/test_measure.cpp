@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <functional>
 #include <numbers>
@@ -18,7 +19,7 @@
 #include "shell/Unit1.h"
 #include "tk7/Calibration.h"
 #include "winmm/sim/SimCard.h"
-#include "winmm/sim/SimDut.h"
+#include "winmm/sim/SimNetwork.h"
 
 namespace {
 
@@ -522,8 +523,8 @@ void RunFor(
 
 // What the unit should read across and through the device under test at a frequency.
 void ExpectReadings(double millivolts, double hertz) {
-  const auto dut = winmm::ParseDut(winmm::kDefaultDut);
-  const double milliamps = millivolts * winmm::AdmittanceMagnitude(*dut, hertz);
+  const auto dut = winmm::ParseNetwork(winmm::kDefaultDut);
+  const double milliamps = millivolts * std::abs(winmm::AdmittanceAt(*dut, hertz));
   const double volts = Form1->Voltmeter.Reading, amps = Form1->Ammeter.Reading;
   EXPECT_NEAR(volts, millivolts, 0.05 * millivolts) << hertz << " Hz";
   EXPECT_NEAR(amps, milliamps, 0.05 * milliamps) << hertz << " Hz";

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "winmm/ServiceNotices.h"
 #include "winmm/SoundSystem.h"
 #include "winmm/mmsystem.h"
 #include "winmm/sim/SimCard.h"
@@ -103,7 +104,10 @@ long ResidentKiB() {
 
 class RecordingTest : public ::testing::Test {
  protected:
-  void SetUp() override { winmm::UseSoundSystem("sim"); }
+  void SetUp() override {
+    winmm::UseSoundSystem("sim");
+    simcard::Reset();  // the card is made now, before a test gives it a recording
+  }
   void TearDown() override {
     unsetenv("TK7BENCH_SIM_INPUT");
     unsetenv("TK7BENCH_SIM_OUTPUT");
@@ -113,6 +117,16 @@ class RecordingTest : public ::testing::Test {
   }
 
   fs::path Made(const std::string& name) { return made_.emplace_back(TempPath(name)); }
+
+  // The service told one notice of the recording at `path`, naming it and `reason`, as the
+  // window shows it.
+  static void ExpectOneNotice(const fs::path& path, const char* reason) {
+    const std::vector<TText> notices = winmm::TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    const String text = notices[0].Translated();
+    EXPECT_NE(text.find(path.string()), std::string::npos) << text;
+    EXPECT_NE(text.find(reason), std::string::npos) << text;
+  }
 
   // The card starts afresh replaying `path`; what it said about it on standard error.
   static std::string Replay(const fs::path& path) {
@@ -276,19 +290,50 @@ TEST_F(RecordingTest, WhatIsNotARecordingIsRefusedAtOnceWithItsReason) {
     const char* reason;
   };
   const Case cases[] = {
-      {fifo, "is a pipe (FIFO), not a recording"},
-      {fs::temp_directory_path(), "is a folder, not a recording"},
-      {"/dev/zero", "is a device, not a recording"},
-      {TempPath("missing.wav"), "cannot open"},
-      {text, "is not a recording libsndfile can read"},
-      {empty, "holds no sound"},
+      {fifo, "je to roura (FIFO), ne záznam"},
+      {fs::temp_directory_path(), "je to složka, ne záznam"},
+      {"/dev/zero", "je to zařízení, ne záznam"},
+      {TempPath("missing.wav"), "nelze ho otevřít (No such file or directory)"},
+      {text, "není to záznam, který umí přečíst libsndfile"},
+      {empty, "neobsahuje žádný zvuk"},
   };
   for (const Case& c : cases) {
     const auto start = SteadyClock::now();
+    winmm::TakeNotices();
     const std::string said = Replay(c.path);
     EXPECT_LT(SteadyClock::now() - start, std::chrono::seconds(2)) << c.path;
     EXPECT_NE(said.find(c.reason), std::string::npos) << c.path << ": " << said;
-    EXPECT_NE(said.find("the virtual unit measures"), std::string::npos) << said;
+    EXPECT_NE(said.find("měří virtuální jednotka"), std::string::npos) << said;
+    ExpectOneNotice(c.path, c.reason);
+  }
+}
+
+// A recording that stops giving sound while it plays, or whose rate the converter refuses, is
+// told once in the same words, and the virtual unit measures from then on.
+TEST_F(RecordingTest, ARecordingThatStopsPlayingIsToldAndTheUnitTakesOver) {
+  struct Case {
+    const char* what;
+    int rate;
+    bool cutShort;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"172 frames a second", 172, false, "jeho 172 snímků za sekundu nelze převést na 44100"},
+      {"cut short while it plays", kInRate, true, "za přehrávání se zkrátil"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = Made("short.wav");
+    ASSERT_TRUE(WriteTone(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, c.rate, c.cutShort ? 60 : 1));
+    winmm::TakeNotices();
+    const std::string said = Replay(path);
+    EXPECT_EQ(said.find("měří"), std::string::npos) << said;  // it opens well
+    if (c.cutShort) {
+      Record(1, 0);
+      fs::resize_file(path, 0);
+    }
+    Record(3, 0);
+    ExpectOneNotice(path, c.reason);  // once, however many blocks follow
   }
 }
 

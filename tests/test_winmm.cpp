@@ -807,7 +807,7 @@ TEST(SimCardModel, ReadsEverySettingOnceAndRefusesJunkWithTheReason) {
 }
 
 TEST(SimDut, RejectsWhatItCannotModel) {
-  // The last two are numbers, but make the network's current overflow.
+  // The last four are numbers, but make the network's current overflow.
   const char* bad[] = {"",
                        "r",
                        "r:",
@@ -818,11 +818,14 @@ TEST(SimDut, RejectsWhatItCannotModel) {
                        "rc:100",
                        "rc:100,abc",
                        "rl:10,0.1,3",
+                       "rlc:10,0.1",
+                       "plc:10,0.1,1e-6,1",
                        "r:1e999",
                        "r:1e-308",
-                       "rl:1e-308,1e-308"};
+                       "rl:1e-308,1e-308",
+                       "plc:10,0.1,1e300"};
   for (const char* dut : bad) EXPECT_FALSE(simcard::SetDut(dut)) << dut;
-  for (const char* dut : {"rl:10,0.1", "r:1e-3", "rc:1e-3,1"}) {
+  for (const char* dut : {"rl:10,0.1", "r:1e-3", "rc:1e-3,1", "rlc:10,0.1,1e-5", "plc:1,1e-3,1"}) {
     EXPECT_TRUE(simcard::SetDut(dut)) << dut;
   }
   simcard::Reset();

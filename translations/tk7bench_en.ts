@@ -614,8 +614,8 @@ Generator (playback): %2</translation>
         <translation>The sound device reported an unspecified error.</translation>
     </message>
     <message>
-        <source>Zvukové zařízení s tímto číslem neexistuje.</source>
-        <translation>There is no sound device with that number.</translation>
+        <source>Zvukové zařízení tohoto jména nebo čísla neexistuje.</source>
+        <translation>There is no sound device of that name or number.</translation>
     </message>
     <message>
         <source>Zvukové zařízení je vypnuté.</source>
@@ -778,6 +778,46 @@ Generator (playback): %2</translation>
     <message>
         <source>odezva karty opravena</source>
         <translation>response corrected</translation>
+    </message>
+    <message>
+        <source>je to složka, ne záznam</source>
+        <translation>it is a folder, not a recording</translation>
+    </message>
+    <message>
+        <source>je to roura (FIFO), ne záznam</source>
+        <translation>it is a pipe (FIFO), not a recording</translation>
+    </message>
+    <message>
+        <source>je to zařízení, ne záznam</source>
+        <translation>it is a device, not a recording</translation>
+    </message>
+    <message>
+        <source>není to obyčejný soubor</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>nelze ho otevřít (%1)</source>
+        <translation>it cannot be opened (%1)</translation>
+    </message>
+    <message>
+        <source>není to záznam, který umí přečíst libsndfile (%1)</source>
+        <translation>it is not a recording libsndfile can read (%1)</translation>
+    </message>
+    <message>
+        <source>neobsahuje žádný zvuk</source>
+        <translation>it holds no sound</translation>
+    </message>
+    <message>
+        <source>jeho %1 snímků za sekundu nelze převést na %2</source>
+        <translation>its %1 frames a second cannot be converted to %2</translation>
+    </message>
+    <message>
+        <source>za přehrávání se zkrátil a už nedává žádný zvuk</source>
+        <translation>it was cut short while it played and gives no sound any more</translation>
+    </message>
+    <message>
+        <source>Záznam „%1“ (TK7BENCH_SIM_INPUT) nelze přehrát: %2; měří virtuální jednotka.</source>
+        <translation>The recording “%1” (TK7BENCH_SIM_INPUT) cannot be played: %2; the virtual unit measures.</translation>
     </message>
 </context>
 </TS>

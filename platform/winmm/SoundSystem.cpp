@@ -130,13 +130,17 @@ SoundSystem* SystemNamedByEnvironment() {
 }
 
 bool AudioSettingUsable(const char* program) {
-  const std::vector<SoundSystem*> systems = SoundSystems();
   if (SystemNamedByEnvironment() != nullptr) {
-    return std::all_of(systems.begin(), systems.end(), [program](const SoundSystem* system) {
-      return system->SettingsUnderstood(program);
-    });
+    for (const SoundSystem* system : SoundSystems()) {
+      const std::string problem = system->SettingsProblem();
+      if (problem.empty()) continue;
+      std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
+      return false;
+    }
+    return true;
   }
   std::string takes;
+  const std::vector<SoundSystem*> systems = SoundSystems();
   // Named last to first: the default system is the one said last, after "or".
   for (auto system = systems.rbegin(); system != systems.rend(); ++system) {
     if (!takes.empty()) takes += system + 1 == systems.rend() ? " or " : ", ";

@@ -87,9 +87,10 @@ class SoundSystem {
 
   // True when this call is to fail with *code: only the virtual card is ever told to fail.
   virtual bool Refuses(ServiceCall /*call*/, MMRESULT* /*code*/) { return false; }
-  // Whether the environment's settings of the system are understood; when one is not, says on
-  // standard error, as `program`, which and why.
-  virtual bool SettingsUnderstood(const char* /*program*/) const { return true; }
+
+  // What is wrong with the settings of its own it reads from the environment, in one line that
+  // names what they take; empty when nothing is.
+  virtual std::string SettingsProblem() const { return {}; }
 };
 
 // Puts the sound systems there are in place, the default first, before anything else of the
@@ -109,8 +110,8 @@ SoundSystem& InputSystem();
 // or empty; nullptr when it names none.
 SoundSystem* SystemNamedByEnvironment();
 // Whether TK7BENCH_AUDIO names a sound system (or is not set) and every system understands its
-// own settings; when not, says on standard error, as `program`, what the setting takes. A program
-// that gets false ends with status 2 before it opens anything.
+// own settings; when not, says on standard error, as `program`, which values the setting takes.
+// A program that gets false ends with status 2 before it opens anything.
 bool AudioSettingUsable(const char* program);
 // For tests and tools that must talk to one particular system: its default devices.
 void UseSoundSystem(const std::string& name);

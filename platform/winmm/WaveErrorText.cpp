@@ -17,7 +17,7 @@ struct CodeText {
 constexpr CodeText kTexts[] = {
     {MMSYSERR_NOERROR, tk7::TrNoop("Operace se podařila.")},
     {MMSYSERR_ERROR, tk7::TrNoop("Zvukové zařízení ohlásilo blíže neurčenou chybu.")},
-    {MMSYSERR_BADDEVICEID, tk7::TrNoop("Zvukové zařízení s tímto číslem neexistuje.")},
+    {MMSYSERR_BADDEVICEID, tk7::TrNoop("Zvukové zařízení tohoto jména nebo čísla neexistuje.")},
     {MMSYSERR_NOTENABLED, tk7::TrNoop("Zvukové zařízení je vypnuté.")},
     {MMSYSERR_ALLOCATED, tk7::TrNoop("Zvukové zařízení už používá jiný proud nebo program.")},
     {MMSYSERR_INVALHANDLE,

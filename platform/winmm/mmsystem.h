@@ -108,7 +108,7 @@ MMRESULT waveInGetErrorTextA(MMRESULT mmrError, char* pszText, UINT cchText);
 // system's own words behind the last wave call of one direction that failed. szSystemText is
 // empty when the system said nothing beyond the result code; both are empty before any failure.
 struct WAVEFAULTA {
-  char szDevice[64];                  // e.g. "default"
+  char szDevice[1024];                // e.g. "default"; room for any name a user gives
   char szSystemText[MAXERRORLENGTH];  // e.g. "ALSA: Connection refused"
 };
 MMRESULT waveOutGetLastFaultA(WAVEFAULTA* pwf);

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "measure/PointMeasure.h"
-#include "winmm/sim/SimDut.h"
+#include "winmm/sim/SimNetwork.h"
 
 namespace {
 
@@ -18,16 +18,16 @@ std::int16_t Sample16(double value) {
 std::vector<std::int16_t> DutBlock(const std::string& dut, double volts,
                                    const std::function<double(int frame)>& frequencyAt) {
   constexpr int kSettleFrames = 22050;
-  winmm::DutFilter filter(*winmm::ParseDut(dut), kInputFrameRate);
+  constexpr int kAhead = winmm::NetworkResponse::kLookahead;
+  winmm::NetworkResponse network(*winmm::ParseNetwork(dut), kInputFrameRate);
   std::vector<std::int16_t> block(2 * kModelBlockFrames);
-  double phase = 0;
-  for (int n = -kSettleFrames; n < kModelBlockFrames; ++n) {
-    const double mv = 1000 * volts * std::numbers::sqrt2 * std::sin(phase);
-    const double ma = 1000 * filter.Step(mv / 1000);
-    phase += 2 * std::numbers::pi * frequencyAt(std::max(n, 0)) / kInputFrameRate;
+  double phase = 0;  // of the frame the network is given, kAhead after the one it answers for
+  for (int n = -kSettleFrames - kAhead; n < kModelBlockFrames; ++n) {
+    const auto answer = network.Step(volts * std::numbers::sqrt2 * std::sin(phase));
+    phase += 2 * std::numbers::pi * frequencyAt(std::max(n + kAhead, 0)) / kInputFrameRate;
     if (n < 0) continue;
-    block[2 * n] = Sample16(mv * std::numbers::sqrt2 * 24 / 11.04);
-    block[2 * n + 1] = Sample16(ma * std::numbers::sqrt2 / 0.063);
+    block[2 * n] = Sample16(1000 * answer.volts * std::numbers::sqrt2 * 24 / 11.04);
+    block[2 * n + 1] = Sample16(1000 * answer.amps * std::numbers::sqrt2 / 0.063);
   }
   return block;
 }
@@ -37,9 +37,7 @@ std::vector<std::int16_t> SteadyBlock(const std::string& dut, double hertz, doub
 }
 
 std::complex<double> ModelImpedance(const std::string& dut, double hertz) {
-  const winmm::Admittance y = *winmm::ParseDut(dut);
-  const std::complex<double> s(0, 2 * std::numbers::pi * hertz);
-  return (y.a0 + y.a1 * s) / (y.b0 + y.b1 * s);
+  return 1.0 / winmm::AdmittanceAt(*winmm::ParseNetwork(dut), hertz);
 }
 
 SweepRun ModelRun(const std::string& dut, double from, double to, double step) {

@@ -13,10 +13,10 @@
 inline constexpr int kModelBlockFrames = 8000;
 
 // A block of 8000 frames of the network `dut` ("rc:100,10e-6") driven by a sine of `volts` RMS
-// whose frequency at frame n of the block is frequencyAt(n). The network's filter runs for half
-// a second first, so the block holds its steady state. Left the voltage, right the current, on
-// the unit's scales as the README gives them (left = mV * sqrt(2) * 24 / 11.04, right = mA *
-// sqrt(2) / 0.063), rounded and clipped to 16 bits.
+// whose frequency at frame n of the block is frequencyAt(n). The network (the virtual card's own,
+// winmm/sim/SimNetwork.h) runs for half a second first, so the block holds its steady state.
+// Left the voltage, right the current, on the unit's scales as the README gives them (left = mV *
+// sqrt(2) * 24 / 11.04, right = mA * sqrt(2) / 0.063), rounded and clipped to 16 bits.
 std::vector<std::int16_t> DutBlock(const std::string& dut, double volts,
                                    const std::function<double(int frame)>& frequencyAt);
 std::vector<std::int16_t> SteadyBlock(const std::string& dut, double hertz, double volts = 1.9);

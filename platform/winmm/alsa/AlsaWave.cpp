@@ -38,8 +38,21 @@ constexpr int kPollMilliseconds = 100;
 // A device that takes or gives nothing for this long is taken to be gone.
 constexpr auto kStallLimit = std::chrono::seconds(3);
 
-MMRESULT OpenResult(int error) {
-  return error == -EBUSY ? MMSYSERR_ALLOCATED : MMSYSERR_NODRIVER;
+// Whether ALSA's configuration defines a PCM of that name ("hw:1,0" is the definition "hw" with
+// its arguments): a name it does not define is no device at all, whatever card or server runs.
+bool PcmDefined(const std::string& device) {
+  if (snd_config_update() < 0) return true;  // cannot tell: say nothing of the name
+  snd_config_t* definition = nullptr;
+  if (snd_config_search_definition(snd_config, "pcm", device.c_str(), &definition) < 0)
+    return false;
+  snd_config_delete(definition);
+  return true;
+}
+
+MMRESULT OpenResult(int error, const std::string& device) {
+  if (error == -EBUSY) return MMSYSERR_ALLOCATED;
+  if (error == -ENOENT && !PcmDefined(device)) return MMSYSERR_BADDEVICEID;
+  return MMSYSERR_NODRIVER;
 }
 
 std::string AlsaSays(int error) {
@@ -103,7 +116,7 @@ class Pcm {
     if (opened < 0) {
       pcm_ = nullptr;
       *reason = AlsaSays(opened);
-      return OpenResult(opened);
+      return OpenResult(opened, device);
     }
     return Configure(format, channels, rate, output) ? MMSYSERR_NOERROR : WAVERR_BADFORMAT;
   }

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "winmm/SampleFormat.h"
 
@@ -48,40 +51,39 @@ std::int16_t ToInt16(float sample) {
   return SaturateToInt16(sample * 32768.0);
 }
 
-const char* KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a pipe (FIFO)";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
+TText KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return {tk7::TrNoop("je to složka, ne záznam"), {}};
+  if (S_ISFIFO(mode)) return {tk7::TrNoop("je to roura (FIFO), ne záznam"), {}};
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return {tk7::TrNoop("je to zařízení, ne záznam"), {}};
+  return {tk7::TrNoop("není to obyčejný soubor"), {}};
 }
 
 }  // namespace
 
 // Opened without waiting, so a FIFO with no writer cannot hold the start up; only a regular
 // file goes on to libsndfile, which closes the descriptor with the file.
-std::unique_ptr<RecordingReader> RecordingReader::Open(const std::string& path,
-                                                       std::string* error) {
+std::unique_ptr<RecordingReader> RecordingReader::Open(const std::string& path, TText* why) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    *error = "cannot open " + path;
+    *why = {tk7::TrNoop("nelze ho otevřít (%1)"), {std::strerror(errno)}};
     return nullptr;
   }
   struct stat status {};
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    *error = path + " is " + KindOf(status.st_mode) + ", not a recording";
+    *why = KindOf(status.st_mode);
     close(fd);
     return nullptr;
   }
   SF_INFO info{};
   SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
   if (file == nullptr) {
-    *error = path + " is not a recording libsndfile can read (" + sf_strerror(nullptr) + ")";
+    *why = {tk7::TrNoop("není to záznam, který umí přečíst libsndfile (%1)"),
+            {sf_strerror(nullptr)}};
     return nullptr;  // libsndfile has closed the descriptor
   }
   auto reader = std::unique_ptr<RecordingReader>(new RecordingReader(file, info));
   if (info.channels < 1 || info.samplerate < 1 || reader->NextFrames(reader->samples_, 1) == 0) {
-    *error = path + " holds no sound";
+    *why = {tk7::TrNoop("neobsahuje žádný zvuk"), {}};
     return nullptr;
   }
   sf_seek(file, 0, SEEK_SET);
@@ -127,18 +129,29 @@ long RecordingReader::Supply(void* data, float** frames) {
   return got;
 }
 
-void RecordingReader::Read(std::int16_t* stereo, int frames, int rate) {
-  if (rate != info_.samplerate) {
-    Convert(stereo, frames, rate);
-  } else if (HoldsIntegers(info_.format)) {
-    Copy(samples_, stereo, frames);
-  } else {
-    Copy(floats_, stereo, frames);
+bool RecordingReader::Read(std::int16_t* stereo, int frames, int rate, TText* why) {
+  if (rate != info_.samplerate &&
+      src_is_valid_ratio(static_cast<double>(rate) / info_.samplerate) == 0) {
+    std::fill(stereo, stereo + 2 * frames, std::int16_t{0});
+    *why = {tk7::TrNoop("jeho %1 snímků za sekundu nelze převést na %2"),
+            {std::to_string(info_.samplerate), std::to_string(rate)}};
+    return false;
   }
+  long given = 0;
+  if (rate != info_.samplerate) {
+    given = Convert(stereo, frames, rate);
+  } else if (HoldsIntegers(info_.format)) {
+    given = Copy(samples_, stereo, frames);
+  } else {
+    given = Copy(floats_, stereo, frames);
+  }
+  if (given > 0 || frames == 0) return true;
+  *why = {tk7::TrNoop("za přehrávání se zkrátil a už nedává žádný zvuk"), {}};
+  return false;
 }
 
 template <class Sample>
-void RecordingReader::Copy(Chunk<Sample>& chunk, std::int16_t* stereo, int frames) {
+int RecordingReader::Copy(Chunk<Sample>& chunk, std::int16_t* stereo, int frames) {
   int done = 0;
   while (done < frames) {
     const long got = NextFrames(chunk, frames - done);
@@ -148,10 +161,11 @@ void RecordingReader::Copy(Chunk<Sample>& chunk, std::int16_t* stereo, int frame
     done += static_cast<int>(got);
   }
   std::fill(stereo + 2 * done, stereo + 2 * frames, std::int16_t{0});
+  return done;
 }
 
 // Best quality: the recording is the reference the meters are judged by.
-void RecordingReader::Convert(std::int16_t* stereo, int frames, int rate) {
+long RecordingReader::Convert(std::int16_t* stereo, int frames, int rate) {
   if (converter_ == nullptr || convertedRate_ != rate) {
     if (converter_ != nullptr) src_delete(converter_);
     int error = 0;
@@ -168,6 +182,7 @@ void RecordingReader::Convert(std::int16_t* stereo, int frames, int rate) {
   std::transform(converted_.data(), converted_.data() + 2 * done, stereo,
                  [](float s) { return ToInt16(s); });
   std::fill(stereo + 2 * done, stereo + 2 * frames, std::int16_t{0});
+  return done;
 }
 
 }  // namespace winmm

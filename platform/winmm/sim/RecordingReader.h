@@ -11,15 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "vcl/Translation.h"
+
 struct SRC_STATE_tag;
 
 namespace winmm {
 
 class RecordingReader {
  public:
-  // Only a regular, readable file that holds sound; otherwise nothing, and *error says why in
+  // Only a regular, readable file that holds sound; otherwise nothing, and *why says why in
   // words for the user. A FIFO or a device is refused without waiting on it.
-  static std::unique_ptr<RecordingReader> Open(const std::string& path, std::string* error);
+  static std::unique_ptr<RecordingReader> Open(const std::string& path, TText* why);
   ~RecordingReader();
   RecordingReader(const RecordingReader&) = delete;
   RecordingReader& operator=(const RecordingReader&) = delete;
@@ -27,8 +29,10 @@ class RecordingReader {
   int Channels() const { return info_.channels; }
   int Rate() const { return info_.samplerate; }
 
-  // The next `frames` stereo frames at `rate` frames per second.
-  void Read(std::int16_t* stereo, int frames, int rate);
+  // The next `frames` stereo frames at `rate` frames per second. False, with *why, when the
+  // recording gives nothing any more: its rate cannot be converted to `rate`, or the file was cut
+  // short while it played and holds no sound now; the frames are then silence.
+  bool Read(std::int16_t* stereo, int frames, int rate, TText* why);
 
  private:
   RecordingReader(SNDFILE* file, const SF_INFO& info);
@@ -42,9 +46,10 @@ class RecordingReader {
   template <class Sample>
   long NextFrames(Chunk<Sample>& chunk, long most);
   static long Supply(void* reader, float** data);
+  // Each returns the frames it gave; the rest of `frames` is silence.
   template <class Sample>
-  void Copy(Chunk<Sample>& chunk, std::int16_t* stereo, int frames);
-  void Convert(std::int16_t* stereo, int frames, int rate);
+  int Copy(Chunk<Sample>& chunk, std::int16_t* stereo, int frames);
+  long Convert(std::int16_t* stereo, int frames, int rate);
 
   SNDFILE* file_;
   SF_INFO info_;

@@ -40,7 +40,8 @@ void LoseDevices();
 void BringDevicesBack();
 
 // Line input: by default the virtual TK7 unit measuring a device under test (see README).
-// SetDut chooses the device under test ("r:100", "rc:100,10e-6", "rl:10,0.1") and puts the unit
+// SetDut chooses the device under test as TK7BENCH_SIM_DUT does ("r:100", "rlc:10,0.1,10e-6";
+// winmm/sim/SimNetwork.h) and puts the unit
 // back on the line; false (nothing changed) when the text is not understood. SetInputSamples
 // replaces the unit with fixed interleaved stereo samples, looped.
 bool SetDut(const std::string& spec);

@@ -128,6 +128,13 @@ CardModelReading CardModelFromEnvironment() {
   return ParseCardModel(text);
 }
 
+std::string CardModelProblem() {
+  const CardModelReading card = CardModelFromEnvironment();
+  if (card.error.empty()) return {};
+  return std::string(kCardModelVariable) + " is '" + std::getenv(kCardModelVariable) + "' (" +
+         card.error + "); it takes " + kCardModelForm;
+}
+
 CardInputStages::CardInputStages(const CardModel& model, double frameRate)
     : random_(20261217), gauss_(0, 1) {
   if (model.voltageHighPassHz > 0) leftHighPass_ = HighPass(model.voltageHighPassHz, frameRate);

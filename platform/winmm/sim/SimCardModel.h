@@ -43,6 +43,9 @@ struct CardModelReading {
 CardModelReading ParseCardModel(std::string_view text);
 // TK7BENCH_SIM_CARD's model: the ideal card when the variable is unset or empty.
 CardModelReading CardModelFromEnvironment();
+// What is wrong with TK7BENCH_SIM_CARD, in one line that names why and what it takes; empty when
+// it is understood or unset. A program refuses to start on a model it would not understand.
+std::string CardModelProblem();
 
 // The card's input stages at one frame rate, frame by frame: each channel's coupling high-pass,
 // the low-pass on both, then the converter's noise, all in sample units. The noise is the same

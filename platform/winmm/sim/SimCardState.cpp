@@ -1,5 +1,7 @@
 #include "winmm/sim/SimCardState.h"
 
+#include "winmm/ServiceNotices.h"
+
 #include <sys/stat.h>
 
 #include <cmath>
@@ -11,6 +13,7 @@
 #include "winmm/SampleFormat.h"
 #include "winmm/sim/SimFaults.h"
 #include "winmm/sim/SimMixer.h"
+#include "winmm/sim/SimUnitSettings.h"
 
 namespace winmm::sim {
 namespace {
@@ -89,36 +92,34 @@ void Card::LoadEnvironment() {
   sensitivity_ = SensitivityFromEnvironment();
   const CardModelReading card = CardModelFromEnvironment();
   if (!card.error.empty()) {
-    std::fprintf(stderr, "tk7bench: %s '%s' not understood (%s); the ideal card\n",
-                 kCardModelVariable, std::getenv(kCardModelVariable), card.error.c_str());
+    std::fprintf(stderr, "tk7bench: %s; the ideal card\n", CardModelProblem().c_str());
   }
   model_ = card.model;
   stages_.reset();
-  const char* dut = std::getenv("TK7BENCH_SIM_DUT");
-  if (dut == nullptr || !SetDut(dut)) {
-    if (dut != nullptr) {
-      std::fprintf(stderr, "tk7bench: TK7BENCH_SIM_DUT '%s' not understood; using %s\n", dut,
-                   kDefaultDut);
-    }
-    SetDut(kDefaultDut);
-  }
+  SetDut(DutFromEnvironment());
+  distortion_ = Distortion(DistortionFromEnvironment());
   if (const char* path = std::getenv("TK7BENCH_SIM_INPUT")) {
-    std::string error;
-    lineRecording_ = RecordingReader::Open(path, &error);
-    if (!lineRecording_) {
-      std::fprintf(stderr, "tk7bench: TK7BENCH_SIM_INPUT: %s; the virtual unit measures\n",
-                   error.c_str());
-    }
+    TText why;
+    lineRecording_ = RecordingReader::Open(path, &why);
+    if (!lineRecording_) RecordingRefused(path, why);
   }
 }
 
+void Card::RecordingRefused(const char* path, const TText& why) {
+  const TText notice{tk7::TrNoop("Záznam „%1“ (TK7BENCH_SIM_INPUT) nelze přehrát: %2; měří "
+                                 "virtuální jednotka."),
+                     {path, why.Translated()}};
+  std::fprintf(stderr, "tk7bench: %s\n", notice.Translated().c_str());
+  TellNotice(notice);
+}
+
 bool Card::SetDut(const std::string& spec) {
-  const auto parsed = ParseDut(spec);
+  const auto parsed = ParseNetwork(spec);
   if (!parsed) return false;
   dut_ = *parsed;
   lineRecording_.reset();
   replay_.clear();
-  filter_.reset();
+  network_.reset();
   return true;
 }
 
@@ -223,6 +224,7 @@ void Card::Play(const std::uint8_t* data, const WAVEFORMATEX& format, int frames
   const auto gain = static_cast<float>(MixerLevelGains().output * sensitivity_.output);
   std::vector<float> left(static_cast<std::size_t>(frames));
   for (int frame = 0; frame < frames; ++frame) left[frame] = stereo[2 * frame] * gain;
+  distortion_.Apply(left);
   line.Write(outputNext, left.data(), frames);
   outputNext += frames;
   outputFlowing = true;
@@ -233,7 +235,7 @@ MMRESULT Card::OpenInput(const WAVEFORMATEX& format) {
   if (inputOpen) return MMSYSERR_ALLOCATED;
   inputOpen = true;
   ScheduleLoss();
-  StartFilter(static_cast<int>(format.nSamplesPerSec));
+  StartNetwork(static_cast<int>(format.nSamplesPerSec));
   return MMSYSERR_NOERROR;
 }
 
@@ -242,11 +244,21 @@ void Card::CloseInput() {
   inputCredit = 0;
 }
 
-void Card::StartFilter(int rate) {
-  if (filter_ && filterRate_ == rate) return;
-  filter_.emplace(dut_, rate);
+void Card::StartNetwork(int rate) {
+  if (network_ && networkRate_ == rate) return;
+  // The network lives in real time, which the input's clock counts ppm fast.
+  network_.emplace(dut_, rate * (1 + model_.clockPpm * 1e-6));
   stages_.emplace(model_, rate);
-  filterRate_ = rate;
+  networkRate_ = rate;
+  networkNext_ = -1;
+}
+
+// The source voltage on the line at an input frame, or `lateS` after it; silence before the
+// input's first frame.
+double Card::LineMillivolts(long long frame, int rate, double lateS) const {
+  if (frame < 0) return 0;
+  return line.ValueAt(model_.OutputPosition(frame, rate, line.Rate(), lateS)) *
+         kMillivoltsPerOutputUnit;
 }
 
 // Each channel as the card records it: the signal at the line input in the designed card's
@@ -255,8 +267,12 @@ void Card::Generate(std::int16_t* stereo, int frames, int rate) {
   const LevelGains levels = MixerLevelGains();
   const double leftGain = levels.inputLeft * sensitivity_.inputLeft;
   const double rightGain = levels.inputRight * sensitivity_.inputRight;
+  TText why;
+  if (lineRecording_ && !lineRecording_->Read(stereo, frames, rate, &why)) {
+    RecordingRefused(std::getenv("TK7BENCH_SIM_INPUT"), why);
+    lineRecording_.reset();
+  }
   if (lineRecording_) {
-    lineRecording_->Read(stereo, frames, rate);
     for (int frame = 0; frame < frames; ++frame) {
       stereo[2 * frame] = SaturateToInt16(stereo[2 * frame] * leftGain);
       stereo[2 * frame + 1] = SaturateToInt16(stereo[2 * frame + 1] * rightGain);
@@ -268,24 +284,29 @@ void Card::Generate(std::int16_t* stereo, int frames, int rate) {
       replayPos_ = (replayPos_ + 2) % replay_.size();
     }
   } else {
-    // The card's model: the current is what flowed when its channel was sampled, skewS after
-    // the voltage's; both pass the card's input stages.
-    StartFilter(rate);
+    // The network answers for a frame once it has the line's voltage a little beyond it; after a
+    // break in the input's frames it takes up the voltage before the next frame first. It is
+    // driven at the instants the current's channel is sampled, skewS after the voltage's, so
+    // that its current is what flowed then; both channels pass the card's input stages.
+    StartNetwork(rate);
+    constexpr int kAhead = NetworkResponse::kLookahead;
+    const double skewS = model_.skewS;
+    if (networkNext_ != inputNext) {
+      for (long long frame = inputNext - kAhead; frame < inputNext + kAhead; ++frame) {
+        network_->Step(LineMillivolts(frame, rate, skewS) / 1000);
+      }
+    }
     for (int frame = 0; frame < frames; ++frame) {
-      const auto lineMillivolts = [&](double lateS) {
-        return line.ValueAt(model_.OutputPosition(inputNext + frame, rate, line.Rate(), lateS)) *
-               kMillivoltsPerOutputUnit;
-      };
-      const double millivolts = lineMillivolts(0);
-      const double currentMillivolts =
-          model_.skewS == 0 ? millivolts : lineMillivolts(model_.skewS);
-      const double milliamps = filter_->Step(currentMillivolts / 1000) * 1000;
+      const long long n = inputNext + frame;
+      const auto answer = network_->Step(LineMillivolts(n + kAhead, rate, skewS) / 1000);
+      const double millivolts = skewS == 0 ? answer.volts * 1000 : LineMillivolts(n, rate, 0);
       double left = millivolts * kLeftPerMillivolt * leftGain;
-      double right = milliamps * kRightPerMilliamp * rightGain;
+      double right = answer.amps * 1000 * kRightPerMilliamp * rightGain;
       stages_->Pass(left, right);
       stereo[2 * frame] = SaturateToInt16(left);
       stereo[2 * frame + 1] = SaturateToInt16(right);
     }
+    networkNext_ = inputNext + frames;
   }
   inputNext += frames;
 }

@@ -17,8 +17,9 @@
 #include "winmm/sim/RecordingWriter.h"
 #include "winmm/sim/SimCard.h"
 #include "winmm/sim/SimCardModel.h"
-#include "winmm/sim/SimDut.h"
+#include "winmm/sim/SimDistortion.h"
 #include "winmm/sim/SimLine.h"
+#include "winmm/sim/SimNetwork.h"
 
 namespace winmm::sim {
 
@@ -42,8 +43,8 @@ class Card {
   std::condition_variable changed;
 
   // Back to what the environment asks for: real-time clock, the unit measuring TK7BENCH_SIM_DUT
-  // (or replaying TK7BENCH_SIM_INPUT) on a card of TK7BENCH_SIM_GAIN and TK7BENCH_SIM_CARD,
-  // nothing played, nothing lost.
+  // (or replaying TK7BENCH_SIM_INPUT) on a card of TK7BENCH_SIM_GAIN and TK7BENCH_SIM_CARD that
+  // plays with the harmonics of TK7BENCH_SIM_DISTORTION, nothing played, nothing lost.
   void LoadEnvironment();
   bool SetDut(const std::string& spec);
   void SetInputSamples(std::vector<std::int16_t> interleavedStereo);
@@ -84,9 +85,13 @@ class Card {
   long long inputNext = 0;  // input frame number of the next frame recorded
 
  private:
+  // The recording TK7BENCH_SIM_INPUT names cannot be played, for `why`: said on standard error
+  // and in the window, and the virtual unit measures instead.
+  static void RecordingRefused(const char* path, const TText& why);
   void ScheduleLoss();
   void StartRecording(const WAVEFORMATEX& format);
-  void StartFilter(int rate);
+  void StartNetwork(int rate);
+  double LineMillivolts(long long frame, int rate, double lateS) const;
 
   // The loss and return the environment asks for, once a run, while they are still to come.
   bool lossScheduled_ = false;
@@ -94,11 +99,13 @@ class Card {
   std::optional<Clock::time_point> backDue_;
 
   Sensitivity sensitivity_;
-  CardModel model_;                        // TK7BENCH_SIM_CARD
-  std::optional<CardInputStages> stages_;  // the model's filters and noise at filterRate_
-  Admittance dut_{};
-  std::optional<DutFilter> filter_;
-  int filterRate_ = 0;
+  Distortion distortion_;  // TK7BENCH_SIM_DISTORTION
+  CardModel model_;        // TK7BENCH_SIM_CARD
+  Network dut_{};
+  std::optional<NetworkResponse> network_;
+  std::optional<CardInputStages> stages_;  // the model's filters and noise at networkRate_
+  int networkRate_ = 0;
+  long long networkNext_ = -1;     // the input frame the network answers for next; -1: none yet
   bool recordingRefused_ = false;  // TK7BENCH_SIM_OUTPUT could not be had: said once a run
   std::unique_ptr<RecordingReader> lineRecording_;  // TK7BENCH_SIM_INPUT, when it replays
   std::vector<std::int16_t> replay_;  // when not empty: a test's interleaved stereo, looped

@@ -1,13 +1,11 @@
 #include "winmm/sim/SimSystem.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "vcl/Translation.h"
 #include "winmm/sim/SimCard.h"
 #include "winmm/sim/SimCardModel.h"
 #include "winmm/sim/SimFaults.h"
 #include "winmm/sim/SimMixer.h"
+#include "winmm/sim/SimUnitSettings.h"
 #include "winmm/sim/SimWave.h"
 
 namespace winmm {
@@ -41,13 +39,9 @@ class SimSystem final : public SoundSystem {
 
   bool Refuses(ServiceCall call, MMRESULT* code) override { return simcard::TakeFault(call, code); }
 
-  bool SettingsUnderstood(const char* program) const override {
-    const CardModelReading card = CardModelFromEnvironment();
-    if (card.error.empty()) return true;
-    std::fprintf(stderr, "%s: %s '%s' not understood: %s; it takes %s\n", program,
-                 kCardModelVariable, std::getenv(kCardModelVariable), card.error.c_str(),
-                 kCardModelForm);
-    return false;
+  std::string SettingsProblem() const override {
+    const std::string unit = UnitSettingsProblem();
+    return unit.empty() ? CardModelProblem() : unit;
   }
 };
 

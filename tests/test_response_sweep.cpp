@@ -214,7 +214,7 @@ class ResponseBench : public RunningFormWithSettings {
 TEST_F(ResponseBench, ACalibratedCardReadsEveryNetworkTrueFrom50HzTo8kHz) {
   std::vector<Errors> before;
   for (const Network& network : kNetworks) {
-    const SweepRun& run = Sweep(network.dut, 50, 8000, 106);
+    const SweepRun& run = Sweep(network.dut, 50, 8000, 265);
     EXPECT_FALSE(run.setup.responseCorrected);
     before.push_back(ErrorsOf(run, network));
   }

@@ -32,6 +32,7 @@ bool TForm1::AudioIn1BufferFilled(std::uint8_t* Buffer, std::int32_t& Size) {
   SweepRecording->Block({Capture.Buffer.data(), static_cast<std::size_t>(Capture.BlockSampleCount)},
                         readings);
   if (BlockLogging->Logging()) BlockLogging->Block(LastPlayedTone(*this), readings);
+  ReadLiveBlock(LastPlayedTone(*this).frequencyHz);
   return true;
 }
 
@@ -52,6 +53,7 @@ void TForm1::MeasureCurrent() {
 void TForm1::AudioIn1DeliveryStopped(TObject*) {
   if (!AudioIn1->Faulted()) return;
   ClearBlock(Capture);
+  ForgetLiveBlock();
   SweepRecording->Outage();
   BlockLogging->Outage();
 }

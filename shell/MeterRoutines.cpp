@@ -35,6 +35,7 @@ bool TForm1::AudioIn1BufferFilled(std::uint8_t* Buffer, std::int32_t& Size) {
   SweepRecording->Block(block, readings);
   ResponseRun->Block(block);
   if (BlockLogging->Logging()) BlockLogging->Block(LastPlayedTone(*this), readings);
+  ReadLiveBlock(LastPlayedTone(*this).frequencyHz);
   return true;
 }
 
@@ -55,6 +56,7 @@ void TForm1::MeasureCurrent() {
 void TForm1::AudioIn1DeliveryStopped(TObject*) {
   if (!AudioIn1->Faulted()) return;
   ClearBlock(Capture);
+  ForgetLiveBlock();
   SweepRecording->Outage();
   ResponseRun->Outage();
   BlockLogging->Outage();

@@ -25,10 +25,6 @@ int DecimalsFor(double value, int digits) {
   return std::max(0, digits - 1 - exponent);
 }
 
-String Significant(double value, int digits) {
-  return FormatFixed(value, DecimalsFor(value, digits));
-}
-
 String CellText(const ResultColumn& column, const ResultPoint& point) {
   switch (column.format) {
     case ColumnFormat::Note:
@@ -45,6 +41,10 @@ String CellText(const ResultColumn& column, const ResultPoint& point) {
 }
 
 }  // namespace
+
+String Significant(double value, int digits) {
+  return FormatFixed(value, DecimalsFor(value, digits));
+}
 
 std::vector<String> PointTableHeader() {
   std::vector<String> titles;

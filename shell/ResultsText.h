@@ -17,6 +17,9 @@ String TabSeparated(const std::vector<std::vector<String>>& rows);
 // A frequency to 0.1 Hz, without the ".0" of a whole number: "100", "503.3".
 String FormatHertz(double hertz);
 
+// `value` with `digits` significant digits: "0.625", "12.0", "1250".
+String Significant(double value, int digits);
+
 // `value` with `digits` significant digits and an SI prefix before `unit`: "10.0 µF", "1.60 kΩ".
 String FormatEngineering(double value, const String& unit, int digits = 3);
 

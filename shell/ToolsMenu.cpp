@@ -26,13 +26,15 @@ struct ToolItem {
   const char* shortCut = "";  // keys that click it, as "Ctrl+Q"
 };
 
-// The sound card and the results, before the block logger's item.
+// The sound card, the results and the scope, before the block logger's item.
 constexpr ToolItem kToolItems[] = {
     {"Zvukovkarta1", tk7::TrNoop("Zvuková karta…"), &TForm1::Zvukovkarta1,
      &TForm1::Zvukovkarta1Click},
     {"Kalibrace1", tk7::TrNoop("Kalibrace…"), &TForm1::Kalibrace1, &TForm1::Kalibrace1Click},
     {"Vsledkyrozmtn1", tk7::TrNoop("Výsledky rozmítání…"), &TForm1::Vsledkyrozmtn1,
      &TForm1::Vsledkyrozmtn1Click},
+    {"ScopeItem", tk7::TrNoop("Osciloskop…"), &TForm1::ScopeItem, &TForm1::ScopeItemClick, false,
+     "Ctrl+Shift+O"},
 };
 
 // Choices of the whole program, before the language's submenu.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "measure/BenchClock.h"
+#include "measure/LiveReadings.h"
 #include "measure/ResponseCalibration.h"
 #include "measure/RunStore.h"
 #include "shell/DeviceChoice.h"
@@ -24,6 +25,7 @@ class TSweepRecording;
 class TResponseRun;
 class TBlockLogging;
 class TResultsForm;
+class TScopeForm;
 class TDeviceDialog;
 class TCalibrationDialog;
 class TAboutDialog;
@@ -111,6 +113,7 @@ class TForm1 : public TForm, public TGeneratorControl {
   TMenuItem* Zvukovkarta1;    //   the sound devices
   TMenuItem* Kalibrace1;      //   the calibration of the card
   TMenuItem* Vsledkyrozmtn1;  //   the results window
+  TMenuItem* ScopeItem;       //   the scope window
                               //   (the block logger's item, BlockLogging.h)
   TMenuItem* spornreim1;      //   power saving, a check item
   TMenuItem* Jazyk1;          //   the language: a submenu
@@ -122,6 +125,7 @@ class TForm1 : public TForm, public TGeneratorControl {
   TCalibrationDialog* CalibrationDialog = nullptr;
   TAboutDialog* AboutDialog = nullptr;
   TResultsForm* ResultsForm1 = nullptr;  // made when first shown
+  TScopeForm* ScopeForm1 = nullptr;      // made when first shown
   // Notices, one under the other below the designed client area, where the designed window shows
   // nothing; the window grows by the room they take (Notices.cpp).
   TPanel* LevelNotice;            // the output or the capture is below full level or muted
@@ -152,6 +156,9 @@ class TForm1 : public TForm, public TGeneratorControl {
   // run that measures it (ResponseRun.h).
   std::optional<ResponseTable> Response;
   std::unique_ptr<TResponseRun> ResponseRun;
+  // The live readings of the latest block (measure/LiveReadings.h), read as it arrives whether
+  // the scope window shows them or not; empty before the first and while no block comes.
+  std::optional<LiveReadings> Live;
   // The sound devices the form runs on; the device dialog changes them (DeviceChoice.h).
   TDeviceChoice Devices;
   // Power saving: the idle cycle runs a pass when something can have changed and then waits for
@@ -186,6 +193,10 @@ class TForm1 : public TForm, public TGeneratorControl {
   void AudioDeviceError(TObject* Sender, const String& Text);
   void AudioIn1DeliveryStopped(TObject* Sender);
   void AudioOut1DeliveryStopped(TObject* Sender);
+  // Reads the block just stored into Live at the frequency the output last played, and hands
+  // both to the scope window when it is shown; forgets them when blocks stop (ScopeRoutines.cpp).
+  void ReadLiveBlock(double generatorHz);
+  void ForgetLiveBlock();
   // The sliders (GeneratorRoutines.cpp).
   void TrackBar1Change(TObject* Sender);
   void TrackBar2Change(TObject* Sender);
@@ -247,6 +258,9 @@ class TForm1 : public TForm, public TGeneratorControl {
   TResultsForm* ResultsWindow();
   void Vsledkyrozmtn1Click(TObject* Sender);
   void spornreim1Click(TObject* Sender);
+  // The scope window (ScopeRoutines.cpp): made when first shown, given every block while shown.
+  TScopeForm* ScopeWindow();
+  void ScopeItemClick(TObject* Sender);
   // The language chosen in the menu: in force at once, and stored for the next runs.
   void LanguageChosen(TLanguage language);
   void Oprogramu1Click(TObject* Sender);

@@ -141,8 +141,8 @@ bool LooksCzech(const String& text) {
 }
 
 // The bench with every window open that has texts: the sweep panel, the level notice (the
-// virtual card at 50 % and 60 %), the device and calibration dialogs, the results window with a
-// run.
+// virtual card at 50 % and 60 %), the device and calibration dialogs, the scope window, the
+// results window with a run.
 class EveryWindow : public RunningFormWithSettings {
  protected:
   void BeforeSettings() override {
@@ -154,6 +154,7 @@ class EveryWindow : public RunningFormWithSettings {
     ClickMenu("automat1");
     ClickMenu("Zvukovkarta1");
     ClickMenu("Kalibrace1");
+    ClickMenu("ScopeItem");
     TResultsForm* results = Form1->ResultsWindow();
     Form1->Runs.AddFinished(ModelRun("rc:100,10e-6", 100, 900, 50));
     results->Show();

@@ -60,8 +60,8 @@ TEST_F(ToolsMenu, AltNDropsTheToolsMenuDown) {
   QStringList items;
   for (QAction* action : popup->actions()) items << action->text();
   EXPECT_EQ(items, (QStringList{"Zvuková karta…", "Kalibrace…", "Výsledky rozmítání…",
-                                "Záznam měření do souboru…", "", "Úsporný režim", "Jazyk",
-                                "", "O programu…", "Konec"}))
+                                "Osciloskop…", "Záznam měření do souboru…", "", "Úsporný režim",
+                                "Jazyk", "", "O programu…", "Konec"}))
       << "a separator carries no caption, which some styles would draw beside its line";
   const QPoint at = popup->mapToGlobal(QPoint(0, 0)) - Form1->Widget()->mapToGlobal(QPoint(0, 0));
   EXPECT_GE(at.y(), Bar()->height() - 1) << "under the bar";

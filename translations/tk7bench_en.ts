@@ -819,5 +819,113 @@ Generator (playback): %2</translation>
         <source>Záznam „%1“ (TK7BENCH_SIM_INPUT) nelze přehrát: %2; měří virtuální jednotka.</source>
         <translation>The recording “%1” (TK7BENCH_SIM_INPUT) cannot be played: %2; the virtual unit measures.</translation>
     </message>
+    <message>
+        <source>Osciloskop</source>
+        <extracomment>The scope window&apos;s title.</extracomment>
+        <translation>Scope</translation>
+    </message>
+    <message>
+        <source>&amp;Podržet</source>
+        <extracomment>Check box: the scope keeps the block it shows while new ones come.</extracomment>
+        <translation>&amp;Hold</translation>
+    </message>
+    <message>
+        <source>kurzor 1</source>
+        <translation>cursor 1</translation>
+    </message>
+    <message>
+        <source>kurzor 2</source>
+        <translation>cursor 2</translation>
+    </message>
+    <message>
+        <source>počet period: %1</source>
+        <extracomment>Beside the slider of how many periods of the tone the scope shows.</extracomment>
+        <translation>periods: %1</translation>
+    </message>
+    <message>
+        <source>žádný signál</source>
+        <extracomment>The scope&apos;s status: no input block has come, or the input stopped.</extracomment>
+        <translation>no signal</translation>
+    </message>
+    <message>
+        <source>kmitočet f</source>
+        <translation>frequency f</translation>
+    </message>
+    <message>
+        <source>napětí U</source>
+        <translation>voltage U</translation>
+    </message>
+    <message>
+        <source>proud I</source>
+        <translation>current I</translation>
+    </message>
+    <message>
+        <source>impedance |Z|</source>
+        <translation>impedance |Z|</translation>
+    </message>
+    <message>
+        <source>fáze φ</source>
+        <translation>phase φ</translation>
+    </message>
+    <message>
+        <source>odpor R</source>
+        <translation>resistance R</translation>
+    </message>
+    <message>
+        <source>reaktance X</source>
+        <translation>reactance X</translation>
+    </message>
+    <message>
+        <source>činitel jakosti Q</source>
+        <translation>quality factor Q</translation>
+    </message>
+    <message>
+        <source>ztrátový činitel D</source>
+        <translation>dissipation factor D</translation>
+    </message>
+    <message>
+        <source>zkreslení U (THD)</source>
+        <translation>distortion of U (THD)</translation>
+    </message>
+    <message>
+        <source>zkreslení I (THD)</source>
+        <translation>distortion of I (THD)</translation>
+    </message>
+    <message>
+        <source>kapacita C (sériová)</source>
+        <translation>capacitance C (series)</translation>
+    </message>
+    <message>
+        <source>indukčnost L (sériová)</source>
+        <translation>inductance L (series)</translation>
+    </message>
+    <message>
+        <source>kapacita C / indukčnost L</source>
+        <translation>capacitance C / inductance L</translation>
+    </message>
+    <message>
+        <source>Δt = %1 ms, fáze %2°</source>
+        <extracomment>The time between the scope&apos;s two cursors and the phase of the tone it spans.</extracomment>
+        <translation>Δt = %1 ms, phase %2°</translation>
+    </message>
+    <message>
+        <source>Osciloskop…</source>
+        <translation>Scope…</translation>
+    </message>
+    <message>
+        <source>bez spouštění</source>
+        <extracomment>Over the waveforms: no rising zero crossing was found, so the picture runs free.</extracomment>
+        <translation>not triggered</translation>
+    </message>
+    <message>
+        <source>fázory</source>
+        <extracomment>Title of the phasor diagram of the voltage and the current.</extracomment>
+        <translation>phasors</translation>
+    </message>
+    <message>
+        <source>impedanční trojúhelník</source>
+        <extracomment>Title of the picture of R, X and |Z| as the sides of a right triangle.</extracomment>
+        <translation>impedance triangle</translation>
+    </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 // The live readings of every block and the scope window of the tools menu, which shows them with
-// the block while it is shown. The window is made when first shown, and shows the latest block at
-// once rather than waiting for the next.
+// the block while it is shown. The impedance and all that follows from it is divided by the card's
+// response where one is in force, as a sweep's points are. The window is made when first shown, and
+// shows the latest block at once rather than waiting for the next.
 #include <span>
 
 #include "shell/ScopeForm.h"
@@ -19,7 +20,8 @@ PointCalibration MeterFactors(const TForm1& form) {
 }  // namespace
 
 void TForm1::ReadLiveBlock(double generatorHz) {
-  Live = ReadBlock(LatestBlock(*this), generatorHz, MeterFactors(*this));
+  Live = ReadBlock(LatestBlock(*this), generatorHz, MeterFactors(*this),
+                   Response ? &*Response : nullptr);
   if (ScopeForm1 != nullptr && ScopeForm1->Visible())
     ScopeForm1->ShowBlock(LatestBlock(*this), Live, MeterFactors(*this));
 }

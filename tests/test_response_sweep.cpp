@@ -18,6 +18,7 @@
 #include "ScopedVariable.h"
 #include "TempFolder.h"
 #include "audio/AudioIO.h"
+#include "measure/LiveReadings.h"
 #include "shell/CalibrationDialog.h"
 #include "shell/ResponseRun.h"
 #include "shell/SettingsKeys.h"
@@ -243,6 +244,43 @@ TEST_F(ResponseBench, ACalibratedCardReadsEveryNetworkTrueFrom50HzTo8kHz) {
         << "the card's own response is large before the calibration";
   }
   EXPECT_TRUE(RecordedMessages.empty());
+}
+
+// The live readings of every block divide by the same table: |Z|, phase, R, X and the series L
+// of an inductor read true where the card alone skews the phase by tens of degrees; beyond the
+// calibrated band they say they are not corrected.
+TEST_F(ResponseBench, LiveReadingsAreCorrectedWithinTheCalibratedBand) {
+  const Network& network = kNetworks[1];
+  const auto live = [&](int hz) {
+    EXPECT_TRUE(simcard::SetDut(network.dut));
+    Form1->SetGeneratorFrequency(hz);
+    RunUntil(nowS_ + 1.5);
+    EXPECT_TRUE(Form1->Live && Form1->Live->phaseDeg) << hz;
+    return Form1->Live.value_or(LiveReadings{});
+  };
+  const Complex atFiveKhz = network.At(5000);
+  const LiveReadings uncorrected = live(5000);
+  EXPECT_FALSE(uncorrected.responseCorrected);
+  EXPECT_GT(std::abs(*uncorrected.phaseDeg - std::arg(atFiveKhz) * 180 / kPi), 20)
+      << "the card's skew is in the reading";
+  Calibrate();
+  // Upwards through the slider's end, 999 Hz, which a frequency beyond it leaves in place.
+  for (const int hz : {50, 400, 999, 2000, 5000, 8000}) {
+    SCOPED_TRACE(hz);
+    const LiveReadings readings = live(hz);
+    EXPECT_EQ(readings.generatorHz, hz);
+    if (!readings.phaseDeg) continue;
+    const Complex truth = network.At(hz);
+    EXPECT_TRUE(readings.responseCorrected);
+    EXPECT_NEAR(*readings.impedanceOhm, std::abs(truth), 0.005 * std::abs(truth));
+    EXPECT_NEAR(*readings.phaseDeg, std::arg(truth) * 180 / kPi, 0.3);
+    EXPECT_NEAR(*readings.resistanceOhm, truth.real(), 0.006 * std::abs(truth));
+    EXPECT_NEAR(*readings.reactanceOhm, truth.imag(), 0.006 * std::abs(truth));
+    ASSERT_TRUE(readings.seriesInductanceH);
+    EXPECT_NEAR(*readings.seriesInductanceH, network.henries,
+                0.006 * std::abs(truth) / (2 * kPi * hz));
+  }
+  EXPECT_FALSE(live(10500).responseCorrected) << "beyond the calibrated band";
 }
 
 // ------------------------------------------------------------------------- an ideal card

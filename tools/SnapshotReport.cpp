@@ -82,8 +82,8 @@ void WriteMenuItems(JsonWriter& json, const TMenuItem& parent, const String& par
 }
 
 // The live readings of the latest block, those it gives: the counted frequency (Hz), the
-// fundamentals (V, mA), the impedance and its parts (ohm, degrees), the series C or L (F, H) and
-// the distortion (%).
+// fundamentals (V, mA), the impedance and its parts (ohm, degrees), whether they were divided by
+// the card's response, the series C or L (F, H) and the distortion (%).
 void WriteLiveReadings(JsonWriter& json, const LiveReadings& live) {
   const auto field = [&json](const char* name, const std::optional<double>& value) {
     if (value) json.Field(name, *value);
@@ -92,6 +92,7 @@ void WriteLiveReadings(JsonWriter& json, const LiveReadings& live) {
   json.Field("FundamentalVoltage", live.voltage.rms);
   json.Field("FundamentalCurrent", live.current.rms);
   field("Impedance", live.impedanceOhm);
+  json.Field("ImpedanceCorrected", live.responseCorrected);
   field("Phase", live.phaseDeg);
   field("Resistance", live.resistanceOhm);
   field("Reactance", live.reactanceOhm);

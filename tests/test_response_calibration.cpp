@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "SeriesNetworks.h"
 #include "ToneBlock.h"
 #include "measure/Generator.h"
 #include "measure/LiveReadings.h"
@@ -83,23 +84,6 @@ ResponseTable Calibrated(const CardModel& card) {
   return calibration.table.value();
 }
 
-struct Network {
-  const char* name;
-  double ohms, henries, farads;  // series; a zero L or C is left out
-  Complex At(double hz) const {
-    const double w = 2 * kPi * hz;
-    Complex z = ohms;
-    if (henries > 0) z += Complex(0, w * henries);
-    if (farads > 0) z += 1.0 / Complex(0, w * farads);
-    return z;
-  }
-};
-const Network kNetworks[] = {
-    {"rc:100,10e-6", 100, 0, 10e-6},
-    {"rl:50,0.02", 50, 0.02, 0},
-    {"rlc:10,0.05,1e-6", 10, 0.05, 1e-6},
-};
-
 // A sweep's frequencies from 50 Hz to 8 kHz, a twelfth of an octave apart, in whole Hz as the
 // generator plays them: most lie between the calibration frequencies.
 std::vector<double> SweepFrequencies() {
@@ -125,11 +109,11 @@ struct Errors {
 TEST(ResponseCalibration, ImperfectCardReadsEverySweepPointWithinBoundsOnceCalibrated) {
   const ResponseTable table = Calibrated(kImperfectCard);
   EXPECT_NEAR(table.DelayS(), 25e-6, 1e-6);
-  for (const Network& network : kNetworks) {
+  for (const SeriesNetwork& network : kSeriesNetworks) {
     Errors before, after;
     unsigned seed = 1;
     for (const double hz : SweepFrequencies()) {
-      SCOPED_TRACE(testing::Message() << network.name << " at " << hz << " Hz");
+      SCOPED_TRACE(testing::Message() << network.dut << " at " << hz << " Hz");
       const Complex truth = network.At(hz);
       const auto block = CardBlock(kImperfectCard, truth, hz, ++seed);
       PointMeasurement point = Measure(block, hz);
@@ -149,7 +133,7 @@ TEST(ResponseCalibration, ImperfectCardReadsEverySweepPointWithinBoundsOnceCalib
     std::printf(
         "%-17s 50 Hz..8 kHz, worst |Z| and phase errors: uncalibrated %6.2f %% %6.2f deg,"
         " calibrated %5.3f %% %5.3f deg\n",
-        network.name, before.impedancePercent, before.phaseDeg, after.impedancePercent,
+        network.dut, before.impedancePercent, before.phaseDeg, after.impedancePercent,
         after.phaseDeg);
     EXPECT_TRUE(before.impedancePercent > 0.5 || before.phaseDeg > 0.3);
   }
@@ -157,10 +141,10 @@ TEST(ResponseCalibration, ImperfectCardReadsEverySweepPointWithinBoundsOnceCalib
 
 TEST(ResponseCalibration, OnAnIdealCardCalibratedAndUncalibratedAgree) {
   const ResponseTable table = Calibrated(kIdealCard);
-  for (const Network& network : kNetworks) {
+  for (const SeriesNetwork& network : kSeriesNetworks) {
     unsigned seed = 1;
     for (const double hz : SweepFrequencies()) {
-      SCOPED_TRACE(testing::Message() << network.name << " at " << hz << " Hz");
+      SCOPED_TRACE(testing::Message() << network.dut << " at " << hz << " Hz");
       const PointMeasurement plain = Measure(CardBlock(kIdealCard, network.At(hz), hz, ++seed), hz);
       PointMeasurement corrected = plain;
       ASSERT_TRUE(CorrectPoint(table, hz, corrected));
@@ -176,7 +160,7 @@ TEST(ResponseCalibration, OnAnIdealCardCalibratedAndUncalibratedAgree) {
 TEST(ResponseCalibration, TheMetersFactorsDoNotSpoilTheTable) {
   const ResponseTable table = Calibrated(kImperfectCard);
   const PointCalibration factors{.voltmeter = 1.25, .ammeter = 0.8};
-  const Complex truth = kNetworks[0].At(1000);
+  const Complex truth = kSeriesNetworks[0].At(1000);
   const auto block = CardBlock(kImperfectCard, truth, 1000, 5);
   PointMeasurement designed = Measure(block, 1000);
   PointMeasurement scaled = *MeasurePoint(block, 1000, factors);
@@ -267,8 +251,8 @@ TEST(ResponseCalibration, RefusesWhatAResistorCannotReadWithTheReason) {
       unsigned seed = 1;
       for (const double hz : ResponseFrequencies())
         samples.push_back(
-            {hz,
-             Measure(CardBlock(kIdealCard, Network{"", 100, 0, 50e-6}.At(hz), hz, ++seed), hz)});
+            {hz, Measure(CardBlock(kIdealCard, SeriesNetwork{"", 100, 0, 50e-6}.At(hz), hz, ++seed),
+                         hz)});
     }
     const ResponseCalibration calibration = CalibrateResponse(c.typedOhm, samples);
     EXPECT_FALSE(calibration.table);

@@ -16,6 +16,7 @@
 
 #include "RunningForm.h"
 #include "ScopedVariable.h"
+#include "SeriesNetworks.h"
 #include "TempFolder.h"
 #include "audio/AudioIO.h"
 #include "measure/LiveReadings.h"
@@ -36,30 +37,13 @@ using Complex = std::complex<double>;
 // anti-aliasing filter, noise at -90 dB of full scale, and an input clock 80 ppm fast.
 constexpr const char* kRealCard = "skew:25,highpass:15,22,lowpass:9000,noise:-90,clock:80";
 
-struct Network {
-  const char* dut;
-  double ohms, henries, farads;  // in series; a zero L or C is left out
-  Complex At(double hz) const {
-    const double w = 2 * kPi * hz;
-    Complex z = ohms;
-    if (henries > 0) z += Complex(0, w * henries);
-    if (farads > 0) z += 1.0 / Complex(0, w * farads);
-    return z;
-  }
-};
-const Network kNetworks[] = {
-    {"rc:100,10e-6", 100, 0, 10e-6},
-    {"rl:50,0.02", 50, 0.02, 0},
-    {"rlc:10,0.05,1e-6", 10, 0.05, 1e-6},
-};
-
 // The worst |Z| and phase errors of a run's points against a network's truth.
 struct Errors {
   double impedancePercent = 0, phaseDeg = 0;
   int points = 0;
 };
 
-Errors ErrorsOf(const SweepRun& run, const Network& network) {
+Errors ErrorsOf(const SweepRun& run, const SeriesNetwork& network) {
   Errors errors;
   for (const ResultPoint& point : run.points) {
     EXPECT_TRUE(point.impedanceOhm && point.phaseDeg) << network.dut << " " << point.frequencyHz;
@@ -214,15 +198,15 @@ class ResponseBench : public RunningFormWithSettings {
 // resistor, every point of every network reads |Z| within 0.5 % and phase within 0.3 degrees.
 TEST_F(ResponseBench, ACalibratedCardReadsEveryNetworkTrueFrom50HzTo8kHz) {
   std::vector<Errors> before;
-  for (const Network& network : kNetworks) {
+  for (const SeriesNetwork& network : kSeriesNetworks) {
     const SweepRun& run = Sweep(network.dut, 50, 8000, 265);
     EXPECT_FALSE(run.setup.responseCorrected);
     before.push_back(ErrorsOf(run, network));
   }
   Calibrate();
   EXPECT_NEAR(Form1->Response->DelayS(), 25e-6, 0.5e-6);
-  for (std::size_t i = 0; i < std::size(kNetworks); ++i) {
-    const Network& network = kNetworks[i];
+  for (std::size_t i = 0; i < std::size(kSeriesNetworks); ++i) {
+    const SeriesNetwork& network = kSeriesNetworks[i];
     SCOPED_TRACE(network.dut);
     const SweepRun& run = Sweep(network.dut, 50, 8000, 106);
     EXPECT_TRUE(run.setup.responseCorrected);
@@ -250,7 +234,7 @@ TEST_F(ResponseBench, ACalibratedCardReadsEveryNetworkTrueFrom50HzTo8kHz) {
 // of an inductor read true where the card alone skews the phase by tens of degrees; beyond the
 // calibrated band they say they are not corrected.
 TEST_F(ResponseBench, LiveReadingsAreCorrectedWithinTheCalibratedBand) {
-  const Network& network = kNetworks[1];
+  const SeriesNetwork& network = kSeriesNetworks[1];
   const auto live = [&](int hz) {
     EXPECT_TRUE(simcard::SetDut(network.dut));
     Form1->SetGeneratorFrequency(hz);
@@ -309,7 +293,7 @@ TEST_F(IdealCardBench, CalibratedAndUncalibratedAgree) {
               worstPercent, worstDeg);
   EXPECT_LT(worstPercent, 0.05);
   EXPECT_LT(worstDeg, 0.03);
-  for (const Network& network : kNetworks) {
+  for (const SeriesNetwork& network : kSeriesNetworks) {
     const SweepRun& run = Sweep(network.dut, 50, 8000, 795);
     EXPECT_TRUE(run.setup.responseCorrected);
     const Errors errors = ErrorsOf(run, network);
@@ -436,7 +420,7 @@ class ClockBench : public ResponseBench, public ::testing::WithParamInterface<do
 // The input's clock 200 ppm off the output's, either way: every step gets its point from a block
 // of its own tone alone, and the points are as true as on the ideal card.
 TEST_P(ClockBench, EveryStepGetsItsPointFromItsOwnTone) {
-  const Network& network = kNetworks[0];
+  const SeriesNetwork& network = kSeriesNetworks[0];
   const SweepRun& run = Sweep(network.dut, 1000, 10000, 1000);
   const Errors errors = ErrorsOf(run, network);
   EXPECT_EQ(errors.points, 10);

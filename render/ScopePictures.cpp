@@ -242,8 +242,11 @@ void DrawPhasors(TCanvas& canvas, std::optional<double> phaseDeg, const String& 
   const TPointF voltage{origin.X + radius * std::cos(angle), origin.Y - radius * std::sin(angle)};
   Arrow(canvas, origin, current, kCurrentColor);
   Arrow(canvas, origin, voltage, kVoltageColor);
+  // The current's name beside the middle of its arrow, on the side away from the voltage's, so
+  // that at small angles it stays clear of the voltage's arrow and head.
   UseFont(canvas, kCurrentColor, true);
-  Write(canvas, current.X + 4, current.Y - kTextHeight - 2, "I");
+  Write(canvas, origin.X + 0.55 * radius,
+        *phaseDeg >= 0 ? current.Y + 3 : current.Y - kTextHeight - 3, "I", Anchor::Centre);
   UseFont(canvas, kVoltageColor, true);
   Write(canvas, origin.X + 1.14 * radius * std::cos(angle),
         origin.Y - 1.14 * radius * std::sin(angle) - kTextHeight / 2.0, "U", Anchor::Centre);

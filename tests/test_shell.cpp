@@ -196,6 +196,7 @@ TEST_F(Shell, TheMenuHasItsTitlesAndItemsInOrderWithTheVoltmetersDigitalItemBold
       {"Zvukovkarta1", "Nstroje1", "Zvuková karta…", true, false},
       {"Kalibrace1", "Nstroje1", "Kalibrace…", true, false},
       {"Vsledkyrozmtn1", "Nstroje1", "Výsledky rozmítání…", true, false},
+      {"ScopeItem", "Nstroje1", "Osciloskop…", true, false},
       {"Zznammendosouboru1", "Nstroje1", "Záznam měření do souboru…", true, false},
       {"N1", "Nstroje1", "-", true, false},
       {"spornreim1", "Nstroje1", "Úsporný režim", true, false},

@@ -34,7 +34,8 @@ void UseFont(TCanvas& canvas, TColor color, bool bold = false) {
 // Text whose cell's top edge is at `y` and whose left edge, centre or right edge is at `x`.
 enum class Anchor { Left, Centre, Right };
 void Write(TCanvas& canvas, double x, double y, const String& text, Anchor anchor = Anchor::Left) {
-  const int width = canvas.TextWidth(text);
+  // Measuring a text shapes it as drawing does: only the centred and right-aligned need it.
+  const int width = anchor == Anchor::Left ? 0 : canvas.TextWidth(text);
   const double left = anchor == Anchor::Left     ? x
                       : anchor == Anchor::Centre ? x - width / 2.0
                                                  : x - width;
@@ -187,7 +188,8 @@ void DrawWaveforms(TCanvas& canvas, const ScopeTrace& trace, const ScopeScales& 
   }
 }
 
-void DrawVoltageAgainstCurrent(TCanvas& canvas, const ScopeTrace& trace, const ScopeScales& scales) {
+void DrawVoltageAgainstCurrent(TCanvas& canvas, const ScopeTrace& trace,
+                               const ScopeScales& scales) {
   Clear(canvas);
   // A square plot between the title's row and a row below for the current's scale.
   const double top = kTextHeight + 8, bottomRoom = kTextHeight + 6;
@@ -240,8 +242,11 @@ void DrawPhasors(TCanvas& canvas, std::optional<double> phaseDeg, const String& 
   const TPointF voltage{origin.X + radius * std::cos(angle), origin.Y - radius * std::sin(angle)};
   Arrow(canvas, origin, current, kCurrentColor);
   Arrow(canvas, origin, voltage, kVoltageColor);
+  // The current's name beside the middle of its arrow, on the side away from the voltage's, so
+  // that at small angles it stays clear of the voltage's arrow and head.
   UseFont(canvas, kCurrentColor, true);
-  Write(canvas, current.X + 4, current.Y - kTextHeight - 2, "I");
+  Write(canvas, origin.X + 0.55 * radius,
+        *phaseDeg >= 0 ? current.Y + 3 : current.Y - kTextHeight - 3, "I", Anchor::Centre);
   UseFont(canvas, kVoltageColor, true);
   Write(canvas, origin.X + 1.14 * radius * std::cos(angle),
         origin.Y - 1.14 * radius * std::sin(angle) - kTextHeight / 2.0, "U", Anchor::Centre);

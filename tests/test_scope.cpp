@@ -4,6 +4,7 @@
 // held against the networks' own values (an RMS ratio of the meters, or the generator's number
 // for the frequency, misses them), and the window is read where a user reads it: its labels, its
 // pictures' pixels and its keys.
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -251,9 +252,19 @@ TEST_F(ScopeWindow, CursorsAndPeriodsMoveByKeyboard) {
   QTest::keyClick(scope->PeriodsBar->Widget(), Qt::Key_Right);
   EXPECT_EQ(scope->PeriodsLabel->Caption(), "počet period: 3");
   EXPECT_NEAR(scope->SpanMs(), 30.0, 0.001);
-  for (TWinControl* control : std::initializer_list<TWinControl*>{
-           scope->HoldBox, scope->PeriodsBar, scope->Cursor1Bar, scope->Cursor2Bar})
-    EXPECT_NE(control->Widget()->focusPolicy() & Qt::TabFocus, 0) << control->Name();
+}
+
+// Tab walks the window's controls in the order they stand, and back round to the first.
+TEST_F(ScopeWindow, TabWalksItsControls) {
+  QWidget* window = scope->HoldBox->Widget()->window();
+  window->activateWindow();
+  QApplication::setActiveWindow(window);
+  scope->HoldBox->Widget()->setFocus(Qt::TabFocusReason);
+  for (TWinControl* next : std::initializer_list<TWinControl*>{scope->PeriodsBar, scope->Cursor1Bar,
+                                                               scope->Cursor2Bar, scope->HoldBox}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next->Widget()) << next->Name();
+  }
 }
 
 // With power saving the window draws only when a block comes: nothing while none does.

@@ -1,9 +1,10 @@
 // What drawing the instruments costs: a face, a pointer move, each panel painter, and one steady
 // idle pass (readings unchanged, so no face and no pointer is drawn) next to the bare
 // smoothing-and-sum kernel of one meter, measured in the same run; and what recording a sweep's
-// point from an input block adds, what every other block costs while a sweep is recorded, and
-// what the live readings of a block cost, against the idle pass. At the end the medians are printed
-// as multiples of the kernel's, and the point's and the block's as a part of the idle pass.
+// point from an input block adds, what every other block costs while a sweep is recorded, what
+// the live readings of a block cost and what committing a point to the experiment file adds,
+// against the idle pass. At the end the medians are printed as multiples of the kernel's, and the
+// point's and the block's as a part of the idle pass.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "FormMain.h"
 #include "KernelReference.h"
+#include "PointCommit.h"
 #include "RatioReporter.h"
 #include "measure/LiveReadings.h"
 #include "measure/RunRecorder.h"
@@ -127,7 +129,13 @@ void BM_PaintSparePanelAfterDrawing(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SmoothAndSumKernel)->Repetitions(9)->ReportAggregatesOnly(true);
+// Each point of a sweep is committed to the experiment file as it is measured.
+void BM_CommitPoint(benchmark::State& state) {
+  CommitPoints(state);
+}
+
 BENCHMARK(BM_SteadyIdlePass)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CommitPoint)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RecordPoint)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RecordingBlock)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LiveReadings)
@@ -178,11 +186,11 @@ class RenderReporter : public RatioReporter {
     const struct {
       const char* name;
       const char* what;
-    } parts[] = {
-        {"BM_RecordPoint", "recording a point"},
-        {"BM_RecordingBlock", "a block while a sweep is recorded"},
-        {"BM_LiveReadings", "the live readings of a block"},
-        {"BM_LiveReadingsOffTheTone", "the live readings, the generator 1 % off the tone"}};
+    } parts[] = {{"BM_RecordPoint", "recording a point"},
+                 {"BM_RecordingBlock", "a block while a sweep is recorded"},
+                 {"BM_LiveReadings", "the live readings of a block"},
+                 {"BM_LiveReadingsOffTheTone", "the live readings, the generator 1 % off the tone"},
+                 {"BM_CommitPoint", "committing a point to the experiment file"}};
     std::printf("\n");
     for (const auto& part : parts) {
       const auto median = medians.find(part.name);

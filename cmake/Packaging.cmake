@@ -64,6 +64,8 @@ install(FILES ${TK7_QM_FILES}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tk7bench/translations COMPONENT program)
 install(FILES packaging/tk7bench.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT program)
+install(FILES packaging/tk7bench-experiment.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME tk7bench.xml COMPONENT program)
 install(FILES packaging/tk7bench.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT program)
 install(FILES ${packaging_out}/${TK7_APPSTREAM_ID}.metainfo.xml
@@ -108,8 +110,10 @@ digital displays and an automatic frequency sweep.
 
 Without the hardware it runs on a virtual sound card that simulates the unit
 and a device under test.")
-# The faces the font table pins; the ALSA plugins that reach a sound server are recommended.
-set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "fonts-liberation, fonts-liberation2, fonts-roboto")
+# The faces the font table pins and Qt's own Czech texts (file dialogs, standard buttons) for the
+# Czech bench; the ALSA plugins that reach a sound server are recommended.
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS
+    "fonts-liberation, fonts-liberation2, fonts-roboto, qt6-translations-l10n")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "libasound2-plugins")
 
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME tk7bench-tools)

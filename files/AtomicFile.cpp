@@ -74,25 +74,62 @@ void SyncFolder(const std::string& folder) {
   if (dir.IsOpen()) ::fsync(dir.Get());
 }
 
-std::optional<std::string> ReplaceWhole(const std::string& path, const std::string& target,
-                                        const struct stat* existing, std::string_view contents) {
+// A temporary file of our own beside `target` that `make` fills, made sure of on the disk; its
+// path, or the reason there is none.
+std::optional<std::string> MakeTemporary(const std::string& path, const std::string& target,
+                                         const struct stat* existing, const FileMaker& make,
+                                         std::string& tempPath) {
   const std::string folder = FolderOf(target);
   RemoveStaleTemporaries(folder);
-  std::string tempPath;
   FileDescriptor file = CreateTemporary(folder, tempPath);
   if (!file.IsOpen()) return FileErrorText(path);
-  const bool written =
-      (existing == nullptr || ::fchmod(file.Get(), existing->st_mode & 07777) == 0) &&
-      file.WriteAll(contents) && ::fsync(file.Get()) == 0 && file.Close() &&
-      std::rename(tempPath.c_str(), target.c_str()) == 0;
-  if (!written) {
+  const bool ready =
+      (existing == nullptr || ::fchmod(file.Get(), existing->st_mode & 07777) == 0) && file.Close();
+  if (!ready) return ErrnoRefusal(path, errno);
+  std::optional<std::string> failure;
+  if (const auto reason = make(tempPath)) failure = path + ": " + *reason;
+  if (!failure) {
+    FileDescriptor made(::open(tempPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!made.IsOpen() || ::fsync(made.Get()) != 0) failure = FileErrorText(path);
+  }
+  if (failure) {
     const int reason = errno;
-    file.Close();
+    ::unlink(tempPath.c_str());
+    errno = reason;
+  }
+  return failure;
+}
+
+std::optional<std::string> ReplaceWhole(const std::string& path, const std::string& target,
+                                        const struct stat* existing, const FileMaker& make) {
+  std::string tempPath;
+  if (auto failure = MakeTemporary(path, target, existing, make, tempPath)) return failure;
+  if (std::rename(tempPath.c_str(), target.c_str()) != 0) {
+    const int reason = errno;
     ::unlink(tempPath.c_str());
     return ErrnoRefusal(path, reason);
   }
-  SyncFolder(folder);
+  SyncFolder(FolderOf(target));
   return std::nullopt;
+}
+
+// The contents as `make` writes them.
+FileMaker Writing(std::string_view contents) {
+  return [contents](const std::string& temporary) -> std::optional<std::string> {
+    FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CLOEXEC));
+    if (!file.IsOpen() || !file.WriteAll(contents) || !file.Close())
+      return std::string(std::strerror(errno));
+    return std::nullopt;
+  };
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::string bytes;
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  char buffer[65536];
+  for (ssize_t n; file.IsOpen() && (n = ::read(file.Get(), buffer, sizeof buffer)) > 0;)
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  return bytes;
 }
 
 // Each of the file's names sees what is written; a failure halfway may leave it cut short, which
@@ -108,19 +145,46 @@ std::optional<std::string> WriteInPlace(const std::string& path, const std::stri
 }  // namespace
 
 std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view contents) {
+  return ReplaceFileWith(path, Writing(contents));
+}
+
+std::optional<std::string> ReplaceFileWith(const std::string& path, const FileMaker& make) {
   std::string target;
   if (auto refused = FollowLinks(path, target)) return refused;
   struct stat existing {};
   if (::stat(target.c_str(), &existing) != 0) {
     if (errno != ENOENT) return FileErrorText(path);
-    return ReplaceWhole(path, target, nullptr, contents);
+    return ReplaceWhole(path, target, nullptr, make);
   }
   if (S_ISDIR(existing.st_mode)) return ErrnoRefusal(path, EISDIR);
   if (!S_ISREG(existing.st_mode)) return Refusal(path, "not a regular file");
   if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return FileErrorText(path);
   if (const auto owner = FileClaimedBy(target)) return Refusal(path, "in use as " + *owner);
-  if (existing.st_nlink > 1) return WriteInPlace(path, target, contents);
-  return ReplaceWhole(path, target, &existing, contents);
+  if (existing.st_nlink == 1) return ReplaceWhole(path, target, &existing, make);
+  // Made beside it all the same, so that a failure leaves the file as it was.
+  std::string tempPath;
+  if (auto failure = MakeTemporary(path, target, &existing, make, tempPath)) return failure;
+  const std::string made = ReadWhole(tempPath);
+  ::unlink(tempPath.c_str());
+  return WriteInPlace(path, target, made);
+}
+
+std::optional<std::string> CreateFileWith(const std::string& path, const FileMaker& make) {
+  std::string tempPath;
+  if (auto failure = MakeTemporary(path, path, nullptr, make, tempPath)) return failure;
+  // link() gives the name only while no file has it. A folder that cannot hold a second name
+  // (FAT) takes a rename once the name is seen to be free.
+  bool named = ::link(tempPath.c_str(), path.c_str()) == 0;
+  if (!named && (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS)) {
+    struct stat taken {};
+    errno = EEXIST;
+    named = ::lstat(path.c_str(), &taken) != 0 && std::rename(tempPath.c_str(), path.c_str()) == 0;
+  }
+  const int reason = errno;
+  ::unlink(tempPath.c_str());
+  if (!named) return ErrnoRefusal(path, reason);
+  SyncFolder(FolderOf(path));
+  return std::nullopt;
 }
 
 void RemoveStaleTemporaries(const std::string& folder) {

@@ -11,6 +11,7 @@
 //   behind is removed by the next write into its folder.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,16 @@
 // Empty when done; otherwise "PATH: reason", and neither the target nor any temporary file has
 // changed.
 std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view contents);
+
+// What makes a file's new contents in the temporary file at `temporary` (which exists, empty, with
+// the permissions the file will have): empty when done, otherwise the reason it failed, which the
+// caller is told after the file's name: "PATH: reason".
+using FileMaker = std::function<std::optional<std::string>(const std::string& temporary)>;
+// As WriteFileAtomically, with the contents made by `make` (a database's backup, say).
+std::optional<std::string> ReplaceFileWith(const std::string& path, const FileMaker& make);
+// A new file at `path`, made whole by `make` beside it and given its name only if no file has
+// taken that name meanwhile: nothing is ever replaced. "PATH: File exists" when one is there.
+std::optional<std::string> CreateFileWith(const std::string& path, const FileMaker& make);
 
 // Removes from `folder` the temporary files of runs of the program that are no longer running.
 void RemoveStaleTemporaries(const std::string& folder);

@@ -1,7 +1,9 @@
 #include "measure/Generator.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "measure/Correction.h"
 #include "measure/Rounding.h"
 #include "tk7/Calibration.h"
 
@@ -36,4 +38,20 @@ String SourceVoltageText(std::int32_t amplitude, double correction) {
 // In extended precision, the constants used exactly as written.
 double SourceReadingOf(std::int32_t amplitude, double correction) {
   return static_cast<double>(tk7::AnalogSourceMillivolts(amplitude)) * correction;
+}
+
+std::optional<std::int32_t> TypedFrequency(const String& text, std::int32_t highest) {
+  const std::optional<double> hertz = ParseDecimal(text);
+  if (!hertz || *hertz != std::floor(*hertz) || *hertz < kLowestFrequency || *hertz > highest)
+    return std::nullopt;
+  return static_cast<std::int32_t>(*hertz);
+}
+
+std::optional<std::int32_t> TypedAmplitudeStep(const String& text, double correction) {
+  const std::optional<double> volts = ParseDecimal(text);
+  if (!volts || *volts < 0 || *volts > ShownSourceVolts(kHighestAmplitudeStep * 100, correction))
+    return std::nullopt;
+  const double millivoltsPerStep = tk7::SourceMillivolts(100) * correction;
+  const auto step = static_cast<std::int32_t>(RoundHalfEven(*volts * 1000 / millivoltsPerStep));
+  return std::min(step, kHighestAmplitudeStep);
 }

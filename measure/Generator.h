@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "vcl/SysUtils.h"
 
 // The lowest frequency the generator plays; the frequency slider's range starts there too.
 inline constexpr std::int32_t kLowestFrequency = 20;
+// The amplitude slider's highest step: full amplitude, a peak of 32,700 sample units.
+inline constexpr std::int32_t kHighestAmplitudeStep = 327;
 
 struct TGenerator {
   std::int32_t Amplitude = 0;  // peak, sample units: the amplitude slider's position × 100
@@ -32,3 +35,11 @@ String SourceVoltageText(std::int32_t amplitude, double correction);
 
 // The analog source voltmeter's reading for a peak amplitude, mV, with the card's correction.
 double SourceReadingOf(std::int32_t amplitude, double correction);
+
+// A frequency a user typed: whole Hz from kLowestFrequency to `highest`, blanks around it
+// allowed; nothing for anything else.
+std::optional<std::int32_t> TypedFrequency(const String& text, std::int32_t highest);
+// A source voltage a user typed ("," or "." as the decimal point), as the amplitude slider's step
+// whose source voltage (with the card's correction) comes nearest to it; nothing for a text that
+// is no number, or a voltage below 0 or above what full amplitude shows on the displays.
+std::optional<std::int32_t> TypedAmplitudeStep(const String& text, double correction);

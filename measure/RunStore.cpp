@@ -15,10 +15,11 @@ int RunStore::AddFinished(SweepRun run, int id) {
 }
 
 // References count down from -1, so that they never meet the experiment's own ids.
-int RunStore::AddReference(SweepRun run, std::string origin) {
+int RunStore::AddReference(SweepRun run, std::string origin, int originId) {
   Entry entry;
   entry.reference = true;
   entry.origin = std::move(origin);
+  entry.originId = originId;
   return Insert(--lastReferenceId_, std::move(run), std::move(entry));
 }
 
@@ -72,6 +73,27 @@ void RunStore::Clear() {
   if (entries_.empty()) return;
   entries_.clear();
   Tell({Change::Cleared});
+}
+
+void RunStore::StartExperiment(std::string notes, int lastId,
+                               std::vector<std::pair<int, SweepRun>> runs) {
+  entries_.clear();
+  notes_ = std::move(notes);
+  lastId_ = lastId;
+  lastReferenceId_ = 0;
+  for (auto& [id, run] : runs) {
+    Entry& entry = entries_.emplace_back();
+    entry.id = id;
+    entry.run = std::move(run);
+    lastId_ = std::max(lastId_, id);
+  }
+  Tell({Change::Cleared});
+}
+
+void RunStore::SetNotes(std::string notes) {
+  if (notes_ == notes) return;
+  notes_ = std::move(notes);
+  Tell({Change::NotesChanged});
 }
 
 const RunStore::Entry* RunStore::Find(int id) const {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "measure/SweepRun.h"
@@ -21,12 +22,14 @@ class RunStore {
     bool running = false;    // its sweep has not ended yet
     bool reference = false;  // a run of another experiment, shown for comparison only
     std::string origin;      // where a reference run came from (a file)
+    int originId = 0;        // a reference run's number there
   };
 
-  enum class Change { Added, PointAdded, Ended, Renamed, Noted, Removed, Cleared };
+  // Cleared: every run was removed, or replaced by those Entries() now holds.
+  enum class Change { Added, PointAdded, Ended, Renamed, Noted, Removed, Cleared, NotesChanged };
   struct Event {
     Change change;
-    int id = 0;             // the run concerned; 0 for Cleared
+    int id = 0;             // the run concerned; 0 for Cleared and NotesChanged
     std::size_t point = 0;  // PointAdded: the index of the new point
   };
   using Listener = std::function<void(const Event&)>;
@@ -38,8 +41,8 @@ class RunStore {
   // that is free, else it takes the next.
   int AddFinished(SweepRun run, int id = 0);
   // A run of another experiment, read-only: points, names and notes are not changed through the
-  // store, and it is not part of the experiment.
-  int AddReference(SweepRun run, std::string origin);
+  // store, and it is not part of the experiment. `originId` is its number there.
+  int AddReference(SweepRun run, std::string origin, int originId = 0);
 
   // A step's point, measured or a gap, in order. A run's last point may come after its end: the
   // sweep ended while its last step still waited for its block.
@@ -50,6 +53,15 @@ class RunStore {
   void Remove(int id);
   // Removes every run, references included.
   void Clear();
+  // Another experiment in use: every run goes, `runs` (complete, with their ids) come in their
+  // place, told as one Cleared; its notes are `notes` and its next run is numbered after `lastId`
+  // (or after the highest id of `runs`).
+  void StartExperiment(std::string notes = {}, int lastId = 0,
+                       std::vector<std::pair<int, SweepRun>> runs = {});
+
+  // The notes of the experiment as a whole.
+  const std::string& Notes() const { return notes_; }
+  void SetNotes(std::string notes);
 
   const std::vector<Entry>& Entries() const { return entries_; }
   const Entry* Find(int id) const;
@@ -70,6 +82,7 @@ class RunStore {
   void Tell(const Event& event);
 
   std::vector<Entry> entries_;
+  std::string notes_;
   int lastId_ = 0;  // of the experiment's own runs
   int lastReferenceId_ = 0;
   std::vector<std::pair<const void*, Listener>> listeners_;

@@ -13,8 +13,10 @@ set -euo pipefail
 RUN_PACKAGES=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev libasound2-dev libasound2-plugins alsa-utils libsndfile1-dev libsamplerate0-dev
+  libsqlite3-dev  # the experiment files
   qt6-charts-dev qt6-svg-dev libqt6opengl6-dev  # the results chart (Qt Charts' CMake files need OpenGL's)
   qt6-l10n-tools qt6-tools-dev  # lrelease builds the English catalogue, lupdate keeps it in step
+  qt6-translations-l10n  # Qt's own texts (file dialogs, standard buttons) in the Czech bench
   fonts-liberation fonts-liberation2 fonts-roboto
 )
 TEST_PACKAGES=(
@@ -22,6 +24,7 @@ TEST_PACKAGES=(
   xvfb xauth openbox x11-utils
   pulseaudio pulseaudio-utils
   lintian appstream help2man
+  poppler-utils  # pdftotext and pdftoppm read the reports back
 )
 
 case "${1:-}" in

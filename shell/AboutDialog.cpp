@@ -57,6 +57,7 @@ void TAboutDialog::Retranslate() {
               "(GPL-3.0-or-later), bez jakékoli záruky."));
   AboutDevices->SetCaption(DevicesInUse(devices_));
   AboutOk->SetCaption(tk7::Tr("OK"));
+  AboutOk->SetHint(tk7::Tr("Zavře okno (Enter nebo Esc)"));
 }
 
 void TAboutDialog::Open() {

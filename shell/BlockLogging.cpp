@@ -22,14 +22,14 @@ TBlockLogging::~TBlockLogging() {
 }
 
 TMenuItem* TBlockLogging::AddMenuItem(TMenuItem* menu) {
-  item_ = AddItem(&owner_, menu, "Zznammendosouboru1", [this](TObject* s) { ItemClick(s); });
+  item_ = AddItem(&owner_, menu, "LogToFileItem", [this](TObject* s) { ItemClick(s); });
   return item_;
 }
 
 void TBlockLogging::ShowMenuText() {
   if (item_ == nullptr) return;
-  item_->SetCaption(logger_.IsOpen() ? tk7::Tr("Zastavit záznam měření")
-                                     : tk7::Tr("Záznam měření do souboru…"));
+  item_->SetCaption(logger_.IsOpen() ? tk7::Tr("Zastavit záznam &měření")
+                                     : tk7::Tr("Záznam &měření do souboru…"));
 }
 
 std::optional<String> TBlockLogging::Start(const String& path) {
@@ -37,6 +37,7 @@ std::optional<String> TBlockLogging::Start(const String& path) {
   startS_ = clock_.NowS();
   ShowMenuText();
   if (failure) return tk7::Tr("Záznam měření nelze začít: %1", {*failure});
+  if (OnStarted) OnStarted(path);
   return std::nullopt;
 }
 
@@ -65,6 +66,8 @@ void TBlockLogging::Outage() {
 }
 
 void TBlockLogging::Append(const BlockLogLine& line) {
+  if (!logger_.IsOpen()) return;
+  if (OnLine) OnLine(line);
   const std::optional<std::string> failure = logger_.Append(line);
   if (!failure) return;
   failure_ = tk7::Tr("Záznam měření se zastavil: %1", {*failure});

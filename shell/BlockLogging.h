@@ -4,6 +4,7 @@
 // own, never inside a sound device's notification.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "files/BlockLog.h"
@@ -40,6 +41,11 @@ class TBlockLogging {
   void Outage();
 
   void ItemClick(TObject* Sender);
+
+  // Told when the logger starts writing to a file, and of each line it makes (written to the file
+  // or not), so the experiment keeps them too.
+  std::function<void(const String& path)> OnStarted;
+  std::function<void(const BlockLogLine& line)> OnLine;
 
  private:
   void Append(const BlockLogLine& line);

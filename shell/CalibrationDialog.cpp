@@ -12,10 +12,6 @@
 
 namespace {
 
-// The generator while the dialog is open: full amplitude, at the frequency where the meters'
-// readings stand still (measure/Correction.h) and a multimeter reads true.
-constexpr int kFullAmplitude = 327;
-
 constexpr int kWidth = 560;
 constexpr int kLine = kWidth - 24;  // the width of a line of text
 
@@ -135,6 +131,10 @@ TCalibrationDialog::TCalibrationDialog(TComponent* AOwner, TForm1& form)
   CalibrationOk->SetDefault(true);
   CalibrationCancel = Button(this, "CalibrationCancel", 473, 452, 75,
                              [this] { SetModalResult(TModalResult::mrCancel); });
+  CalibrationCancel->SetCancel(true);
+  // Enter in a step's box takes that step; elsewhere it is OK's.
+  CalibrationSourceVolts->OnEnter = [this](TObject*) { EnterTakes(CalibrationSourceButton); };
+  CalibrationResistorOhms->OnEnter = [this](TObject*) { EnterTakes(CalibrationAmmeterButton); };
 
   CalibrationTimer = Own<TTimer>();
   CalibrationTimer->SetName("CalibrationTimer");
@@ -175,6 +175,18 @@ void TCalibrationDialog::Retranslate() {
   CalibrationOk->SetCaption(tk7::Tr("OK"));
   CalibrationCancel->SetCaption(tk7::Tr("Zrušit"));
   ShowResponseState();
+  CalibrationSourceVolts->SetHint(
+      tk7::Tr("Napětí naměřené multimetrem ve voltech, například 1,85 (Enter: použít)"));
+  CalibrationSourceButton->SetHint(tk7::Tr("Spočte součinitel zdroje ze zadaného napětí"));
+  CalibrationVoltmeterButton->SetHint(
+      tk7::Tr("Spočte součinitel voltmetru: voltmetr má ukázat napětí zdroje"));
+  CalibrationResistorOhms->SetHint(
+      tk7::Tr("Odpor rezistoru v ohmech, například 100 (Enter: použít)"));
+  CalibrationAmmeterButton->SetHint(
+      tk7::Tr("Spočte součinitel ampérmetru: proud má být napětí dělené odporem"));
+  CalibrationDesigned->SetHint(tk7::Tr("Vrátí všechny součinitele na 1"));
+  CalibrationOk->SetHint(tk7::Tr("Uloží nalezené součinitele a zavře okno (Enter)"));
+  CalibrationCancel->SetHint(tk7::Tr("Zavře okno beze změny (Esc)"));
   if (!Visible()) return;
   ShowDevices();
   ShowReadings();
@@ -189,7 +201,9 @@ void TCalibrationDialog::Open() {
   ResponseOutcome.reset();
   amplitudeBefore_ = form_.AmplitudeStep();
   frequencyBefore_ = form_.GeneratorFrequency();
-  form_.SetAmplitudeStep(kFullAmplitude);
+  // Full amplitude, at the frequency where the meters' readings stand still
+  // (measure/Correction.h) and a multimeter reads true.
+  form_.SetAmplitudeStep(kHighestAmplitudeStep);
   form_.SetGeneratorFrequency(kCalibrationFrequency);
   ShowDevices();
   CalibrationSourceVolts->SetText({});
@@ -199,7 +213,14 @@ void TCalibrationDialog::Open() {
   Tell({}, clBlack);
   ShowReadings();
   CalibrationTimer->SetEnabled(true);
+  EnterTakes(CalibrationOk);
+  CalibrationSourceVolts->SetFocus();
   ShowAsDialog();
+}
+
+void TCalibrationDialog::EnterTakes(TButton* button) {
+  for (TButton* candidate : {CalibrationSourceButton, CalibrationAmmeterButton, CalibrationOk})
+    candidate->SetDefault(candidate == button);
 }
 
 void TCalibrationDialog::ShowDevices() {
@@ -210,14 +231,16 @@ void TCalibrationDialog::ShowDevices() {
               {Quoted(devices.output), Quoted(devices.input)}));
 }
 
+// To the millivolt and the hundredth of a milliampere: the digits the factors are computed from,
+// so that a typed 1.85 V shows as 1.850 V, not as the display's 20-mV steps round it.
 void TCalibrationDialog::ShowReadings() {
+  const double source = tk7::SourceMillivolts(form_.Generator.Amplitude) * Found.Source;
   const double volts = DesignedVoltmeterMillivolts() * Found.Voltmeter;
   const double amps =
       DesignedReading(form_.Ammeter.Reading, form_.Ammeter.Correction) * Found.Ammeter;
   CalibrationReadings->SetCaption(
       tk7::Tr("Zdroj %1 V     Voltmetr %2 V     Ampérmetr %3 mA",
-              {SourceVoltageText(form_.Generator.Amplitude, Found.Source), VoltmeterText(volts),
-               AmmeterText(amps)}));
+              {FormatFixed(source / 1000, 3), FormatFixed(volts / 1000, 3), FormatFixed(amps, 2)}));
   CalibrationFactors->SetCaption(
       tk7::Tr("Součinitele: zdroj %1, voltmetr %2, ampérmetr %3",
               {FormatFixed(Found.Source, 4), FormatFixed(Found.Voltmeter, 4),

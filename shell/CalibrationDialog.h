@@ -61,6 +61,8 @@ class TCalibrationDialog : public TForm {
   void DesignedClick();
   void OkClick();
   void Closed();
+  // The button Enter clicks while no button has the focus.
+  void EnterTakes(TButton* button);
   // Takes a step's factor into Found, or tells why there is none.
   void Take(const TCalibrationStep& step, double TCorrections::*factor, const String& entry,
             const char* instrument);

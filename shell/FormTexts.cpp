@@ -23,6 +23,23 @@ void ShowModeTexts(TComboBox* box) {
 
 }  // namespace
 
+// Tooltips of the controls a user operates: what each does and the keys that work it.
+void TForm1::ShowHints() {
+  TrackBar1->SetHint(
+      tk7::Tr("Amplituda generátoru: šipky o 1 dílek, PgUp/PgDn o 10, Home/End nula a plná. "
+              "Přesně ve voltech: Nástroje → Generátor… (Ctrl+G)"));
+  TrackBar2->SetHint(
+      tk7::Tr("Frekvence generátoru: šipky o 1 Hz, PgUp/PgDn o 10 Hz, Home/End 20 a 999 Hz. "
+              "Přesně, i nad 999 Hz: Nástroje → Generátor… (Ctrl+G)"));
+  Edit206->SetHint(tk7::Tr("Frekvence, kterou rozmítání začne, v Hz (Tab: další pole)"));
+  Edit216->SetHint(tk7::Tr("Frekvence, u které rozmítání skončí, v Hz (Tab: další pole)"));
+  Edit223->SetHint(tk7::Tr("O kolik Hz se frekvence mění v každém kroku (Tab: další pole)"));
+  Edit222->SetHint(tk7::Tr("Jak dlouho trvá každý krok, v sekundách (Tab: další pole)"));
+  ComboBox212->SetHint(tk7::Tr("Tato volba rozmítání nemění."));
+  Button203->SetHint(tk7::Tr("Spustí rozmítání, běžící zastaví (mezerník, je-li vybráno)"));
+  Button204->SetHint(tk7::Tr("Zastaví rozmítání a zavře panel (mezerník, je-li vybráno)"));
+}
+
 void TForm1::Retranslate() {
   SetCaption(
       tk7::Tr("Nové přístroje ke zvukové kartě SB AUDIGY (REC MAX) a měřicí jednotce TK7 "
@@ -67,6 +84,7 @@ void TForm1::Retranslate() {
   ShowSweepButton(*this);
   //: Button of the sweep panel, 35 pixels wide: it stops the sweep and closes the panel.
   Button204->SetCaption(tk7::Tr("zrušit"));
+  ShowHints();
 
   //: Menu title; the blanks lay the three designed titles out along the menu bar.
   volba->SetCaption(

@@ -14,4 +14,8 @@ class TGeneratorControl {
   // Hz. A frequency the slider does not reach is set as a sweep's step sets it: the slider moves
   // as far as it goes, and its handler takes over what it shows.
   virtual void SetGeneratorFrequency(std::int32_t hertz) = 0;
+  // Hz: the highest frequency the output can play, below half its frame rate.
+  virtual std::int32_t HighestFrequency() const = 0;
+  // The card's output against the designed one (1: as designed), as the source displays show it.
+  virtual double SourceCorrection() const = 0;
 };

@@ -80,6 +80,15 @@ std::int32_t TForm1::GeneratorFrequency() const {
   return Generator.Frequency;
 }
 
+// Half the frame rate would play every sample at a zero of the sine.
+std::int32_t TForm1::HighestFrequency() const {
+  return (AudioOut1->FrameRate() - 1) / 2;
+}
+
+double TForm1::SourceCorrection() const {
+  return Source.Correction;
+}
+
 // As a sweep's step: the slider stops at its end, and when that moves it, its handler takes over
 // the value it shows.
 void TForm1::SetGeneratorFrequency(std::int32_t hertz) {

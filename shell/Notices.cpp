@@ -143,6 +143,9 @@ void TForm1::ShowNoticeTexts() {
   LevelNoticeButton->SetCaption(tk7::Tr("nastavit 100 %"));
   //: Button of the settings notice, 120 pixels wide.
   SettingsNoticeButton->SetCaption(tk7::Tr("zavřít"));
+  LevelNoticeButton->SetHint(
+      tk7::Tr("Nastaví výstup i záznam na 100 % a zruší ztlumení (mezerník, je-li vybráno)"));
+  SettingsNoticeButton->SetHint(tk7::Tr("Zavře oznámení (mezerník, je-li vybráno)"));
   if (LevelNotice->Visible()) CheckLevels();
   if (SettingsNotice->Visible()) {
     ShowSettingsNoticeText();

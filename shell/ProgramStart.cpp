@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "shell/ExperimentStart.h"
 #include "shell/SettingsKeys.h"
 #include "shell/Unit1.h"
 #include "winmm/systems/SoundSystems.h"
@@ -45,7 +46,10 @@ void StartLanguage(const TProgramCommandLine& commandLine) {
 TProgramCommandLine::TProgramCommandLine(TProgramUse Use, const String& Name,
                                          const String& Description)
     : TCommandLine(Name, Description), use_(Use) {
-  if (use_ == TProgramUse::Program) AddOption(kListDevicesOption);
+  if (use_ == TProgramUse::Program) {
+    AddOption(kListDevicesOption);
+    AddExperimentArguments(*this);
+  }
   for (const TCommandLineOption& option : kSharedOptions) AddOption(option);
   SetLanguageOption(kLanguage);
 }
@@ -61,7 +65,7 @@ bool TProgramCommandLine::CheckValues(int* Status) const {
     *Status = Mistake(tk7::Tr("--language bere cs nebo en, ne '%1'", {Language()}));
     return false;
   }
-  if (use_ == TProgramUse::Program && !ListDevices() && !HasDisplay()) {
+  if (use_ == TProgramUse::Program && !ListDevices() && !ExportsCsv(*this) && !HasDisplay()) {
     std::fprintf(stderr, "%s: %s\n", Name().c_str(),
                  tk7::Tr("není k dispozici žádný displej pro okno (nastavte DISPLAY nebo "
                          "WAYLAND_DISPLAY, bez displeje QT_QPA_PLATFORM=offscreen)")
@@ -120,4 +124,5 @@ void StartProgram(const TProgramCommandLine& commandLine) {
   StartLanguage(commandLine);
   Application->CreateForm(Form1);
   if (commandLine.PowerSaving()) Form1->UsePowerSaving(true);
+  StartExperiment(commandLine);
 }

@@ -14,10 +14,11 @@ enum class TProgramUse { Program, Tool };
 // The options the program and its tools take alike; a tool adds its own before Parse.
 //
 //   tk7bench [--input ID] [--output ID] [--virtual-card] [--power-saving] [--language cs|en]
-//            | --list-devices | --help | --version
+//            [FILE] | --export-csv FILE [--run N] | --list-devices | --help | --version
 //
-// For the program, reading also ends the run (status 1) when there is no display to open the
-// window on and the devices are not merely to be listed.
+// The program alone takes an experiment file and --export-csv (shell/ExperimentStart.h). For the
+// program, reading also ends the run (status 1) when there is no display to open the window on
+// and the devices are not merely to be listed nor a run exported.
 class TProgramCommandLine : public TCommandLine {
  public:
   TProgramCommandLine(TProgramUse Use, const String& Name, const String& Description);
@@ -49,6 +50,7 @@ TLanguage StartingLanguage(const TProgramCommandLine& commandLine, const TSettin
 
 // With the application object made: the application's settings file read, the starting devices
 // and language put in force (without the language's catalogue the run goes on in Czech and says
-// so on stderr), the main window made, and power saving as the command line asks. The window
-// shows what the settings file has to say.
+// so on stderr), the main window made, power saving as the command line asks, and the experiment
+// it names (else the one in use last) reopened. The window shows what the settings file has to
+// say.
 void StartProgram(const TProgramCommandLine& commandLine);

@@ -41,28 +41,36 @@ constexpr TColor kRunColors[] = {RGB(31, 119, 180),  RGB(214, 39, 40),   RGB(44,
 // A run of more points is drawn as lines only: dots would merge into a thick band.
 constexpr std::size_t kMostDotsShown = 60;
 
-// The layout: the plot and its texts on the left, the runs, the actions and the table right.
+// The layout: the plot, its texts and the experiment's notes on the left; the runs, the
+// comparison runs, the actions, the selected run's name and note and its table on the right.
 constexpr int kMargin = 8;
-constexpr int kChartWidth = 720, kChartHeight = 520;
+constexpr int kChartWidth = 720, kChartHeight = 500;
 constexpr int kSideLeft = kMargin + kChartWidth + kMargin;
 constexpr int kSideWidth = 436;
 constexpr int kButtonWidth = 142, kButtonHeight = 26;
 constexpr int kTextHeight = 22;
+constexpr int kRunGridHeight = 112, kReferenceGridHeight = 64;
+constexpr int kRunLabelWidth = 76;     // "Poznámka:" beside the run's note
 constexpr int kPointColumnWidth = 58;  // the widest number of the table
 constexpr int kTitleMargins = 10;      // what the table's header leaves beside a column title
 constexpr int kClientWidth = kSideLeft + kSideWidth + kMargin;
-constexpr int kClientHeight = 690;
+constexpr int kClientHeight = 720;
+
+// Runs of another experiment are drawn thin and dashed, whatever they show.
+constexpr int kReferenceLineWidth = 1;
 
 }  // namespace
 
-// The run list's column titles.
+// The run lists' column titles.
 constexpr const char* kRunTitles[] = {tk7::TrNoop("běh"), tk7::TrNoop("bodů"),
                                       tk7::TrNoop("od [Hz]"), tk7::TrNoop("do [Hz]")};
+constexpr const char* kReferenceTitles[] = {tk7::TrNoop("srovnání"), tk7::TrNoop("bodů"),
+                                            tk7::TrNoop("od [Hz]"), tk7::TrNoop("do [Hz]")};
 
 TResultsForm::TResultsForm(TComponent* AOwner, RunStore& runs) : TForm(AOwner), runs_(runs) {
   SetClientSize(kClientWidth, kClientHeight);
   BuildControls();
-  for (const RunStore::Entry& entry : runs_.Entries()) ShowRun(entry);
+  ShowAll();
   runs_.Listen(this, [this](const RunStore::Event& event) { StoreChanged(event); });
   Retranslate();
 }
@@ -71,13 +79,26 @@ TResultsForm::~TResultsForm() {
   runs_.Unlisten(this);
 }
 
+void TResultsForm::SetExperimentName(const String& name) {
+  experimentName_ = name;
+  ShowCaption();
+}
+
+void TResultsForm::ShowCaption() {
+  const String caption = tk7::Tr("Výsledky měření");
+  SetCaption(experimentName_.empty() ? caption : caption + " – " + experimentName_);
+}
+
 void TResultsForm::Retranslate() {
-  SetCaption(tk7::Tr("Výsledky měření"));
+  ShowCaption();
   for (int q = 0; q < kQuantities; ++q) {
     axes_[q]->SetTitle(tk7::Tr(kPlottedQuantitys[q].axisTitle));
     QuantityBoxes[q]->SetCaption(tk7::Tr(kPlottedQuantitys[q].caption));
   }
-  for (int col = 0; col < 4; ++col) RunGrid->SetCells(col, 0, tk7::Tr(kRunTitles[col]));
+  for (int col = 0; col < 4; ++col) {
+    RunGrid->SetCells(col, 0, tk7::Tr(kRunTitles[col]));
+    ReferenceGrid->SetCells(col, 0, tk7::Tr(kReferenceTitles[col]));
+  }
   // A column is as wide as its title needs, and never narrower than the numbers need.
   const auto header = PointTableHeader();
   for (std::size_t col = 0; col < header.size(); ++col) {
@@ -93,6 +114,12 @@ void TResultsForm::Retranslate() {
   CopyButton->SetCaption(tk7::Tr("Kopírovat tabulku"));
   DeleteRunButton->SetCaption(tk7::Tr("Smazat běh"));
   ClearButton->SetCaption(tk7::Tr("Smazat vše"));
+  AddReferenceButton->SetCaption(tk7::Tr("Přidat srovnání…"));
+  ReportButton->SetCaption(tk7::Tr("Protokol PDF…"));
+  NotesLabel->SetCaption(tk7::Tr("Poznámky k experimentu:"));
+  //: Labels 76 pixels wide, before the selected run's name and note.
+  RunNameLabel->SetCaption(tk7::Tr("Název:"));
+  RunNoteLabel->SetCaption(tk7::Tr("Poznámka:"));
   for (const ShownRun& shown : shown_) NameSeries(shown);
   ReadoutPanel->SetCaption("");
   ShowRunList();
@@ -137,31 +164,65 @@ void TResultsForm::BuildControls() {
     (*text)->SetCaption("");
     textTop += kTextHeight + 4;
   }
+  NotesLabel = Own<TLabel>();
+  NotesLabel->SetParent(this);
+  NotesLabel->SetBounds(kMargin, textTop, kChartWidth, 18);
+  NotesMemo = Own<TMemo>();
+  NotesMemo->SetParent(this);
+  NotesMemo->SetBounds(kMargin, textTop + 18, kChartWidth, kClientHeight - textTop - 18 - kMargin);
+  NotesMemo->SetText(runs_.Notes());
+  NotesMemo->OnChange = [this](TObject* sender) { NotesMemoChange(sender); };
 
-  RunGrid = Own<TStringGrid>();
-  RunGrid->SetParent(this);
-  RunGrid->SetBounds(kSideLeft, kMargin, kSideWidth, 130);
-  RunGrid->SetColCount(static_cast<int>(std::size(kRunTitles)));
-  RunGrid->SetColWidth(0, 160);
-  for (int col = 1; col < 4; ++col) RunGrid->SetColWidth(col, 80);
+  const auto addGrid = [this](int top, int height, const char* const(&titles)[4]) {
+    TStringGrid* grid = Own<TStringGrid>();
+    grid->SetParent(this);
+    grid->SetBounds(kSideLeft, top, kSideWidth, height);
+    grid->SetColCount(static_cast<int>(std::size(titles)));
+    grid->SetColWidth(0, 160);
+    for (int col = 1; col < 4; ++col) grid->SetColWidth(col, 80);
+    grid->SetMultiSelect(true);
+    return grid;
+  };
+  RunGrid = addGrid(kMargin, kRunGridHeight, kRunTitles);
   RunGrid->OnSelectCell = [this](TObject* sender) { RunGridSelectCell(sender); };
+  const int referencesTop = kMargin + kRunGridHeight + 4;
+  ReferenceGrid = addGrid(referencesTop, kReferenceGridHeight, kReferenceTitles);
+  ReferenceGrid->OnSelectCell = [this](TObject* sender) { ReferenceGridSelectCell(sender); };
 
-  const int buttonsTop = kMargin + 130 + 8;
-  const int secondRow = buttonsTop + kButtonHeight + 6;
-  ExportCsvButton = AddButton(0, buttonsTop, &TResultsForm::ExportCsvButtonClick);
-  ExportPngButton = AddButton(1, buttonsTop, &TResultsForm::ExportPngButtonClick);
-  ExportSvgButton = AddButton(2, buttonsTop, &TResultsForm::ExportSvgButtonClick);
+  const int firstRow = referencesTop + kReferenceGridHeight + 6;
+  const int secondRow = firstRow + kButtonHeight + 6;
+  const int thirdRow = secondRow + kButtonHeight + 6;
+  ExportCsvButton = AddButton(0, firstRow, &TResultsForm::ExportCsvButtonClick);
+  ExportPngButton = AddButton(1, firstRow, &TResultsForm::ExportPngButtonClick);
+  ExportSvgButton = AddButton(2, firstRow, &TResultsForm::ExportSvgButtonClick);
   CopyButton = AddButton(0, secondRow, &TResultsForm::CopyButtonClick);
   DeleteRunButton = AddButton(1, secondRow, &TResultsForm::DeleteRunButtonClick);
   ClearButton = AddButton(2, secondRow, &TResultsForm::ClearButtonClick);
+  AddReferenceButton = AddButton(0, thirdRow, &TResultsForm::AddReferenceButtonClick);
+  ReportButton = AddButton(1, thirdRow, &TResultsForm::ReportButtonClick);
+
+  const auto addRunText = [this](int top, TLabel*& label, TEdit*& edit) {
+    label = Own<TLabel>();
+    label->SetParent(this);
+    label->SetBounds(kSideLeft, top + 3, kRunLabelWidth, kTextHeight - 3);
+    edit = Own<TEdit>();
+    edit->SetParent(this);
+    edit->SetBounds(kSideLeft + kRunLabelWidth, top, kSideWidth - kRunLabelWidth, kTextHeight);
+  };
+  const int nameTop = thirdRow + kButtonHeight + 8;
+  addRunText(nameTop, RunNameLabel, RunNameEdit);
+  addRunText(nameTop + kTextHeight + 4, RunNoteLabel, RunNoteEdit);
+  RunNameEdit->OnChange = [this](TObject* sender) { RunNameEditChange(sender); };
+  RunNoteEdit->OnChange = [this](TObject* sender) { RunNoteEditChange(sender); };
 
   PointGrid = Own<TStringGrid>();
   PointGrid->SetParent(this);
-  const int gridTop = secondRow + kButtonHeight + 8;
+  const int gridTop = nameTop + 2 * (kTextHeight + 4) + 4;
   PointGrid->SetBounds(kSideLeft, gridTop, kSideWidth, kClientHeight - gridTop - kMargin);
   PointGrid->SetColCount(static_cast<int>(PointTableHeader().size()));
 
   SaveDialog1 = Own<TSaveDialog>();
+  OpenDialog1 = Own<TOpenDialog>();
 }
 
 TButton* TResultsForm::AddButton(int column, int top, void (TResultsForm::*click)(TObject*)) {
@@ -179,12 +240,11 @@ const SweepRun& TResultsForm::Run(int index) const {
 }
 
 String TResultsForm::RunName(int index) const {
-  return NameOf(EntryOf(shown_.at(index)));
+  return RunDisplayName(EntryOf(shown_.at(index)));
 }
 
-String TResultsForm::NameOf(const RunStore::Entry& entry) {
-  if (!entry.run.name.empty()) return entry.run.name;
-  return tk7::Tr("Běh %1", {IntToStr(entry.id)});
+bool TResultsForm::IsReference(int index) const {
+  return EntryOf(shown_.at(index)).reference;
 }
 
 const RunStore::Entry& TResultsForm::EntryOf(const ShownRun& shown) const {
@@ -199,7 +259,8 @@ int TResultsForm::IndexOf(int id) const {
 
 void TResultsForm::StoreChanged(const RunStore::Event& event) {
   using Change = RunStore::Change;
-  if (event.change == Change::Cleared) return ForgetAll();
+  if (event.change == Change::Cleared) return ShowAll();
+  if (event.change == Change::NotesChanged) return NotesMemo->SetText(runs_.Notes());
   const int index = IndexOf(event.id);
   switch (event.change) {
     case Change::Added:
@@ -221,12 +282,25 @@ void TResultsForm::StoreChanged(const RunStore::Event& event) {
       }
       break;
     case Change::Cleared:
-      break;
+    case Change::NotesChanged:
+      break;  // told above
   }
 }
 
-// Draws a run of the store in the next colour and selects it.
-void TResultsForm::ShowRun(const RunStore::Entry& entry) {
+// Every run of the store, each drawn once and the lists and the table made once: an experiment
+// reopened may hold a hundred runs.
+void TResultsForm::ShowAll() {
+  ForgetAll();
+  colorsUsed_ = 0;
+  for (const RunStore::Entry& entry : runs_.Entries()) AddShown(entry);
+  selected_ = RunCount() - 1;
+  NotesMemo->SetText(runs_.Notes());
+  ShowRunList();
+  ShowSelected();
+}
+
+// Draws a run of the store in the next colour.
+void TResultsForm::AddShown(const RunStore::Entry& entry) {
   ShownRun shown{.id = entry.id,
                  .summary = Summarize(entry.run),
                  .color = kRunColors[colorsUsed_++ % std::size(kRunColors)],
@@ -234,6 +308,11 @@ void TResultsForm::ShowRun(const RunStore::Entry& entry) {
                  .pointOf = {}};
   DrawRun(shown);
   shown_.push_back(std::move(shown));
+}
+
+// Draws a run added to the store and selects it.
+void TResultsForm::ShowRun(const RunStore::Entry& entry) {
+  AddShown(entry);
   selected_ = RunCount() - 1;
   ShowRunList();
   ShowSelected();
@@ -250,7 +329,8 @@ void TResultsForm::ShowNewPoint(ShownRun& shown) {
 }
 
 void TResultsForm::DrawRun(ShownRun& shown) {
-  const SweepRun& run = EntryOf(shown).run;
+  const RunStore::Entry& entry = EntryOf(shown);
+  const SweepRun& run = entry.run;
   for (int q = 0; q < kQuantities; ++q) {
     std::vector<TChartPoint> points;
     for (std::size_t i = 0; i < run.points.size(); ++i) {
@@ -264,7 +344,8 @@ void TResultsForm::DrawRun(ShownRun& shown) {
       }
     }
     TChartSeries* series = Chart1->AddSeries(axes_[q], {}, shown.color);
-    series->SetLineStyle(kPlottedQuantitys[q].style);
+    series->SetLineStyle(entry.reference ? TLineStyle::lsDash : kPlottedQuantitys[q].style);
+    if (entry.reference) series->SetLineWidth(kReferenceLineWidth);
     series->SetPointsShown(run.points.size() <= kMostDotsShown);
     series->SetVisible(QuantityBoxes[q]->Checked());
     series->SetPoints(std::move(points));
@@ -274,7 +355,7 @@ void TResultsForm::DrawRun(ShownRun& shown) {
 }
 
 void TResultsForm::NameSeries(const ShownRun& shown) {
-  const String name = NameOf(EntryOf(shown));
+  const String name = RunDisplayName(EntryOf(shown));
   for (int q = 0; q < kQuantities; ++q)
     shown.series[q]->SetTitle(name + " " + tk7::Tr(kPlottedQuantitys[q].caption));
 }
@@ -282,7 +363,7 @@ void TResultsForm::NameSeries(const ShownRun& shown) {
 void TResultsForm::SelectRun(int index) {
   if (index < -1 || index >= RunCount() || index == selected_) return;
   selected_ = index;
-  RunGrid->SetRow(index + 1);
+  ShowRunList();
   ShowSelected();
 }
 
@@ -310,21 +391,46 @@ void TResultsForm::ForgetAll() {
   shown_.clear();
   selected_ = -1;
   ReadoutPanel->SetCaption("");
-  ShowRunList();
-  ShowSelected();
 }
 
+std::vector<int> TResultsForm::ListedRuns(bool references) const {
+  std::vector<int> listed;
+  for (int i = 0; i < RunCount(); ++i)
+    if (IsReference(i) == references) listed.push_back(i);
+  return listed;
+}
+
+// Each list shows its runs in their colours, the selected run's row chosen in its list.
 void TResultsForm::ShowRunList() {
-  std::vector<std::vector<String>> rows;
-  for (int i = 0; i < RunCount(); ++i) {
-    const auto& points = Run(i).points;
-    rows.push_back({RunName(i), IntToStr(static_cast<std::int64_t>(points.size())),
-                    points.empty() ? "" : FormatHertz(points.front().frequencyHz),
-                    points.empty() ? "" : FormatHertz(points.back().frequencyHz)});
+  for (const bool references : {false, true}) {
+    TStringGrid* grid = references ? ReferenceGrid : RunGrid;
+    const std::vector<int> listed = ListedRuns(references);
+    std::vector<std::vector<String>> rows;
+    for (const int i : listed) {
+      const auto& points = Run(i).points;
+      rows.push_back({RunName(i), IntToStr(static_cast<std::int64_t>(points.size())),
+                      points.empty() ? "" : FormatHertz(points.front().frequencyHz),
+                      points.empty() ? "" : FormatHertz(points.back().frequencyHz)});
+    }
+    grid->SetRows(std::move(rows));
+    int row = -1;
+    for (std::size_t r = 0; r < listed.size(); ++r) {
+      grid->SetRowColor(static_cast<int>(r) + 1, shown_[static_cast<std::size_t>(listed[r])].color);
+      if (listed[r] == selected_) row = static_cast<int>(r) + 1;
+    }
+    grid->SetRow(row);
   }
-  RunGrid->SetRows(std::move(rows));
-  for (int i = 0; i < RunCount(); ++i) RunGrid->SetRowColor(i + 1, shown_[i].color);
-  RunGrid->SetRow(selected_ + 1);
+}
+
+// Set only when they differ: the edit being typed into keeps its cursor.
+void TResultsForm::ShowRunTexts() {
+  const bool own = selected_ >= 0 && !IsReference(selected_);
+  const SweepRun* run = selected_ >= 0 ? &Run(selected_) : nullptr;
+  const String name = run != nullptr ? run->name : "", note = run != nullptr ? run->note : "";
+  if (RunNameEdit->Text() != name) RunNameEdit->SetText(name);
+  if (RunNoteEdit->Text() != note) RunNoteEdit->SetText(note);
+  RunNameEdit->SetEnabled(own);
+  RunNoteEdit->SetEnabled(own);
 }
 
 // The selected run's markers, texts and table.
@@ -355,6 +461,7 @@ void TResultsForm::ShowSelected() {
     for (const ResultPoint& point : Run(selected_).points) rows.push_back(PointTableRow(point));
   }
   PointGrid->SetRows(std::move(rows));
+  ShowRunTexts();
   EnableActions();
 }
 
@@ -362,7 +469,7 @@ void TResultsForm::EnableActions() {
   const bool selected = selected_ >= 0;
   for (TButton* button : {ExportCsvButton, CopyButton, DeleteRunButton})
     button->SetEnabled(selected);
-  for (TButton* button : {ExportPngButton, ExportSvgButton, ClearButton})
+  for (TButton* button : {ExportPngButton, ExportSvgButton, ClearButton, ReportButton})
     button->SetEnabled(RunCount() > 0);
 }
 
@@ -442,8 +549,47 @@ void TResultsForm::QuantityBoxClick(TObject* Sender) {
   }
 }
 
+void TResultsForm::AddReferenceButtonClick(TObject*) {
+  OpenDialog1->Title = tk7::Tr("Přidat srovnávací běhy");
+  OpenDialog1->Filter = "tk7bench (*.tk7exp)|*.tk7exp";
+  OpenDialog1->FileName = "";
+  if (!OpenDialog1->Execute() || !OnAddReferences) return;
+  if (const auto error = OnAddReferences(OpenDialog1->FileName)) Application->ShowException(*error);
+}
+
+void TResultsForm::ReportButtonClick(TObject*) {
+  const std::vector<int> runs = ReportRuns();
+  SaveThroughDialog(tk7::TrNoop("Protokol PDF"), "PDF (*.pdf)|*.pdf", "pdf",
+                    [this, &runs](const String& path) { return ExportReport(runs, path); });
+}
+
+// A row chosen in a list selects its run; a list that lost its row says nothing.
 void TResultsForm::RunGridSelectCell(TObject*) {
-  SelectRun(RunGrid->Row() - 1);
+  const std::vector<int> listed = ListedRuns(false);
+  const int row = RunGrid->Row();
+  if (row >= 1 && row <= static_cast<int>(listed.size()))
+    SelectRun(listed[static_cast<std::size_t>(row - 1)]);
+}
+
+void TResultsForm::ReferenceGridSelectCell(TObject*) {
+  const std::vector<int> listed = ListedRuns(true);
+  const int row = ReferenceGrid->Row();
+  if (row >= 1 && row <= static_cast<int>(listed.size()))
+    SelectRun(listed[static_cast<std::size_t>(row - 1)]);
+}
+
+void TResultsForm::NotesMemoChange(TObject*) {
+  runs_.SetNotes(NotesMemo->Text());
+}
+
+void TResultsForm::RunNameEditChange(TObject*) {
+  if (selected_ >= 0 && !IsReference(selected_))
+    runs_.Rename(shown_[static_cast<std::size_t>(selected_)].id, RunNameEdit->Text());
+}
+
+void TResultsForm::RunNoteEditChange(TObject*) {
+  if (selected_ >= 0 && !IsReference(selected_))
+    runs_.SetNote(shown_[static_cast<std::size_t>(selected_)].id, RunNoteEdit->Text());
 }
 
 void TResultsForm::Chart1Hover(TChartSeries* series, int index) {

@@ -1,12 +1,16 @@
-// The results window, a view of the run store: the runs against frequency on a logarithmic axis,
-// each in its own colour, |Z| and phase (voltage and current on demand), a line broken where a
-// step has no point, the point under the mouse read out, the selected run's resonance or
-// impedance extremes marked and its fitted series network named, and beside the plot a table of
-// its steps. A run's points appear as they are measured. Exports the run as CSV and the plot as
-// PNG or SVG, copies the table, deletes a run or all of them (in the store).
+// The results window, a view of the experiment's run store: the runs against frequency on a
+// logarithmic axis, each in its own colour, |Z| and phase (voltage and current on demand), a line
+// broken where a step has no point, the point under the mouse read out, the selected run's
+// resonance or impedance extremes marked and its fitted series network named, and beside the plot
+// a table of its steps. A run's points appear as they are measured. Runs of other experiments
+// added for comparison are drawn thin and dashed and listed apart. The experiment's notes and the
+// selected run's name and note are edited here, into the store, as they are typed. Exports the run
+// as CSV, the plot as PNG or SVG and a report of the selected runs as PDF, copies the table,
+// deletes a run or all of them (in the store).
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,6 +19,9 @@
 #include "vcl/Chart.h"
 #include "vcl/CheckBox.h"
 #include "vcl/Grids.h"
+#include "vcl/Label.h"
+#include "vcl/Memo.h"
+#include "vcl/OpenDialog.h"
 #include "vcl/SaveDialog.h"
 #include "vcl/Vcl.h"
 
@@ -25,9 +32,13 @@ class TResultsForm : public TForm {
   ~TResultsForm() override;
   void Retranslate() override;
 
-  // The runs in the store's order; a run added to the store is drawn in the next colour and
-  // selected.
+  // The experiment's name, for the window's title.
+  void SetExperimentName(const String& name);
+
+  // The runs in the store's order, references included; a run added to the store is drawn in the
+  // next colour and selected.
   int RunCount() const { return static_cast<int>(shown_.size()); }
+  bool IsReference(int index) const;
   const SweepRun& Run(int index) const;
   // The run's name as shown: its own, or "Běh N" for a run without one.
   String RunName(int index) const;
@@ -42,6 +53,15 @@ class TResultsForm : public TForm {
   std::optional<String> ExportCsv(int run, const String& path) const;
   std::optional<String> ExportPng(const String& path) const;
   std::optional<String> ExportSvg(const String& path) const;
+  // A report of `runs` (indices as Run takes them) as PDF, in the language in force: the
+  // experiment, its notes, the plot of those runs, and each run's devices, calibration, settings,
+  // note, fitted network and table of points, paged (ResultsReport.cpp).
+  std::optional<String> ExportReport(const std::vector<int>& runs, const String& path);
+  // The runs a report covers: those selected in the two lists, else the selected run.
+  std::vector<int> ReportRuns() const;
+  // What the comparison button does once a file is chosen: every run of that experiment added as
+  // a reference (the form that made the window reads the file).
+  std::function<std::optional<String>(const String& path)> OnAddReferences;
   // The selected run's table as the clipboard gets it: tab-separated, titles first.
   String TableText() const;
 
@@ -55,7 +75,14 @@ class TResultsForm : public TForm {
   TPanel* ReadoutPanel;  // the point under the mouse
   TPanel* MarkerPanel;   // the selected run's resonance or extremes
   TPanel* FitPanel;      // the selected run's fitted network
-  TStringGrid* RunGrid;
+  TLabel* NotesLabel;
+  TMemo* NotesMemo;            // the experiment's notes
+  TStringGrid* RunGrid;        // the experiment's runs; several may be selected for a report
+  TStringGrid* ReferenceGrid;  // runs of other experiments, for comparison
+  TLabel* RunNameLabel;
+  TEdit* RunNameEdit;  // the selected run's name (empty: "Běh N")
+  TLabel* RunNoteLabel;
+  TEdit* RunNoteEdit;
   TStringGrid* PointGrid;
   TButton* ExportCsvButton;
   TButton* ExportPngButton;
@@ -63,7 +90,10 @@ class TResultsForm : public TForm {
   TButton* CopyButton;
   TButton* DeleteRunButton;
   TButton* ClearButton;
+  TButton* AddReferenceButton;
+  TButton* ReportButton;
   TSaveDialog* SaveDialog1;
+  TOpenDialog* OpenDialog1;
 
   void ExportCsvButtonClick(TObject* Sender);
   void ExportPngButtonClick(TObject* Sender);
@@ -71,8 +101,14 @@ class TResultsForm : public TForm {
   void CopyButtonClick(TObject* Sender);
   void DeleteRunButtonClick(TObject* Sender);
   void ClearButtonClick(TObject* Sender);
+  void AddReferenceButtonClick(TObject* Sender);
+  void ReportButtonClick(TObject* Sender);
   void QuantityBoxClick(TObject* Sender);
   void RunGridSelectCell(TObject* Sender);
+  void ReferenceGridSelectCell(TObject* Sender);
+  void NotesMemoChange(TObject* Sender);
+  void RunNameEditChange(TObject* Sender);
+  void RunNoteEditChange(TObject* Sender);
   void Chart1Hover(TChartSeries* series, int index);
 
  private:
@@ -89,7 +125,9 @@ class TResultsForm : public TForm {
   void StoreChanged(const RunStore::Event& event);
   int IndexOf(int id) const;
   const RunStore::Entry& EntryOf(const ShownRun& shown) const;
-  static String NameOf(const RunStore::Entry& entry);
+  // Draws every run of the store afresh.
+  void ShowAll();
+  void AddShown(const RunStore::Entry& entry);
   void ShowRun(const RunStore::Entry& entry);
   void ShowNewPoint(ShownRun& shown);
   void ForgetRun(int index);
@@ -98,12 +136,17 @@ class TResultsForm : public TForm {
   void DrawRun(ShownRun& shown);
   void ShowSelected();
   void ShowRunList();
+  void ShowRunTexts();  // the selected run's name and note in their edits
   void EnableActions();
+  void ShowCaption();
+  // The shown runs each list holds, in its rows' order.
+  std::vector<int> ListedRuns(bool references) const;
   // Asks for a file name and exports through `save`, showing the message of a failure.
   void SaveThroughDialog(const char* title, const char* filter, const char* extension,
                          const std::function<std::optional<String>(const String&)>& save);
 
   RunStore& runs_;
+  String experimentName_;
   std::vector<ShownRun> shown_;
   std::array<TChartAxis*, kQuantities> axes_{};
   int selected_ = -1;

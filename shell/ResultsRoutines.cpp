@@ -1,6 +1,7 @@
-// The results window of the tools menu: a view of the experiment's runs, made when first needed,
-// shown by its menu item and whenever a sweep's run has ended with points, from a message of its
-// own, never inside a sound device's notification.
+// The results window of the tools menu: a view of the experiment's runs named after it, made when
+// first needed, shown by its menu item and whenever a sweep's run has ended with points, from a
+// message of its own, never inside a sound device's notification.
+#include "shell/ExperimentKeeper.h"
 #include "shell/ResultsForm.h"
 #include "shell/Unit1.h"
 
@@ -8,11 +9,15 @@ TResultsForm* TForm1::ResultsWindow() {
   if (ResultsForm1 == nullptr) {
     ResultsForm1 = Own<TResultsForm>(Runs);
     ResultsForm1->SetName("ResultsForm1");
+    ResultsForm1->SetExperimentName(Experiment->Name());
+    ResultsForm1->OnAddReferences = [this](const String& path) {
+      return Experiment->AddReferences(path);
+    };
   }
   return ResultsForm1;
 }
 
-void TForm1::Vsledkyrozmtn1Click(TObject*) {
+void TForm1::ResultsItemClick(TObject*) {
   ResultsWindow()->Show();
 }
 

@@ -70,6 +70,18 @@ String TabSeparated(const std::vector<std::vector<String>>& rows) {
   return text;
 }
 
+String RunDisplayName(const RunStore::Entry& entry) {
+  String name = entry.run.name;
+  if (name.empty())
+    name = tk7::Tr("Běh %1", {IntToStr(entry.reference ? entry.originId : entry.id)});
+  if (!entry.reference) return name;
+  const auto slash = entry.origin.rfind('/');
+  String experiment = entry.origin.substr(slash == String::npos ? 0 : slash + 1);
+  if (const auto dot = experiment.rfind('.'); dot != String::npos && dot > 0)
+    experiment.resize(dot);
+  return name + " (" + experiment + ")";
+}
+
 String FormatHertz(double hertz) {
   String text = FormatFixed(hertz, 1);
   if (text.ends_with(".0")) text.resize(text.size() - 2);

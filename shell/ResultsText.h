@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "measure/RunStore.h"
 #include "measure/SweepRun.h"
 #include "vcl/SysUtils.h"
 
@@ -13,6 +14,10 @@ std::vector<String> PointTableHeader();
 std::vector<String> PointTableRow(const ResultPoint& point);
 // Header and rows as lines of tab-separated cells, for the clipboard.
 String TabSeparated(const std::vector<std::vector<String>>& rows);
+
+// A run's name as the bench shows it: its own, or "Běh N" after its number; a reference run's
+// with its experiment's name after it: "Běh 2 (lab 3)".
+String RunDisplayName(const RunStore::Entry& entry);
 
 // A frequency to 0.1 Hz, without the ".0" of a whole number: "100", "503.3".
 String FormatHertz(double hertz);

@@ -55,4 +55,15 @@ inline constexpr const char* PowerSaving = "general/power_saving";
 inline constexpr const char* Language = "general/language";
 }  // namespace General
 
+// The experiment files: the one in use when the bench last ran, which the next start reopens, and
+// the files opened last, newest first.
+namespace Experiment {
+inline constexpr const char* Last = "experiment/last";
+inline constexpr int kRecentCount = 5;
+// 1 is the newest.
+inline String Recent(int index) {
+  return "experiment/recent" + std::to_string(index);
+}
+}  // namespace Experiment
+
 }  // namespace SettingsKey

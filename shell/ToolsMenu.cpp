@@ -1,8 +1,12 @@
 // The tools menu: a fourth title after the three designed ones, for everything the bench does
 // beyond the designed window. Each item of the form is one row of a table: the sound card's and
-// the results', then the block logger's own item, then the choices of the whole program with the
-// language's submenu, then the program itself. The menu is built in this one place and its texts
-// are written here.
+// the results', then the block logger's own item, then the experiment's files with the submenu of
+// those opened last, then the choices of the whole program with the language's submenu, then the
+// program itself. The menu is built in this one place and its texts are written here.
+//
+// The designed titles fill the bar of the designed window with their blanks, so the tools title
+// is a picture as narrow as an icon, which fits beside them in either language; its hint names
+// it and its access key, which works as any title's.
 #include <span>
 
 #include "shell/AboutDialog.h"
@@ -10,6 +14,7 @@
 #include "shell/CalibrationDialog.h"
 #include "shell/DeviceDialog.h"
 #include "shell/FormParts.h"
+#include "shell/GeneratorDialog.h"
 #include "shell/SettingsKeys.h"
 #include "shell/Unit1.h"
 
@@ -18,7 +23,7 @@ namespace {
 constexpr const char* kSeparator = "-";
 
 struct ToolItem {
-  const char* name;     // after the caption without diacritics or blanks, as the designed items
+  const char* name;     // what it is, in words (the designed items are named after their captions)
   const char* caption;  // kSeparator: a separator line
   TMenuItem* TForm1::*item = nullptr;  // none for a separator
   void (TForm1::*click)(TObject* Sender) = nullptr;
@@ -26,40 +31,67 @@ struct ToolItem {
   const char* shortCut = "";  // keys that click it, as "Ctrl+Q"
 };
 
-// The sound card, the results and the scope, before the block logger's item.
+// The generator, the sound card, the results and the scope, before the block logger's item.
 constexpr ToolItem kToolItems[] = {
-    {"Zvukovkarta1", tk7::TrNoop("Zvuková karta…"), &TForm1::Zvukovkarta1,
-     &TForm1::Zvukovkarta1Click},
-    {"Kalibrace1", tk7::TrNoop("Kalibrace…"), &TForm1::Kalibrace1, &TForm1::Kalibrace1Click},
-    {"Vsledkyrozmtn1", tk7::TrNoop("Výsledky rozmítání…"), &TForm1::Vsledkyrozmtn1,
-     &TForm1::Vsledkyrozmtn1Click},
-    {"ScopeItem", tk7::TrNoop("Osciloskop…"), &TForm1::ScopeItem, &TForm1::ScopeItemClick, false,
+    {"GeneratorItem", tk7::TrNoop("&Generátor…"), &TForm1::GeneratorItem,
+     &TForm1::GeneratorItemClick, false, "Ctrl+G"},
+    {"SoundCardItem", tk7::TrNoop("&Zvuková karta…"), &TForm1::SoundCardItem,
+     &TForm1::SoundCardItemClick},
+    {"CalibrationItem", tk7::TrNoop("&Kalibrace…"), &TForm1::CalibrationItem,
+     &TForm1::CalibrationItemClick},
+    {"ResultsItem", tk7::TrNoop("&Výsledky rozmítání…"), &TForm1::ResultsItem,
+     &TForm1::ResultsItemClick},
+    {"ScopeItem", tk7::TrNoop("Os&ciloskop…"), &TForm1::ScopeItem, &TForm1::ScopeItemClick, false,
      "Ctrl+Shift+O"},
+};
+
+// The experiment in use and its file.
+constexpr ToolItem kExperimentItems[] = {
+    {"ExperimentSeparator", kSeparator},
+    {"NewExperimentItem", tk7::TrNoop("&Nový experiment"), &TForm1::NewExperimentItem,
+     &TForm1::NewExperimentItemClick},
+    {"OpenExperimentItem", tk7::TrNoop("Otevřít e&xperiment…"), &TForm1::OpenExperimentItem,
+     &TForm1::OpenExperimentItemClick},
+    {"SaveExperimentAsItem", tk7::TrNoop("&Uložit experiment jako…"), &TForm1::SaveExperimentAsItem,
+     &TForm1::SaveExperimentAsItemClick},
+    {"RecentExperimentsItem", tk7::TrNoop("&Poslední experimenty"), &TForm1::RecentExperimentsItem},
 };
 
 // Choices of the whole program, before the language's submenu.
 constexpr ToolItem kChoiceItems[] = {
-    {"N1", kSeparator},
-    {"spornreim1", tk7::TrNoop("Úsporný režim"), &TForm1::spornreim1, &TForm1::spornreim1Click,
-     true},
+    {"ChoicesSeparator", kSeparator},
+    {"PowerSavingItem", tk7::TrNoop("Úsporný &režim"), &TForm1::PowerSavingItem,
+     &TForm1::PowerSavingItemClick, true},
 };
 
 // The program itself, last.
 constexpr ToolItem kProgramItems[] = {
-    {"N2", kSeparator},
-    {"Oprogramu1", tk7::TrNoop("O programu…"), &TForm1::Oprogramu1, &TForm1::Oprogramu1Click},
-    {"Konec1", tk7::TrNoop("Konec"), &TForm1::Konec1, &TForm1::Konec1Click, false, "Ctrl+Q"},
+    {"ProgramSeparator", kSeparator},
+    {"AboutItem", tk7::TrNoop("&O programu…"), &TForm1::AboutItem, &TForm1::AboutItemClick},
+    {"QuitItem", tk7::TrNoop("Kon&ec"), &TForm1::QuitItem, &TForm1::QuitItemClick, false, "Ctrl+Q"},
 };
+
+// Three bars, as the menus of many programs are drawn, centred in the picture.
+void DrawToolsTitle(TCanvas& canvas) {
+  canvas.Pen().SetColor(clBlack);
+  canvas.Pen().SetWidth(2);  // covers the row above each y as well
+  const int middle = canvas.Height() / 2;
+  for (const int y : {middle - 4, middle, middle + 4}) {
+    canvas.MoveTo(2, y);
+    canvas.LineTo(canvas.Width() - 2, y);
+  }
+}
 
 }  // namespace
 
 void TForm1::BuildToolsMenu() {
-  Nstroje1 = AddItem(this, MainMenu1->Items(), "Nstroje1");
+  ToolsMenu = AddItem(this, MainMenu1->Items(), "ToolsMenu");
+  DrawToolsTitle(*ToolsMenu->Bitmap());
   const auto add = [this](std::span<const ToolItem> items) {
     for (const ToolItem& tool : items) {
       TNotifyEvent click;
       if (tool.click) click = [this, handler = tool.click](TObject* s) { (this->*handler)(s); };
-      TMenuItem* item = AddItem(this, Nstroje1, tool.name, std::move(click));
+      TMenuItem* item = AddItem(this, ToolsMenu, tool.name, std::move(click));
       item->SetAutoCheck(tool.check);
       item->SetShortCut(tool.shortCut);
       if (tool.item)
@@ -69,45 +101,58 @@ void TForm1::BuildToolsMenu() {
     }
   };
   add(kToolItems);
-  BlockLogging->AddMenuItem(Nstroje1);
+  BlockLogging->AddMenuItem(ToolsMenu);
+  add(kExperimentItems);
+  BuildRecentExperiments();
   add(kChoiceItems);
-  // Each language is named in itself, whichever is in force.
-  Jazyk1 = AddItem(this, Nstroje1, "Jazyk1");
-  etina1 = AddItem(this, Jazyk1, "etina1", [this](TObject*) { LanguageChosen(TLanguage::Czech); });
-  etina1->SetCaption("Čeština");
-  English1 =
-      AddItem(this, Jazyk1, "English1", [this](TObject*) { LanguageChosen(TLanguage::English); });
-  English1->SetCaption("English");
+  // Each language is named in itself, whichever is in force; one of the two is in force.
+  LanguageMenu = AddItem(this, ToolsMenu, "LanguageMenu");
+  CzechItem = AddItem(this, LanguageMenu, "CzechItem",
+                      [this](TObject*) { LanguageChosen(TLanguage::Czech); });
+  CzechItem->SetCaption("&Čeština");
+  EnglishItem = AddItem(this, LanguageMenu, "EnglishItem",
+                        [this](TObject*) { LanguageChosen(TLanguage::English); });
+  EnglishItem->SetCaption("&English");
+  for (TMenuItem* language : {CzechItem, EnglishItem}) language->SetRadioItem(true);
   add(kProgramItems);
 }
 
 void TForm1::ShowToolsMenuTexts() {
-  Nstroje1->SetCaption(tk7::Tr("&Nástroje"));
+  ToolsMenu->SetCaption(tk7::Tr("&Nástroje"));
+  //: The tools title's tooltip; the title shows an icon only. The key is the title's access key.
+  ToolsMenu->SetHint(
+      tk7::Tr("Nástroje (Alt+N): generátor, zvuková karta, kalibrace, výsledky, jazyk…"));
   using Items = std::span<const ToolItem>;
-  for (Items items : {Items(kToolItems), Items(kChoiceItems), Items(kProgramItems)}) {
+  for (Items items :
+       {Items(kToolItems), Items(kExperimentItems), Items(kChoiceItems), Items(kProgramItems)}) {
     for (const ToolItem& tool : items) {
       if (tool.item) (this->*tool.item)->SetCaption(tk7::Tr(tool.caption));
     }
   }
   BlockLogging->ShowMenuText();
-  Jazyk1->SetCaption(tk7::Tr("Jazyk"));
-  etina1->SetChecked(CurrentLanguage() == TLanguage::Czech);
-  English1->SetChecked(CurrentLanguage() == TLanguage::English);
+  LanguageMenu->SetCaption(tk7::Tr("&Jazyk"));
+  CzechItem->SetChecked(CurrentLanguage() == TLanguage::Czech);
+  EnglishItem->SetChecked(CurrentLanguage() == TLanguage::English);
 }
 
-void TForm1::Zvukovkarta1Click(TObject*) {
+void TForm1::GeneratorItemClick(TObject*) {
+  if (GeneratorDialog == nullptr) GeneratorDialog = Own<TGeneratorDialog>(*this);
+  GeneratorDialog->Open();
+}
+
+void TForm1::SoundCardItemClick(TObject*) {
   if (DeviceDialog == nullptr) DeviceDialog = Own<TDeviceDialog>(*this);
   DeviceDialog->Open();
 }
 
-void TForm1::Kalibrace1Click(TObject*) {
+void TForm1::CalibrationItemClick(TObject*) {
   if (CalibrationDialog == nullptr) CalibrationDialog = Own<TCalibrationDialog>(*this);
   CalibrationDialog->Open();
 }
 
 // The choice applies at once and is kept for the next run.
-void TForm1::spornreim1Click(TObject*) {
-  UsePowerSaving(spornreim1->Checked());
+void TForm1::PowerSavingItemClick(TObject*) {
+  UsePowerSaving(PowerSavingItem->Checked());
   Application->Settings().WriteBool(SettingsKey::General::PowerSaving, PowerSaving);
 }
 
@@ -123,12 +168,12 @@ void TForm1::LanguageChosen(TLanguage language) {
   }
 }
 
-void TForm1::Oprogramu1Click(TObject*) {
+void TForm1::AboutItemClick(TObject*) {
   if (AboutDialog == nullptr) AboutDialog = Own<TAboutDialog>(Devices);
   AboutDialog->Open();
 }
 
 // As the window's close button: the window closes and the program ends.
-void TForm1::Konec1Click(TObject*) {
+void TForm1::QuitItemClick(TObject*) {
   Close();
 }

@@ -6,6 +6,7 @@
 #include "audio/AudioIO.h"
 #include "audio/AudioMixer.h"
 #include "shell/BlockLogging.h"
+#include "shell/ExperimentKeeper.h"
 #include "shell/FormParts.h"
 #include "shell/GeneratorReadouts.h"
 #include "shell/ResponseRun.h"
@@ -97,7 +98,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   Edit2->SetFont(MakeFont("MS Sans Serif", 13, true, clBlack));
   Edit2->Hide();
   TrackBar1 = Place<TTrackBar>(this, this, "TrackBar1", 64, 507, 305, 30);
-  TrackBar1->SetRange(0, 327);
+  TrackBar1->SetRange(0, kHighestAmplitudeStep);
   TrackBar1->SetFrequency(8);
   TrackBar1->SetTickMarks(TTickMarks::tmTopLeft);
   TrackBar1->SetThumbLength(25);
@@ -187,6 +188,18 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   Button203->SetDefault(true);
   Button204 = Place<TButton>(this, Panel215, "Button204", 752, 5, 35, 21);
   Button204->SetDefault(true);
+  // Beyond the design: the label boxes (and the amplitude's caption) are labels in the look of
+  // edit boxes, which take neither the focus nor a key, and Tab goes through the sweep panel in
+  // the order its values are read, then to its buttons; the drop-down, never read, is no stop.
+  for (TEdit* label : {Edit2, Edit224, Edit225, Edit227, Edit229}) {
+    label->SetReadOnly(true);
+    label->SetTabStop(false);
+  }
+  ComboBox212->SetTabStop(false);
+  int order = 0;
+  for (TWinControl* stop : std::initializer_list<TWinControl*>{Edit206, Edit216, Edit223, Edit222,
+                                                               Button203, Button204})
+    stop->SetTabOrder(order++);
   BuildNotices();
 
   AudioIn1 = Own<TAudioIn>();
@@ -243,7 +256,12 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   SweepRecording = std::make_unique<TSweepRecording>(Runs, *Clock, blockFrames);
   ResponseRun = std::make_unique<TResponseRun>(*this, blockFrames);
   BlockLogging = std::make_unique<TBlockLogging>(*this, *Clock);
+  Experiment = std::make_unique<TExperimentKeeper>(*this, Runs);
+  Experiment->OnChange = [this] { ShowExperiment(); };
+  BlockLogging->OnStarted = [this](const String& path) { Experiment->LogStarted(path); };
+  BlockLogging->OnLine = [this](const BlockLogLine& line) { Experiment->LogRow(line); };
   BuildToolsMenu();
+  ShowExperiment();
   Retranslate();  // before the menu is shown, so the bar is laid out with its titles
   SetMenu(MainMenu1);
 
@@ -374,5 +392,5 @@ void TForm1::MyIdleEvent(TObject* /*Sender*/, bool& Done) {
 
 void TForm1::UsePowerSaving(bool on) {
   PowerSaving = on;
-  spornreim1->SetChecked(on);
+  PowerSavingItem->SetChecked(on);
 }

@@ -4,6 +4,7 @@
 // below names the file of shell/ that defines it; docs/ARCHITECTURE.md draws the whole.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,6 +30,10 @@ class TScopeForm;
 class TDeviceDialog;
 class TCalibrationDialog;
 class TAboutDialog;
+class TExperimentKeeper;
+class TGeneratorDialog;
+class TOpenDialog;
+class TSaveDialog;
 struct TCorrections;
 
 class TForm1 : public TForm, public TGeneratorControl {
@@ -109,23 +114,32 @@ class TForm1 : public TForm, public TGeneratorControl {
   TMenuItem* zobrazitvoltmetrstejnosmrnhozdroje4;  //   no source voltmeter
   // Beyond the designed window. The tools menu after the designed ones, built in one place
   // (ToolsMenu.cpp), and the dialogs it opens, made when first opened.
-  TMenuItem* Nstroje1;        // "&Nástroje"
-  TMenuItem* Zvukovkarta1;    //   the sound devices
-  TMenuItem* Kalibrace1;      //   the calibration of the card
-  TMenuItem* Vsledkyrozmtn1;  //   the results window
-  TMenuItem* ScopeItem;       //   the scope window
-                              //   (the block logger's item, BlockLogging.h)
-  TMenuItem* spornreim1;      //   power saving, a check item
-  TMenuItem* Jazyk1;          //   the language: a submenu
-  TMenuItem* etina1;          //     "Čeština", the designed texts
-  TMenuItem* English1;        //     "English"
-  TMenuItem* Oprogramu1;      //   the About box
-  TMenuItem* Konec1;          //   closes the window, Ctrl+Q
+  TMenuItem* ToolsMenu;              // "&Nástroje"
+  TMenuItem* GeneratorItem;          //   the generator's exact values
+  TMenuItem* SoundCardItem;          //   the sound devices
+  TMenuItem* CalibrationItem;        //   the calibration of the card
+  TMenuItem* ResultsItem;            //   the results window
+  TMenuItem* ScopeItem;              //   the scope window
+                                     //   (the block logger's item, BlockLogging.h)
+  TMenuItem* NewExperimentItem;      //   a new experiment, its file made at its first point
+  TMenuItem* OpenExperimentItem;     //   another experiment in use
+  TMenuItem* SaveExperimentAsItem;   //   a copy of the experiment, which becomes the one in use
+  TMenuItem* RecentExperimentsItem;  //   a submenu of the files opened last:
+  std::array<TMenuItem*, 5> RecentExperimentItems;  // newest first, hidden when unused
+  TMenuItem* PowerSavingItem;                       //   power saving, a check item
+  TMenuItem* LanguageMenu;                          //   the language: a submenu
+  TMenuItem* CzechItem;                             //     "Čeština", the designed texts
+  TMenuItem* EnglishItem;                           //     "English"
+  TMenuItem* AboutItem;                             //   the About box
+  TMenuItem* QuitItem;                              //   closes the window, Ctrl+Q
   TDeviceDialog* DeviceDialog = nullptr;
   TCalibrationDialog* CalibrationDialog = nullptr;
   TAboutDialog* AboutDialog = nullptr;
-  TResultsForm* ResultsForm1 = nullptr;  // made when first shown
-  TScopeForm* ScopeForm1 = nullptr;      // made when first shown
+  TGeneratorDialog* GeneratorDialog = nullptr;
+  TResultsForm* ResultsForm1 = nullptr;         // made when first shown
+  TScopeForm* ScopeForm1 = nullptr;             // made when first shown
+  TOpenDialog* ExperimentOpenDialog = nullptr;  // made when first used
+  TSaveDialog* ExperimentSaveDialog = nullptr;
   // Notices, one under the other below the designed client area, where the designed window shows
   // nothing; the window grows by the room they take (Notices.cpp).
   TPanel* LevelNotice;            // the output or the capture is below full level or muted
@@ -161,6 +175,8 @@ class TForm1 : public TForm, public TGeneratorControl {
   std::optional<LiveReadings> Live;
   // The sound devices the form runs on; the device dialog changes them (DeviceChoice.h).
   TDeviceChoice Devices;
+  // The experiment in use: its file, kept in step with Runs and the logger (ExperimentKeeper.h).
+  std::unique_ptr<TExperimentKeeper> Experiment;
   // Power saving: the idle cycle runs a pass when something can have changed and then waits for
   // the next message, instead of running back to back (Unit1.cpp). Off as designed.
   bool PowerSaving = false;
@@ -205,6 +221,8 @@ class TForm1 : public TForm, public TGeneratorControl {
   void SetAmplitudeStep(std::int32_t step) override;
   std::int32_t GeneratorFrequency() const override;
   void SetGeneratorFrequency(std::int32_t hertz) override;
+  std::int32_t HighestFrequency() const override;
+  double SourceCorrection() const override;
   // The automatic generator: its view command (ViewCommands.cpp, beside the frequency view it
   // extends), its buttons and its timer (SweepRoutines.cpp).
   void automat1Click(TObject* Sender);
@@ -251,20 +269,28 @@ class TForm1 : public TForm, public TGeneratorControl {
 
   // Beyond the designed window.
   // The tools menu (ToolsMenu.cpp).
-  void Zvukovkarta1Click(TObject* Sender);
-  void Kalibrace1Click(TObject* Sender);
+  void GeneratorItemClick(TObject* Sender);
+  void SoundCardItemClick(TObject* Sender);
+  void CalibrationItemClick(TObject* Sender);
   // The results window (ResultsRoutines.cpp): made when first needed, shown from the menu and
   // when a sweep ends.
   TResultsForm* ResultsWindow();
-  void Vsledkyrozmtn1Click(TObject* Sender);
-  void spornreim1Click(TObject* Sender);
+  void ResultsItemClick(TObject* Sender);
+  // The experiment's items (ExperimentRoutines.cpp); a refusal is shown in the error box.
+  void NewExperimentItemClick(TObject* Sender);
+  void OpenExperimentItemClick(TObject* Sender);
+  void SaveExperimentAsItemClick(TObject* Sender);
+  void RecentExperimentItemClick(TObject* Sender);
+  // The experiment's name and the recent files, wherever they are shown.
+  void ShowExperiment();
+  void PowerSavingItemClick(TObject* Sender);
   // The scope window (ScopeRoutines.cpp): made when first shown, given every block while shown.
   TScopeForm* ScopeWindow();
   void ScopeItemClick(TObject* Sender);
   // The language chosen in the menu: in force at once, and stored for the next runs.
   void LanguageChosen(TLanguage language);
-  void Oprogramu1Click(TObject* Sender);
-  void Konec1Click(TObject* Sender);
+  void AboutItemClick(TObject* Sender);
+  void QuitItemClick(TObject* Sender);
   // The devices chosen (DeviceRoutines.cpp): the streams and the mixer reopen on them at once, the
   // generator going on with its frequency and amplitude; their corrections and levels follow.
   void ReopenDevices();
@@ -280,7 +306,9 @@ class TForm1 : public TForm, public TGeneratorControl {
 
  private:
   void BuildToolsMenu();
+  void BuildRecentExperiments();
   void ShowToolsMenuTexts();
+  void ShowHints();
   void BuildNotices();
   void ShowNoticeTexts();
   void ShowSettingsNoticeText();

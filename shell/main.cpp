@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "shell/ExperimentStart.h"
 #include "shell/ProgramInfo.h"
 #include "shell/ProgramStart.h"
 #include "vcl/Forms.h"
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
   winmm::InstallBuiltInSoundSystems();
   TProgramCommandLine commandLine(TProgramUse::Program, kProgramName, kProgramDescription);
   if (!commandLine.Parse(argc, argv)) return commandLine.ExitStatus();
+  if (const auto exported = ExportCsvIfAsked(commandLine)) return *exported;
   if (!winmm::AudioSettingUsable("tk7bench")) return 2;
   if (commandLine.ListDevices()) {
     std::fputs(winmm::DeviceListText(winmm::ListDevices()).c_str(), stdout);

@@ -1,6 +1,7 @@
 # Installs the build into a fresh folder and checks that a desktop user gets what they need:
-# the programs, a desktop entry named in Czech and English with one main category, its icon, the
-# AppStream metadata, the manual pages, and the README with its picture, licence and changelog.
+# the programs, a desktop entry named in Czech and English with one main category that opens
+# experiment files, their MIME type (by name and by content), its icon, the AppStream metadata,
+# the manual pages, and the README with its picture, licence and changelog.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -9,7 +10,8 @@ if(NOT result EQUAL 0)
 endif()
 
 foreach(path bin/tk7bench bin/tk7bench-snapshot bin/tk7bench-soak
-             share/applications/tk7bench.desktop share/icons/hicolor/scalable/apps/tk7bench.svg
+             share/applications/tk7bench.desktop share/mime/packages/tk7bench.xml
+             share/icons/hicolor/scalable/apps/tk7bench.svg
              share/metainfo/org.tk7bench.tk7bench.metainfo.xml share/man/man1/tk7bench.1.gz
              share/man/man1/tk7bench-snapshot.1.gz share/man/man1/tk7bench-soak.1.gz
              share/doc/tk7bench/README.md share/doc/tk7bench/docs/tk7bench.png
@@ -22,7 +24,8 @@ foreach(path bin/tk7bench bin/tk7bench-snapshot bin/tk7bench-soak
 endforeach()
 
 file(READ "${PREFIX}/share/applications/tk7bench.desktop" entry)
-foreach(line "Exec=tk7bench" "Icon=tk7bench" "Name=" "Name[cs]=" "Name[en]=" "Comment[en]=")
+foreach(line "Exec=tk7bench %f" "MimeType=application/x-tk7bench-experiment;" "Icon=tk7bench"
+             "Name=" "Name[cs]=" "Name[en]=" "Comment[en]=")
   string(FIND "${entry}" "${line}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "desktop entry lacks ${line}")
@@ -40,5 +43,18 @@ foreach(category AudioVideo Audio Video Development Education Game Graphics Netw
 endforeach()
 if(NOT main EQUAL 1)
   message(FATAL_ERROR "desktop entry has ${main} main categories: ${categories}")
+endif()
+# The desktop's MIME database takes the type: its name's pattern and the bytes that mark it.
+find_program(UPDATE_MIME_DATABASE update-mime-database)
+if(UPDATE_MIME_DATABASE)
+  execute_process(COMMAND "${UPDATE_MIME_DATABASE}" "${PREFIX}/share/mime" RESULT_VARIABLE result
+                  OUTPUT_VARIABLE findings ERROR_VARIABLE findings)
+  file(READ "${PREFIX}/share/mime/globs2" globs)
+  file(READ "${PREFIX}/share/mime/magic" magic HEX)
+  string(HEX "SQLite format 3" sqlite)
+  if(NOT result EQUAL 0 OR NOT globs MATCHES "application/x-tk7bench-experiment:\\*\\.tk7exp"
+     OR NOT magic MATCHES "${sqlite}.*544b3745")
+    message(FATAL_ERROR "the MIME database does not take the experiment's type: ${findings}")
+  endif()
 endif()
 file(REMOVE_RECURSE "${PREFIX}")

@@ -1,5 +1,5 @@
 # Makes the two .deb packages from the build and checks what a Debian user would install:
-# tk7bench with the program, its desktop entry, icon, AppStream metadata, manual page, README,
+# tk7bench with the program, its desktop entry, the experiment files' MIME type, icon, AppStream metadata, manual page, README,
 # copyright and changelog; tk7bench-tools with the snapshot and soak tools and their manual pages.
 # Both are stripped and hardened, depend on the run-time libraries (and the program on the font
 # packages), pass lintian and, for the metadata, appstreamcli. Without lintian or appstreamcli
@@ -54,6 +54,7 @@ function(expect_contents deb)
 endfunction()
 expect_contents("${program}"
   HAS usr/bin/tk7bench usr/share/applications/tk7bench.desktop
+      usr/share/mime/packages/tk7bench.xml
       usr/share/icons/hicolor/scalable/apps/tk7bench.svg
       usr/share/metainfo/org.tk7bench.tk7bench.metainfo.xml usr/share/man/man1/tk7bench.1.gz
       usr/share/doc/tk7bench/README.md usr/share/doc/tk7bench/docs/tk7bench.png

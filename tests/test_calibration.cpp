@@ -111,7 +111,7 @@ constexpr double kBlockMilliamps = 44.5459;
 class CalibrationTest : public RunningFormWithSettings {
  protected:
   TCalibrationDialog& OpenDialog() {
-    ClickMenu("Kalibrace1");
+    ClickMenu("CalibrationItem");
     EXPECT_NE(Form1->CalibrationDialog, nullptr);
     return *Form1->CalibrationDialog;
   }
@@ -138,7 +138,8 @@ TEST_F(CalibrationTest, TheStepsFindTheFactorsAndOkAppliesAndStoresThem) {
   Measure();
   dialog.ShowReadings();
   EXPECT_EQ(dialog.CalibrationReadings->Caption(),
-            "Zdroj 1.90 V     Voltmetr 0.33 V     Ampérmetr 44.5 mA");
+            "Zdroj 1.901 V     Voltmetr 0.325 V     Ampérmetr 44.55 mA")
+      << "to the digits the factors are computed from";
 
   // (a) A multimeter reads 1.711 V at the output: the card plays 0.9 of the designed level.
   const double designedSource = tk7::SourceMillivolts(32700);
@@ -149,7 +150,8 @@ TEST_F(CalibrationTest, TheStepsFindTheFactorsAndOkAppliesAndStoresThem) {
       dialog.CalibrationMessage->Caption(),
       "Součinitel zdroje je " + FormatFixed(dialog.Found.Source, 4) + "; uloží se tlačítkem OK.");
   EXPECT_EQ(dialog.CalibrationReadings->Caption(),
-            "Zdroj 1.72 V     Voltmetr 0.33 V     Ampérmetr 44.5 mA");
+            "Zdroj 1.711 V     Voltmetr 0.325 V     Ampérmetr 44.55 mA")
+      << "the source as typed, not as the display's 20-mV steps round it";
   // (b) The voltmeter fed from the output reads what the source gives.
   dialog.CalibrationVoltmeterButton->Click();
   EXPECT_NEAR(dialog.Found.Voltmeter, 1711 / kBlockMillivolts, 1e-4);
@@ -158,7 +160,7 @@ TEST_F(CalibrationTest, TheStepsFindTheFactorsAndOkAppliesAndStoresThem) {
   dialog.CalibrationAmmeterButton->Click();
   EXPECT_NEAR(dialog.Found.Ammeter, 17.11 / kBlockMilliamps, 1e-4);
   EXPECT_EQ(dialog.CalibrationReadings->Caption(),
-            "Zdroj 1.72 V     Voltmetr 1.71 V     Ampérmetr 17.1 mA");
+            "Zdroj 1.711 V     Voltmetr 1.711 V     Ampérmetr 17.11 mA");
   EXPECT_EQ(Form1->Voltmeter.Correction, 1) << "nothing applies before OK";
   EXPECT_FALSE(fs::exists(file));
 
@@ -277,10 +279,10 @@ TEST_F(StoredCalibrationTest, StoredFactorsApplyFromTheStartAndTheDesignedValues
   TCalibrationDialog& dialog = OpenDialog();
   dialog.ShowReadings();
   EXPECT_EQ(dialog.CalibrationReadings->Caption(),
-            "Zdroj 0.96 V     Voltmetr 0.41 V     Ampérmetr 35.6 mA");
+            "Zdroj 0.950 V     Voltmetr 0.407 V     Ampérmetr 35.64 mA");
   dialog.CalibrationDesigned->Click();
   EXPECT_EQ(dialog.CalibrationReadings->Caption(),
-            "Zdroj 1.90 V     Voltmetr 0.33 V     Ampérmetr 44.5 mA");
+            "Zdroj 1.901 V     Voltmetr 0.325 V     Ampérmetr 44.55 mA");
   EXPECT_EQ(Form1->Voltmeter.Correction, 1.25) << "only OK applies";
   dialog.CalibrationOk->Click();
   EXPECT_EQ(Form1->Voltmeter.Correction, 1);
@@ -316,7 +318,7 @@ TEST(SettingsFiles, WhatTheProgramShowsAndDoesWithEachKindOfFile) {
   const std::string unknown = "[future]\nwish=keep me\n\n[calibration]\nsim/source=0.5\n";
   const std::string outOfRange =
       "[calibration]\nsim/voltmeter=25\nsim/ammeter=0.01\nsim/source=abc\n";
-  const std::vector<std::string> chooseDevices = {"click:Zvukovkarta1", "click:DeviceOk"};
+  const std::vector<std::string> chooseDevices = {"click:SoundCardItem", "click:DeviceOk"};
   const Case cases[] = {
       {"missing", std::nullopt, false, "", 1, {}, true, {}},
       {"empty", "", false, "", 1, {}, true, {}},
@@ -349,7 +351,7 @@ TEST(SettingsFiles, WhatTheProgramShowsAndDoesWithEachKindOfFile) {
        false,
        "",
        1,
-       {"click:Kalibrace1", "click:CalibrationOk"},
+       {"click:CalibrationItem", "click:CalibrationOk"},
        true,
        {}},
   };
@@ -440,7 +442,7 @@ TEST_F(CalibrationRealTime, ACalibratedCardReadsAsTheDesignedOneAndStillDoesAfte
   // A multimeter at this card's output reads 0.9 of the designed 1.90 V: 1.711 V.
   const std::string multimeter = "1,711";
   const Json calibrated =
-      Snapshot({"click:Kalibrace1", "wait:1500", "set:CalibrationSourceVolts=" + multimeter,
+      Snapshot({"click:CalibrationItem", "wait:1500", "set:CalibrationSourceVolts=" + multimeter,
                 "click:CalibrationSourceButton", "click:CalibrationVoltmeterButton",
                 "set:CalibrationResistorOhms=100", "click:CalibrationAmmeterButton",
                 "click:CalibrationOk", kSteady[0], kSteady[1]},

@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "ExperimentSamples.h"
 #include "SnapshotTool.h"
 #include "TempFolder.h"
+#include "files/ResultsCsv.h"
 
 extern char** environ;
 
@@ -112,8 +114,9 @@ TEST_F(CommandLine, HelpAndVersionPrintAndEndWithoutADisplay) {
   ASSERT_TRUE(help.exited);
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* shown : {"tk7bench [options]", "--help", "--version", "--list-devices",
-                            "--input <ID>", "--output <ID>", "--virtual-card", "--power-saving"}) {
+  for (const char* shown :
+       {"tk7bench [options] FILE", "--help", "--version", "--list-devices", "--input <ID>",
+        "--output <ID>", "--virtual-card", "--power-saving", "--export-csv <FILE>", "--run <N>"}) {
     EXPECT_NE(help.out.find(shown), std::string::npos) << shown << " in\n" << help.out;
   }
   const Finished version = Program({"--version"});
@@ -208,7 +211,7 @@ TEST_F(CommandLine, TheWindowSpeaksTheLocalesLanguageOrTheStoredChoice) {
     ASSERT_EQ(run.status, 0) << run.err;
     const Json shown = ParseJson(ReadFile(json));
     const std::string caption = Named(shown["components"], "Form1")["caption"].string;
-    const std::string tools = Named(shown["menu"], "Nstroje1")["caption"].string;
+    const std::string tools = Named(shown["menu"], "ToolsMenu")["caption"].string;
     ASSERT_EQ(shown["messages"].array.size(), 1u);
     const std::string message = shown["messages"].array.front().string;
     if (c.english) {
@@ -226,8 +229,12 @@ TEST_F(CommandLine, TheWindowSpeaksTheLocalesLanguageOrTheStoredChoice) {
 }
 
 TEST_F(CommandLine, MistakesPrintTheUsageOnStderrAndEndWithStatus2) {
-  const std::vector<std::string> mistakes[] = {
-      {"--bogus"}, {"--input"}, {"--input", ""}, {"stray"}, {"--list-devices", "--frobnicate"}};
+  const std::vector<std::string> mistakes[] = {{"--bogus"},
+                                               {"--input"},
+                                               {"--input", ""},
+                                               {"one.tk7exp", "stray"},
+                                               {"--list-devices", "--frobnicate"},
+                                               {"--export-csv", "lab.tk7exp", "--run", "x"}};
   for (const auto& arguments : mistakes) {
     SCOPED_TRACE(arguments.front() + (arguments.size() > 1 ? " " + arguments[1] : ""));
     const Finished run = Program(arguments);
@@ -290,6 +297,47 @@ TEST_F(CommandLine, WithoutADisplayTheWindowIsNotTriedAndOneLineSaysWhy) {
     EXPECT_NE(run.err.find("displej"), std::string::npos) << run.err;
   }
   EXPECT_FALSE(fs::exists(configHome / "tk7bench")) << "nothing was written";
+}
+
+// A run of an experiment as CSV on standard output, without a display: the last run unless --run
+// names another, byte for byte what the results window's export writes; a file or a run that is
+// not there ends with status 1 and the reason, and nothing on standard output.
+TEST_F(CommandLine, ExportCsvWritesARunToStandardOutputWithoutADisplay) {
+  const std::string lab = MakeExperimentFile((temp.Path() / "lab.tk7exp").string(), 3, 9);
+  const std::string bytes = ReadFile(lab);
+  const ExperimentContents contents = ContentsOf(lab);
+  const struct {
+    std::vector<std::string> arguments;
+    std::size_t run;
+  } exports[] = {{{"--export-csv", lab}, 2}, {{"--export-csv", lab, "--run", "1"}, 0}};
+  for (const auto& e : exports) {
+    const Finished run = Program(e.arguments);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string exported = (temp.Path() / "window.csv").string();
+    ASSERT_FALSE(WriteResultsCsv(exported, contents.runs[e.run].run));  // as the window exports
+    EXPECT_EQ(run.out, ReadFile(exported));
+  }
+  const std::string junk = (temp.Path() / "junk.tk7exp").string();
+  std::ofstream(junk) << "time_s\n";
+  const struct {
+    std::vector<std::string> arguments;
+    const char* told;
+  } refusals[] = {
+      {{"--export-csv", lab, "--run", "7"}, "nemá běh 7"},
+      {{"--export-csv", junk}, "file is not a database"},
+      {{"--export-csv", (temp.Path() / "none.tk7exp").string()}, "No such file or directory"}};
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.told);
+    const Finished run = Program(r.arguments);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+    EXPECT_NE(run.err.find(r.told), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(ReadFile(lab), bytes);
 }
 
 TEST_F(CommandLine, ListDevicesPrintsOneTabbedLinePerDeviceEndingWithTheVirtualCard) {
@@ -403,7 +451,8 @@ TEST_F(CommandLine, PowerSavingFromTheCommandLineIsForThisRunOnly) {
     const Finished finished = RunProcess(TK7_SNAPSHOT_TOOL, arguments, Headless(configHome));
     EXPECT_EQ(finished.status, 0) << finished.err;
     const Json shown = ParseJson(ReadFile(json));
-    return Seen{shown["idlePasses"].number, Named(shown["menu"], "spornreim1")["checked"].boolean};
+    return Seen{shown["idlePasses"].number,
+                Named(shown["menu"], "PowerSavingItem")["checked"].boolean};
   };
   const Seen saving = run({"--power-saving"});
   EXPECT_TRUE(saving.checked);

@@ -35,7 +35,7 @@ String FirstWord(const String& text) {
 }
 
 TDeviceDialog& OpenDeviceDialog() {
-  Form1->Zvukovkarta1->Click();
+  Form1->SoundCardItem->Click();
   EXPECT_NE(Form1->DeviceDialog, nullptr);
   return *Form1->DeviceDialog;
 }
@@ -111,6 +111,47 @@ TEST_F(DeviceDialogTest, CancelChangesNothing) {
   EXPECT_EQ(FirstWord(dialog.DeviceOutput->Text()), "sim") << "opened afresh";
 }
 
+// A blank box names no device: OK says which, leaves the dialog open with the focus there, and
+// changes nothing.
+TEST_F(DeviceDialogTest, ABlankBoxIsRefused) {
+  const HWAVEOUT output = Form1->AudioOut1->DeviceHandle();
+  TDeviceDialog& dialog = OpenDeviceDialog();
+  for (const auto& [box, told] :
+       {std::pair{dialog.DeviceOutput, "Vyberte nebo napište zařízení výstupu."},
+        std::pair{dialog.DeviceInput, "Vyberte nebo napište zařízení vstupu."}}) {
+    const String before = box->Text();
+    box->SetText("   ");
+    dialog.DeviceOk->Click();
+    EXPECT_TRUE(dialog.Visible());
+    EXPECT_EQ(dialog.DeviceMessage->Caption(), told);
+    EXPECT_TRUE(box->Focused());
+    box->SetText(before);
+  }
+  EXPECT_EQ(Form1->AudioOut1->DeviceHandle(), output);
+  EXPECT_FALSE(fs::exists(file.parent_path())) << "nothing was written";
+  dialog.DeviceOk->Click();
+  EXPECT_FALSE(dialog.Visible());
+  OpenDeviceDialog();
+  EXPECT_EQ(dialog.DeviceMessage->Caption(), "") << "opened afresh";
+}
+
+// The virtual card cannot be paired with a real device: a choice of it for one direction puts
+// both on it, and the window says so rather than changing the other silently.
+TEST_F(DeviceDialogTest, AChoiceTheVirtualCardOverrulesIsTold) {
+  TDeviceDialog& dialog = OpenDeviceDialog();
+  dialog.DeviceInput->SetText("default");
+  dialog.DeviceOk->Click();
+  EXPECT_EQ(winmm::ChosenDevices().input, "sim");
+  ASSERT_TRUE(Form1->SettingsNotice->Visible());
+  EXPECT_EQ(Form1->SettingsNoticeText->Caption(),
+            "Virtuální karta (sim) zastupuje kartu i jednotku TK7 zároveň, proto platí pro oba "
+            "směry: výstup „sim“, vstup „sim“.");
+
+  Form1->SettingsNoticeButton->Click();
+  OpenDeviceDialog().DeviceOk->Click();
+  EXPECT_FALSE(Form1->SettingsNotice->Visible()) << "a choice kept as asked is not told";
+}
+
 // A device without a mixer is told as at start-up, and the sound runs on all the same.
 TEST_F(DeviceDialogTest, ADeviceWithoutAMixerIsToldAndTheSoundGoesOn) {
   TDeviceDialog& dialog = OpenDeviceDialog();
@@ -157,7 +198,7 @@ TEST(DeviceChoice, TheCommandLineChoosesForOneRunAndTheDialogRemembers) {
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_FALSE(fs::exists(stored)) << "the command line stores nothing";
 
-  run = files.Run({"click:Zvukovkarta1", "set:DeviceOutput=sim", "click:DeviceOk", "wait:200"},
+  run = files.Run({"click:SoundCardItem", "set:DeviceOutput=sim", "click:DeviceOk", "wait:200"},
                   {"--virtual-card"});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_TRUE(files.ReadJson()["messages"].array.empty());

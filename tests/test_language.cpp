@@ -2,8 +2,12 @@
 // languages as the locale gives them, --language, the menu's stored choice), every text of every
 // window in English, each English text fitting its control in the control's font, and a change
 // of language in the menu applying to every window at once and back to the designed texts.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -16,6 +20,7 @@
 #include "ScopedVariable.h"
 #include "shell/CalibrationDialog.h"
 #include "shell/DeviceDialog.h"
+#include "shell/GeneratorDialog.h"
 #include "shell/ProgramStart.h"
 #include "shell/ResultsForm.h"
 #include "shell/SettingsKeys.h"
@@ -99,6 +104,27 @@ TEST(LanguageChoice, TrFillsTheValuesWhereverTheTranslationPutsThem) {
   EXPECT_EQ(CurrentLanguage(), Czech);
 }
 
+// Qt's own texts, of the file dialogs the logger and the exports open, speak the bench's language:
+// Czech from Qt's Czech catalogue, English as Qt writes them.
+TEST(LanguageChoice, QtsOwnTextsFollowTheLanguage) {
+  const auto shown = [] {
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QStringList texts;
+    for (const char* name : {"fileNameLabel", "fileTypeLabel"})
+      texts << dialog.findChild<QLabel*>(name)->text();
+    for (QAbstractButton* button : dialog.findChild<QDialogButtonBox*>()->buttons())
+      texts << button->text();
+    return texts.join(" | ").toStdString();
+  };
+  ASSERT_TRUE(UseLanguage(Czech));
+  EXPECT_EQ(shown(), "Název &souboru: | Soubory typu: | &Uložit | Zrušit");
+  ASSERT_TRUE(UseLanguage(English));
+  EXPECT_EQ(shown(), "File &name: | Files of type: | &Save | Cancel");
+  ASSERT_TRUE(UseLanguage(Czech));
+}
+
 // --- the windows in English ----------------------------------------------------------------
 
 // A text a user reads and where it is shown.
@@ -108,7 +134,8 @@ struct ShownText {
   String where, text;
 };
 
-// Every text of every window of the program: the controls' texts and the menus' captions.
+// Every text of every window of the program: the controls' texts, the menus' captions and the
+// hints of both (a hint has neither control nor item: it fills no room of theirs).
 std::vector<ShownText> ShownTexts() {
   std::vector<ShownText> texts;
   for (TForm* form : AllForms()) {
@@ -117,11 +144,15 @@ std::vector<ShownText> ShownTexts() {
       TComponent* component = form->Components(i);
       const String where = form->Name() + "." + component->Name();
       if (dynamic_cast<TForm*>(component) != nullptr) continue;
+      String hint;
       if (auto* control = dynamic_cast<TControl*>(component)) {
         if (!control->Text().empty()) texts.push_back({control, nullptr, where, control->Text()});
+        hint = control->Hint();
       } else if (auto* item = dynamic_cast<TMenuItem*>(component)) {
         if (!item->Caption().empty()) texts.push_back({nullptr, item, where, item->Caption()});
+        hint = item->Hint();
       }
+      if (!hint.empty()) texts.push_back({nullptr, nullptr, where + ".hint", hint});
     }
   }
   return texts;
@@ -141,8 +172,8 @@ bool LooksCzech(const String& text) {
 }
 
 // The bench with every window open that has texts: the sweep panel, the level notice (the
-// virtual card at 50 % and 60 %), the device and calibration dialogs, the scope window, the
-// results window with a run.
+// virtual card at 50 % and 60 %), the generator, device and calibration dialogs, the scope
+// window, the results window with a run.
 class EveryWindow : public RunningFormWithSettings {
  protected:
   void BeforeSettings() override {
@@ -152,8 +183,10 @@ class EveryWindow : public RunningFormWithSettings {
   void SetUp() override {
     RunningFormWithSettings::SetUp();
     ClickMenu("automat1");
-    ClickMenu("Zvukovkarta1");
-    ClickMenu("Kalibrace1");
+    ClickMenu("GeneratorItem");
+    Form1->GeneratorDialog->GeneratorApply->Click();  // its message shows
+    ClickMenu("SoundCardItem");
+    ClickMenu("CalibrationItem");
     ClickMenu("ScopeItem");
     TResultsForm* results = Form1->ResultsWindow();
     Form1->Runs.AddFinished(ModelRun("rc:100,10e-6", 100, 900, 50));
@@ -172,11 +205,11 @@ TEST_F(EveryWindow, InEnglishNoTextIsLeftCzech) {
   ASSERT_TRUE(Form1->LevelNotice->Visible());
   ASSERT_TRUE(Application->SetLanguage(English));
   for (const ShownText& shown : ShownTexts()) {
-    if (shown.item == Form1->etina1) continue;  // "Čeština", each language named in itself
+    if (shown.item == Form1->CzechItem) continue;  // "Čeština", each language named in itself
     EXPECT_FALSE(LooksCzech(shown.text)) << shown.where << ": " << shown.text;
   }
   const TResultsForm* results = Form1->ResultsWindow();
-  for (const TStringGrid* grid : {results->RunGrid, results->PointGrid}) {
+  for (const TStringGrid* grid : {results->RunGrid, results->ReferenceGrid, results->PointGrid}) {
     for (int col = 0; col < grid->ColCount(); ++col)
       EXPECT_FALSE(LooksCzech(grid->Cells(col, 0))) << grid->Cells(col, 0);
   }
@@ -213,7 +246,7 @@ TEST_F(EveryWindow, EveryEnglishTextFitsItsControl) {
   EXPECT_GT(checked, 40) << "the translated controls were found";
   // The results window's column titles fit their columns, beside the header's margins.
   const TResultsForm* results = Form1->ResultsWindow();
-  for (const TStringGrid* grid : {results->RunGrid, results->PointGrid}) {
+  for (const TStringGrid* grid : {results->RunGrid, results->ReferenceGrid, results->PointGrid}) {
     for (int col = 0; col < grid->ColCount(); ++col) {
       const String title = grid->Cells(col, 0);
       EXPECT_LE(grid->TextWidth(title) + 8, grid->ColWidth(col)) << title;
@@ -261,12 +294,12 @@ TEST_F(EveryWindow, TheSweepPanelsValueBoxesCoverNoWordAndNoUnit) {
   }
 }
 
-// The designed titles fill the 792-pixel bar with their blanks and push the tools menu behind
-// the bar's extension; the English titles leave it room in the bar, where its title is seen and
-// Alt+T drops it down. The picture of the window with it open is written for a person to see.
+// The English bar shows every title, and Alt+T drops the tools menu down. The picture of the
+// window with it open is written for a person to see.
 TEST_F(EveryWindow, TheEnglishMenuBarShowsEveryTitle) {
   ASSERT_TRUE(Application->SetLanguage(English));
-  Form1->DeviceDialog->DeviceCancel->Click();  // the dialogs hold the user's input
+  Form1->GeneratorDialog->GeneratorCancel->Click();  // the dialogs hold the user's input
+  Form1->DeviceDialog->DeviceCancel->Click();
   Form1->CalibrationDialog->CalibrationCancel->Click();
   Form1->ResultsWindow()->Close();
   Application->ShowMainForm();
@@ -277,7 +310,7 @@ TEST_F(EveryWindow, TheEnglishMenuBarShowsEveryTitle) {
   ASSERT_NE(extension, nullptr);
   EXPECT_FALSE(extension->isVisible());
   for (TMenuItem* title :
-       {Form1->volba, Form1->Volbamicchpstrojamprmetr1, Form1->mixnpult1, Form1->Nstroje1}) {
+       {Form1->volba, Form1->Volbamicchpstrojamprmetr1, Form1->mixnpult1, Form1->ToolsMenu}) {
     const QRect place = bar->actionGeometry(title->Action());
     EXPECT_FALSE(place.isEmpty()) << title->Caption();
     EXPECT_LE(place.right(), bar->width()) << title->Caption();
@@ -288,7 +321,7 @@ TEST_F(EveryWindow, TheEnglishMenuBarShowsEveryTitle) {
   Application->ProcessMessages();
   auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(popup, Form1->Nstroje1->SubMenu());
+  EXPECT_EQ(popup, Form1->ToolsMenu->SubMenu());
   QImage picture = Form1->Widget()->grab().toImage();
   const QPoint at = popup->mapToGlobal(QPoint(0, 0)) - Form1->Widget()->mapToGlobal(QPoint(0, 0));
   QPainter(&picture).drawPixmap(at, popup->grab());
@@ -307,19 +340,19 @@ TEST_F(EveryWindow, TheMenusChoiceAppliesAtOnceEverywhereAndIsStored) {
   Form1->Button203->Click();  // a sweep runs: the button reads "stop"
   ASSERT_EQ(Form1->Button203->Caption(), "stop");
   std::vector<ShownText> designed = ShownTexts();
-  EXPECT_TRUE(Form1->etina1->Checked());
-  EXPECT_FALSE(Form1->English1->Checked());
+  EXPECT_TRUE(Form1->CzechItem->Checked());
+  EXPECT_FALSE(Form1->EnglishItem->Checked());
 
-  ClickMenu("English1");
+  ClickMenu("EnglishItem");
   EXPECT_EQ(CurrentLanguage(), English);
   EXPECT_EQ(Application->Settings().ReadString(SettingsKey::General::Language, ""), "en");
-  EXPECT_TRUE(Form1->English1->Checked());
-  EXPECT_FALSE(Form1->etina1->Checked());
+  EXPECT_TRUE(Form1->EnglishItem->Checked());
+  EXPECT_FALSE(Form1->CzechItem->Checked());
   EXPECT_EQ(Form1->Caption().rfind("New instruments", 0), 0u) << Form1->Caption();
   EXPECT_EQ(Form1->Panel18->Caption(),
             "frequency [" + IntToStr(Form1->TrackBar2->Position()) + "Hz]");
   EXPECT_EQ(Form1->Button204->Caption().find("zrušit"), String::npos);
-  EXPECT_EQ(Form1->Nstroje1->Caption(), "&Tools");
+  EXPECT_EQ(Form1->ToolsMenu->Caption(), "&Tools");
   EXPECT_EQ(Form1->CalibrationDialog->CalibrationReadings->Caption().rfind("Source ", 0), 0u)
       << Form1->CalibrationDialog->CalibrationReadings->Caption();
   EXPECT_EQ(Form1->LevelNoticeText->Caption().rfind("The volume is not full: output 50 %", 0), 0u)
@@ -328,7 +361,7 @@ TEST_F(EveryWindow, TheMenusChoiceAppliesAtOnceEverywhereAndIsStored) {
   EXPECT_EQ(Form1->Button203->Caption(), "start") << "the routines write English too";
   Form1->Button203->Click();
 
-  ClickMenu("etina1");
+  ClickMenu("CzechItem");
   EXPECT_EQ(Application->Settings().ReadString(SettingsKey::General::Language, ""), "cs");
   // The sweep stopped above left a run of its own, which the results window selected.
   Form1->ResultsWindow()->SelectRun(0);

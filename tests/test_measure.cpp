@@ -235,6 +235,40 @@ TEST_F(MeasureTest, AmplitudeSliderSetsAmplitudeAndSourceVoltageTexts) {
   }
 }
 
+// What a user types for the generator: whole hertz within the output's range; a voltage within
+// what the displays show at full amplitude, as the step whose voltage comes nearest, so that the
+// display then shows what was typed wherever it can (its steps are 20 mV).
+TEST(TypedGenerator, FrequenciesInWholeHertzAndVoltsAsTheNearestStep) {
+  const std::pair<const char*, std::optional<std::int32_t>> hertz[] = {
+      {"440", 440}, {" 440 ", 440}, {"20", 20},    {"11024", 11024}, {"1500", 1500},
+      {"19", {}},   {"11025", {}},  {"440.5", {}}, {"440,0", 440},   {"", {}},
+      {"abc", {}},  {"-440", {}},   {"4e2", 400},  {"1e400", {}},    {"440 Hz", {}},
+  };
+  for (const auto& [text, expected] : hertz)
+    EXPECT_EQ(TypedFrequency(text, 11024), expected) << text;
+
+  struct Case {
+    const char* text;
+    double correction;
+    std::optional<std::int32_t> step;
+    const char* shown;  // what the displays then show
+  };
+  const Case volts[] = {
+      {"1.00", 1, 172, "1.00 V"},   {"1,00", 1, 172, "1.00 V"},   {"1.90", 1, 327, "1.90 V"},
+      {"0", 1, 0, "0.00 V"},        {"0.58", 1, 100, "0.58 V"},   {"1.16", 1, 200, "1.16 V"},
+      {"1.91", 1, {}, ""},          {"-0.1", 1, {}, ""},          {"x", 1, {}, ""},
+      {"0.96", 0.5, 327, "0.96 V"}, {"0.50", 0.5, 172, "0.50 V"}, {"1.00", 0.5, {}, ""},
+  };
+  for (const Case& c : volts) {
+    SCOPED_TRACE(String(c.text) + " at " + FormatFixed(c.correction, 1));
+    const std::optional<std::int32_t> step = TypedAmplitudeStep(c.text, c.correction);
+    EXPECT_EQ(step, c.step);
+    if (step) {
+      EXPECT_EQ(SourceVoltageText(*step * 100, c.correction) + " V", c.shown);
+    }
+  }
+}
+
 // The amplitude slider restarts a stopped output stream; while it plays it leaves it alone.
 TEST_F(MeasureTest, AmplitudeSliderRestartsAStoppedGenerator) {
   Form1->AudioOut1->StopNow();

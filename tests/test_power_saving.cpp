@@ -115,7 +115,7 @@ TEST_F(PowerSaving, ShowsWhatTheDesignedCycleShowsAfterEveryStepAndWaitsBetween)
   const std::vector<Shown> designed = RunSteps(designedPasses);
 
   Restart();
-  Form1->spornreim1->Click();
+  Form1->PowerSavingItem->Click();
   ASSERT_TRUE(Form1->PowerSaving);
   const std::vector<Shown> saving = RunSteps(savingPasses);
 
@@ -142,16 +142,16 @@ TEST_F(PowerSaving, ShowsWhatTheDesignedCycleShowsAfterEveryStepAndWaitsBetween)
 // The menu's check item turns power saving on and off at once and keeps the choice; a settings
 // file that holds it starts the program with it.
 TEST_F(PowerSaving, TheCheckItemAppliesAndKeepsTheChoice) {
-  EXPECT_FALSE(Form1->spornreim1->Checked());
-  Form1->spornreim1->Click();
+  EXPECT_FALSE(Form1->PowerSavingItem->Checked());
+  Form1->PowerSavingItem->Click();
   EXPECT_TRUE(Form1->PowerSaving);
-  EXPECT_TRUE(Form1->spornreim1->Checked());
+  EXPECT_TRUE(Form1->PowerSavingItem->Checked());
   EXPECT_NE(ReadBytes(file).find("power_saving=true"), std::string::npos) << ReadBytes(file);
 
   Restart();
   EXPECT_TRUE(Form1->PowerSaving) << "read from the settings file";
-  EXPECT_TRUE(Form1->spornreim1->Checked());
-  Form1->spornreim1->Click();
+  EXPECT_TRUE(Form1->PowerSavingItem->Checked());
+  Form1->PowerSavingItem->Click();
   EXPECT_FALSE(Form1->PowerSaving);
   EXPECT_NE(ReadBytes(file).find("power_saving=false"), std::string::npos) << ReadBytes(file);
 }

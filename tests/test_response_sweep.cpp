@@ -124,7 +124,7 @@ class ResponseBench : public RunningFormWithSettings {
 
   TCalibrationDialog& Dialog() {
     if (Form1->CalibrationDialog == nullptr || !Form1->CalibrationDialog->Visible())
-      ClickMenu("Kalibrace1");
+      ClickMenu("CalibrationItem");
     return *Form1->CalibrationDialog;
   }
 

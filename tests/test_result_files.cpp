@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "Split.h"
 #include "files/AtomicFile.h"
 #include "files/BlockLog.h"
@@ -82,26 +83,12 @@ SweepRun SampleRun() {
 // Runs `body` in a child process whose files may not grow past `bytes`, as on a disk that is
 // full, and returns what it returned. The limit and its signal stay in the child.
 std::string WithFileSizeLimit(rlim_t bytes, const std::function<std::string()>& body) {
-  int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) return "pipe failed";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipeEnds[0]);
+  return InChild([&] {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{bytes, bytes};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    const std::string result = body();
-    [[maybe_unused]] const auto sent = ::write(pipeEnds[1], result.data(), result.size());
-    ::_exit(0);
-  }
-  ::close(pipeEnds[1]);
-  std::string result;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, n);
-  ::close(pipeEnds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return result;
+    return body();
+  });
 }
 
 // ------------------------------------------------------------------------- CSV text

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "ExperimentSamples.h"
 #include "ScopedVariable.h"
 #include "SnapshotTool.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -92,8 +94,8 @@ TEST_F(SnapshotTool, ReachesTheDialogsTheProgramOpens) {
   const std::string dialogPng = files_.Beside("dialog.png");
   const std::string aboutPng = files_.Beside("about.png");
   const ToolRun run =
-      Snapshot({"click:Zvukovkarta1", "set:DeviceOutput=sim", "grab:DeviceDialog=" + dialogPng,
-                "click:Kalibrace1", "click:Oprogramu1", "grab:AboutDialog=" + aboutPng});
+      Snapshot({"click:SoundCardItem", "set:DeviceOutput=sim", "grab:DeviceDialog=" + dialogPng,
+                "click:CalibrationItem", "click:AboutItem", "grab:AboutDialog=" + aboutPng});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const Json json = ReadJson();
   const Json& components = json["components"];
@@ -164,10 +166,12 @@ TEST_F(SnapshotTool, RefusesWhatItCannotDoWithAClearErrorAndNoPicture) {
       {{"click:Button203"}, "not visible"},  // the sweep panel is closed
       {{"png:"}, "no file name"},
       {{"export:"}, "no file name"},
+      {{"open:"}, "no file name"},
+      {{"report:"}, "no file name"},
       {{"grab:Panel3=x.png"}, "cannot be grabbed as a window"},
       {{"grab:DeviceDialog"}, "expected grab:FORM=FILE"},
       {{"click:DeviceOk"}, "no component named 'DeviceOk'"},  // the dialog was never opened
-      {{"click:Zvukovkarta1", "click:DeviceCancel", "click:DeviceOk"}, "not visible"},
+      {{"click:SoundCardItem", "click:DeviceCancel", "click:DeviceOk"}, "not visible"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.actions.front());
@@ -176,6 +180,51 @@ TEST_F(SnapshotTool, RefusesWhatItCannotDoWithAClearErrorAndNoPicture) {
     EXPECT_NE(run.errors.find(c.named), std::string::npos) << run.errors;
     EXPECT_EQ(ReadPngSize(files_.png).width, 0u);
   }
+}
+
+// The experiment through open:, save: and report:, and in the JSON. A file another program writes
+// opens read-only with a notice, and one that is not an experiment is refused untouched.
+TEST_F(SnapshotTool, ReachesTheExperimentAndItsFile) {
+  const TempFolder folder("tk7snapshot");
+  // The tool's settings and data go to a folder of their own: the experiment it opens is the one
+  // its next start would reopen.
+  const ScopedVariable config("XDG_CONFIG_HOME", (folder.Path() / "config").string());
+  const ScopedVariable data("XDG_DATA_HOME", (folder.Path() / "data").string());
+  const std::string lab = MakeExperimentFile((folder.Path() / "lab.tk7exp").string(), 2, 7);
+  const std::string copy = (folder.Path() / "copy.tk7exp").string();
+  const std::string report = (folder.Path() / "report.pdf").string();
+  {
+    const auto writer = ExperimentFile::Open(lab, true);  // this program writes it
+    ASSERT_TRUE(writer.file && writer.file->Writable());
+    ASSERT_EQ(Snapshot({"open:" + lab}).exitCode, 0);
+    const Json json = ReadJson();
+    const Json& experiment = json["experiment"];
+    EXPECT_EQ(experiment["path"].string, lab);
+    EXPECT_TRUE(experiment["readOnly"].boolean);
+    ASSERT_EQ(experiment["runs"].array.size(), 2u);
+    EXPECT_EQ(experiment["runs"].array[1]["name"].string, "run 2");
+    EXPECT_EQ(experiment["runs"].array[1]["points"].number, 7);
+    ASSERT_EQ(json["messages"].array.size(), 1u);
+    EXPECT_EQ(json["messages"].array[0].string,
+              "Experiment „lab.tk7exp“ právě zapisuje jiný program: je otevřen jen pro čtení.");
+  }
+  ASSERT_EQ(Snapshot({"open:" + lab, "save:" + copy, "report:" + report}).exitCode, 0);
+  const Json json = ReadJson();
+  EXPECT_TRUE(json["messages"].array.empty());
+  EXPECT_EQ(json["experiment"]["path"].string, copy);
+  EXPECT_EQ(json["experiment"]["name"].string, "copy");
+  EXPECT_FALSE(json["experiment"]["readOnly"].boolean);
+  EXPECT_EQ(ContentsOf(copy).runs.size(), 2u);
+  EXPECT_EQ(ReadFile(report).substr(0, 5), "%PDF-");
+
+  const std::string junk = (folder.Path() / "junk.tk7exp").string();
+  WriteBytes(junk, "time_s\r\n");
+  ASSERT_EQ(Snapshot({"open:" + junk}).exitCode, 0);
+  const Json refused = ReadJson();
+  ASSERT_EQ(refused["messages"].array.size(), 1u);
+  EXPECT_NE(refused["messages"].array[0].string.find("není experiment"), std::string::npos);
+  EXPECT_TRUE(refused["experiment"]["runs"].array.empty());
+  EXPECT_EQ(ReadFile(junk), "time_s\r\n");
 }
 
 }  // namespace

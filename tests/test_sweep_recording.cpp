@@ -20,6 +20,7 @@
 #include "RunningForm.h"
 #include "Split.h"
 #include "TempFolder.h"
+#include "VirtualTimeBench.h"
 #include "audio/AudioIO.h"
 #include "shell/BlockLogging.h"
 #include "shell/ResultsForm.h"
@@ -28,10 +29,6 @@
 
 namespace {
 
-constexpr double kNever = std::numeric_limits<double>::infinity();
-constexpr double kBufferS = 4096.0 / 22050;  // one output buffer
-constexpr double kBlockS = 8000.0 / 44100;   // one input block
-
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -39,90 +36,21 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-// The bench on the card's manual clock, run in virtual time. Each output buffer is played the
-// moment it begins to sound, the earliest a device gives a buffer back, so the card's line holds
-// every frame an input block records; each input block arrives as it ends; the sweep timer ticks
-// one interval after it was enabled and every interval after that, on this clock only (its own
-// wall-clock ticks are taken from it). Every buffer the generator fills is noted with the
-// frequency it was filled with.
-class SweepRecording : public RunningForm {
+// The bench in virtual time, its sweeps' windows checked at every step, with a folder for files.
+class SweepRecording : public VirtualTimeBench {
  protected:
   void SetUp() override {
-    RunningForm::SetUp();
+    VirtualTimeBench::SetUp();
     folder_ = std::make_unique<TempFolder>("tk7sweep");
-    tick_ = std::exchange(Form1->Timer1->OnTimer, nullptr);
-    UseMonotonicClock([this] { return nowS_; });  // the bench's clock runs in virtual time
-    // Start-up fills the first buffers at the designed 50 Hz.
-    bufferHz_.assign(static_cast<std::size_t>(Form1->AudioOut1->FillCount()), 50);
   }
   void TearDown() override {
     folder_.reset();
-    RunningForm::TearDown();
-  }
-
-  void RunUntil(double untilS) {
-    for (;;) {
-      if (!Form1->Timer1->Enabled()) {
-        nextTickS_ = kNever;
-      } else if (nextTickS_ == kNever) {
-        nextTickS_ = nowS_ + Form1->Timer1->Interval() / 1000.0;
-      }
-      const double outputS = devicesGone_ ? kNever : played_ * kBufferS + outputSinceS_;
-      const double inputS = devicesGone_ ? kNever : (recorded_ + 1) * kBlockS + inputSinceS_;
-      const double next = std::min({outputS, inputS, nextTickS_});
-      if (next > untilS) break;
-      nowS_ = next;
-      if (next == outputS) {
-        ASSERT_EQ(simcard::CompleteOutput(1), 1);
-        ++played_;
-      } else if (next == inputS) {
-        ASSERT_EQ(simcard::CompleteInput(1), 1);
-        ++recorded_;
-      } else {
-        tick_(Form1->Timer1);
-        nextTickS_ += Form1->Timer1->Interval() / 1000.0;
-      }
-      Application->ProcessMessages();
-      if (outageSeen_) continue;  // the card's line and the input's clock part at an outage
-      while (bufferHz_.size() < static_cast<std::size_t>(Form1->AudioOut1->FillCount()))
-        bufferHz_.push_back(Form1->Generator.Frequency);
-      ExpectWindowsOfOneTone();
-    }
-    nowS_ = untilS;
-    Application->DoIdle();
-  }
-  void RunFor(double seconds) { RunUntil(nowS_ + seconds); }
-
-  // The card's devices go away: nothing plays or records until they come back, while the sweep's
-  // timer ticks on and the streams try to reopen (quickly, in these tests).
-  void LoseDevices() {
-    Form1->AudioIn1->SetRetryInterval(kQuickRetryMs);
-    Form1->AudioOut1->SetRetryInterval(kQuickRetryMs);
-    simcard::LoseDevices();
-    devicesGone_ = outageSeen_ = true;
-    Application->ProcessMessages();
-  }
-  // They are back: the streams reopen by themselves, and the card's clock goes on from now.
-  void BringDevicesBack() {
-    simcard::BringDevicesBack();
-    for (int i = 0; i < 100 && !(Form1->AudioOut1->DeviceOpen() && Form1->AudioIn1->DeviceOpen());
-         ++i)
-      Application->RunFor(kQuickRetryMs);
-    ASSERT_TRUE(Form1->AudioOut1->DeviceOpen() && Form1->AudioIn1->DeviceOpen());
-    devicesGone_ = false;
-    played_ = recorded_ = 0;
-    outputSinceS_ = inputSinceS_ = nowS_;
+    VirtualTimeBench::TearDown();
   }
 
   // Opens the sweep panel, types the sweep and starts it.
   void StartSweep(int from, int to, int step, int delayS) {
-    ClickMenu("automat1");
-    Form1->Edit206->SetText(IntToStr(from));
-    Form1->Edit216->SetText(IntToStr(to));
-    Form1->Edit223->SetText(IntToStr(step));
-    Form1->Edit222->SetText(IntToStr(delayS));
-    Form1->Button203->Click();
-    ASSERT_EQ(Form1->Button203->Caption(), "stop");
+    VirtualTimeBench::StartSweep(from, to, step, delayS);
     sweepStartS_ = Results().Watch().InputS();
   }
 
@@ -143,10 +71,11 @@ class SweepRecording : public RunningForm {
 
   std::filesystem::path PathOf(const std::string& name) const { return folder_->Path() / name; }
 
-  double nowS_ = 0;
   double sweepStartS_ = 0;
 
  private:
+  void AfterEachEvent() override { ExpectWindowsOfOneTone(); }
+
   // Every output buffer that sounds within a waiting step's window, as far as buffers have been
   // filled, carries the step's frequency: the window never reaches into another tone, whatever
   // the blocks in it would show. (The input's clock and the card's line both count from 0 here.)
@@ -163,14 +92,6 @@ class SweepRecording : public RunningForm {
     }
   }
 
-  static constexpr int kQuickRetryMs = 20;
-  int played_ = 0, recorded_ = 0;  // since the card's clock started, or since devices came back
-  double outputSinceS_ = 0, inputSinceS_ = 0;
-  bool devicesGone_ = false;
-  bool outageSeen_ = false;
-  double nextTickS_ = kNever;
-  TNotifyEvent tick_;
-  std::vector<double> bufferHz_;
   std::unique_ptr<TempFolder> folder_;
 };
 
@@ -502,13 +423,13 @@ TEST_F(SweepRecording, TheLoggerWritesALinePerBlockUntilStopped) {
     return std::optional<String>(path.string());
   });
   TMenuItem* item = Form1->BlockLogging->Item();
-  ASSERT_EQ(item->Parent(), Form1->Nstroje1);
+  ASSERT_EQ(item->Parent(), Form1->ToolsMenu);
   RunFor(1.0);
   item->Click();
   TSaveDialog::SetExecuteHook(nullptr);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_TRUE(Form1->BlockLogging->Logging());
-  EXPECT_EQ(item->Caption(), "Zastavit záznam měření");
+  EXPECT_EQ(item->Caption(), "Zastavit záznam &měření");
   RunFor(1.0);
   const auto lines = Split(ReadFile(path), "\r\n");  // flushed as written
   ASSERT_GE(lines.size(), 7u);
@@ -526,14 +447,15 @@ TEST_F(SweepRecording, TheLoggerWritesALinePerBlockUntilStopped) {
   }
   item->Click();
   EXPECT_FALSE(Form1->BlockLogging->Logging());
-  EXPECT_EQ(item->Caption(), "Záznam měření do souboru…");
+  EXPECT_EQ(item->Caption(), "Záznam &měření do souboru…");
   RunFor(1.0);
   EXPECT_EQ(Split(ReadFile(path), "\r\n").size(), lines.size());
   EXPECT_TRUE(RecordedMessages.empty());
 }
 
 // The disk fills after a few lines: the logger stops with one message, shown from a message of
-// its own, and the bench goes on measuring.
+// its own, and the bench goes on measuring. (The experiment file, which keeps the logger's rows
+// too, cannot be made on that disk either, and says so once.)
 TEST_F(SweepRecording, AWriteErrorStopsTheLoggerWithOneMessage) {
   EXPECT_EQ(Form1->BlockLogging->Start("/dev/full"),
             String("Záznam měření nelze začít: /dev/full: No space left on device"));
@@ -552,10 +474,12 @@ TEST_F(SweepRecording, AWriteErrorStopsTheLoggerWithOneMessage) {
   std::signal(SIGXFSZ, sigxfsz);
 
   EXPECT_FALSE(Form1->BlockLogging->Logging());
-  EXPECT_EQ(Form1->BlockLogging->Item()->Caption(), "Záznam měření do souboru…");
-  ASSERT_EQ(RecordedMessages.size(), 1u);
-  EXPECT_EQ(RecordedMessages[0],
+  EXPECT_EQ(Form1->BlockLogging->Item()->Caption(), "Záznam &měření do souboru…");
+  ASSERT_EQ(RecordedMessages.size(), 2u);
+  EXPECT_EQ(RecordedMessages[1],
             "Záznam měření se zastavil: " + path.string() + ": File too large");
+  EXPECT_EQ(RecordedMessages[0].rfind("Soubor experimentu nelze vytvořit: ", 0), 0u)
+      << RecordedMessages[0];
   const std::string text = ReadFile(path);
   EXPECT_LE(text.size(), 300u);
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");

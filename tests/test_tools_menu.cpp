@@ -1,18 +1,21 @@
 // The tools menu in the designed 792-pixel window: the three designed titles fill the menu bar
-// with their blanks, so the fourth title goes to the bar's extension ("»") at its right end. It
-// must stay reachable there by mouse and by its access key, and the designed titles must keep
-// their places. Read from the window's own widgets, as a user meets them.
+// with their blanks, and the fourth title, a picture as narrow as an icon, lies in the bar beside
+// them in either language, reachable by mouse and by its access key, which its hint tells. Read
+// from the window's own widgets, as a user meets them.
+#include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <cstdio>
+#include <set>
 
 #include "RunningForm.h"
 #include "shell/AboutDialog.h"
-#include "shell/DeviceDialog.h"
+#include "shell/GeneratorDialog.h"
 
 namespace {
 
@@ -32,20 +35,72 @@ class ToolsMenu : public RunningFormWithSettings {
   }
 };
 
-TEST_F(ToolsMenu, TheDesignedTitlesKeepTheBarAndTheToolsTitleIsInItsExtension) {
+// In both languages: the title lies within the bar, with no extension ("»") to hide it, beside the
+// designed titles and as tall as they are; it shows its picture, its hint says its access key,
+// and that key drops its menu down.
+TEST_F(ToolsMenu, TheToolsTitleLiesWithinTheBarInBothLanguages) {
   ASSERT_EQ(Form1->ClientWidth(), 792);
-  auto* extension = Bar()->findChild<QToolButton*>("qt_menubar_ext_button");
-  ASSERT_NE(extension, nullptr);
-  EXPECT_TRUE(extension->isVisible());
-  for (TMenuItem* title : {Form1->volba, Form1->Volbamicchpstrojamprmetr1, Form1->mixnpult1}) {
-    const QRect place = Bar()->actionGeometry(title->Action());
-    EXPECT_LE(place.right(), extension->geometry().left()) << title->Name();
+  // A bar of the designed titles alone, in the bar's font.
+  QMenuBar designed;
+  designed.setFont(Bar()->font());
+  for (TMenuItem* title : {Form1->volba, Form1->Volbamicchpstrojamprmetr1, Form1->mixnpult1})
+    designed.addAction(QString::fromStdString(title->Caption()));
+  for (TLanguage language : {TLanguage::Czech, TLanguage::English}) {
+    ASSERT_TRUE(Application->SetLanguage(language));
+    Application->ProcessMessages();
+    const String caption = Form1->ToolsMenu->Caption();
+    SCOPED_TRACE(caption);
+    auto* extension = Bar()->findChild<QToolButton*>("qt_menubar_ext_button");
+    EXPECT_TRUE(extension == nullptr || !extension->isVisible());
+    const QRect tools = Bar()->actionGeometry(Form1->ToolsMenu->Action());
+    EXPECT_FALSE(tools.isEmpty());
+    EXPECT_TRUE(Bar()->rect().contains(tools)) << tools.x() << "+" << tools.width();
+    EXPECT_EQ(Bar()->height(), designed.sizeHint().height()) << "the bar is as tall as designed";
+    for (TMenuItem* title : {Form1->volba, Form1->Volbamicchpstrojamprmetr1, Form1->mixnpult1})
+      EXPECT_LT(Bar()->actionGeometry(title->Action()).right(), tools.left()) << title->Name();
+    const QImage shown = Bar()->grab().toImage();
+    int dark = 0;
+    for (int x = tools.left(); x <= tools.right(); ++x) {
+      for (int y = tools.top(); y <= tools.bottom(); ++y) dark += qGray(shown.pixel(x, y)) < 64;
+    }
+    EXPECT_GT(dark, 20) << "its picture is drawn";
+
+    const auto mnemonic = caption.find('&');
+    ASSERT_NE(mnemonic, String::npos);
+    const char key = caption.at(mnemonic + 1);
+    const String hint = Form1->ToolsMenu->Hint();
+    EXPECT_NE(hint.find(String("(Alt+") + key + ")"), String::npos) << hint;
+    QHelpEvent rest(QEvent::ToolTip, tools.center(), Bar()->mapToGlobal(tools.center()));
+    QApplication::sendEvent(Bar(), &rest);
+    EXPECT_EQ(QToolTip::text().toStdString(), hint);
+    QToolTip::hideText();
+
+    QTest::keyClick(Form1->Widget(), static_cast<Qt::Key>(Qt::Key_A + (key - 'A')),
+                    Qt::AltModifier);
+    Application->ProcessMessages();
+    EXPECT_EQ(QApplication::activePopupWidget(), Form1->ToolsMenu->SubMenu());
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
   }
-  ASSERT_NE(extension->menu(), nullptr);
-  const QList<QAction*> overflow = extension->menu()->actions();
-  ASSERT_EQ(overflow.size(), 1);
-  EXPECT_EQ(overflow.front()->text().toStdString(), "&Nástroje");
-  EXPECT_EQ(overflow.front()->menu(), Form1->Nstroje1->SubMenu()) << "its items hang under it";
+  ASSERT_TRUE(Application->SetLanguage(TLanguage::Czech));
+}
+
+// Every item of the tools menu has an access key of its own in both languages.
+TEST_F(ToolsMenu, EveryItemHasItsOwnAccessKeyInBothLanguages) {
+  for (TLanguage language : {TLanguage::Czech, TLanguage::English}) {
+    ASSERT_TRUE(Application->SetLanguage(language));
+    for (TMenuItem* menu : {Form1->ToolsMenu, Form1->LanguageMenu}) {
+      std::set<QString> keys;
+      for (int i = 0; i < menu->Count(); ++i) {
+        const TMenuItem& item = *menu->Items(i);
+        if (item.Caption() == "-") continue;
+        const QString caption = QString::fromStdString(item.Caption());
+        const auto at = caption.indexOf('&');
+        ASSERT_GE(at, 0) << item.Caption();
+        EXPECT_TRUE(keys.insert(caption.mid(at + 1, 1).toLower()).second) << item.Caption();
+      }
+    }
+  }
+  ASSERT_TRUE(Application->SetLanguage(TLanguage::Czech));
 }
 
 // Alt+N drops the tools menu down under the bar, with its items, as Alt+V, Alt+A and Alt+Z drop
@@ -56,12 +111,14 @@ TEST_F(ToolsMenu, AltNDropsTheToolsMenuDown) {
   Application->ProcessMessages();
   auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(popup, Form1->Nstroje1->SubMenu());
+  EXPECT_EQ(popup, Form1->ToolsMenu->SubMenu());
   QStringList items;
   for (QAction* action : popup->actions()) items << action->text();
-  EXPECT_EQ(items, (QStringList{"Zvuková karta…", "Kalibrace…", "Výsledky rozmítání…",
-                                "Osciloskop…", "Záznam měření do souboru…", "", "Úsporný režim",
-                                "Jazyk", "", "O programu…", "Konec"}))
+  EXPECT_EQ(items, (QStringList{
+                       "&Generátor…", "&Zvuková karta…", "&Kalibrace…", "&Výsledky rozmítání…",
+                       "Os&ciloskop…", "Záznam &měření do souboru…", "", "&Nový experiment",
+                       "Otevřít e&xperiment…", "&Uložit experiment jako…", "&Poslední experimenty",
+                       "", "Úsporný &režim", "&Jazyk", "", "&O programu…", "Kon&ec"}))
       << "a separator carries no caption, which some styles would draw beside its line";
   const QPoint at = popup->mapToGlobal(QPoint(0, 0)) - Form1->Widget()->mapToGlobal(QPoint(0, 0));
   EXPECT_GE(at.y(), Bar()->height() - 1) << "under the bar";
@@ -75,8 +132,8 @@ TEST_F(ToolsMenu, AltNDropsTheToolsMenuDown) {
 
   QTest::keyClick(popup, Qt::Key_Return);
   Application->ProcessMessages();
-  ASSERT_NE(Form1->DeviceDialog, nullptr) << "Enter opens the first item, the device dialog";
-  EXPECT_TRUE(Form1->DeviceDialog->Visible());
+  ASSERT_NE(Form1->GeneratorDialog, nullptr) << "Enter opens the first item, the generator";
+  EXPECT_TRUE(Form1->GeneratorDialog->Visible());
 }
 
 // Ctrl+Q, or "Konec" from the menu, closes the window as its close button does, and the program's
@@ -88,7 +145,7 @@ TEST_F(ToolsMenu, CtrlQAndKonecCloseTheWindow) {
   EXPECT_TRUE(Application->Terminated());
 
   Restart();
-  Form1->Konec1->Click();
+  Form1->QuitItem->Click();
   Application->ProcessMessages();
   EXPECT_FALSE(Form1->Widget()->isVisible());
   EXPECT_TRUE(Application->Terminated());
@@ -97,7 +154,7 @@ TEST_F(ToolsMenu, CtrlQAndKonecCloseTheWindow) {
 // The About box names the program, its version and licence and the devices in use, here the
 // virtual card; the bench goes on measuring under it, and OK closes it.
 TEST_F(ToolsMenu, TheAboutBoxTellsVersionLicenceAndDevicesWhileTheBenchRuns) {
-  Form1->Oprogramu1->Click();
+  Form1->AboutItem->Click();
   ASSERT_NE(Form1->AboutDialog, nullptr);
   const TAboutDialog& about = *Form1->AboutDialog;
   EXPECT_TRUE(about.Visible());

@@ -7,6 +7,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QFont>
@@ -14,10 +15,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <QThread>
 #include <QToolButton>
+#include <QToolTip>
 #include <atomic>
 #include <chrono>
 #include <clocale>
@@ -620,6 +625,101 @@ TEST_F(Vcl, CheckItemsAndSeparators) {
   EXPECT_FALSE(plain->Action()->isChecked());
 }
 
+// One-of-many choices: a radio item checked unchecks the radio items of its group under the same
+// parent and no others; the window system draws the group as radio buttons, and a user's pick
+// leaves the marks to the program as for check items.
+TEST_F(Vcl, RadioItemsKeepOneCheckedPerGroup) {
+  TTestForm* form = CreateTestForm();
+  auto* menu = form->Own<TMainMenu>();
+  auto* title = form->Own<TMenuItem>();
+  menu->Items()->Add(title);
+  std::vector<TMenuItem*> items;
+  for (int i = 0; i < 4; ++i) {
+    items.push_back(form->Own<TMenuItem>());
+    title->Add(items.back());
+  }
+  TMenuItem *a = items[0], *b = items[1], *other = items[2], *check = items[3];
+  for (TMenuItem* item : {a, b, other}) item->SetRadioItem(true);
+  other->SetGroupIndex(1);
+  form->SetMenu(menu);
+  ASSERT_NE(a->Action()->actionGroup(), nullptr);
+  EXPECT_TRUE(a->Action()->actionGroup()->isExclusive()) << "drawn as radio buttons";
+  EXPECT_EQ(a->Action()->actionGroup(), b->Action()->actionGroup());
+  EXPECT_NE(a->Action()->actionGroup(), other->Action()->actionGroup());
+  EXPECT_EQ(check->Action()->actionGroup(), nullptr);
+
+  check->SetChecked(true);
+  other->SetChecked(true);
+  a->SetChecked(true);
+  b->SetChecked(true);
+  EXPECT_FALSE(a->Checked());
+  EXPECT_FALSE(a->Action()->isChecked());
+  EXPECT_TRUE(b->Checked());
+  EXPECT_TRUE(other->Checked()) << "another group";
+  EXPECT_TRUE(check->Checked()) << "not a radio item";
+
+  int clicks = 0;
+  a->OnClick = [&](TObject*) { ++clicks; };
+  a->Action()->trigger();  // the user picks it; the program has not checked it yet
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(a->Action()->isChecked());
+  EXPECT_TRUE(b->Action()->isChecked()) << "the window system's own exclusion is undone";
+  a->SetAutoCheck(true);
+  a->Click();
+  a->Click();
+  EXPECT_TRUE(a->Checked()) << "a click checks an automatic radio item, it never unchecks it";
+  EXPECT_FALSE(b->Checked());
+}
+
+// A title given a picture shows it in place of its caption, no taller than a title of words, and
+// its hint while the mouse rests on it; its access key still drops it down.
+TEST_F(Vcl, ATitleShownAsAPictureKeepsItsKeyAndTellsItsHint) {
+  TTestForm* form = CreateTestForm();
+  auto* menu = form->Own<TMainMenu>();
+  auto* words = form->Own<TMenuItem>();
+  auto* picture = form->Own<TMenuItem>();
+  auto* item = form->Own<TMenuItem>();
+  menu->Items()->Add(words);
+  menu->Items()->Add(picture);
+  picture->Add(item);
+  words->SetCaption("&Words");
+  picture->SetCaption("&Tools with a long caption");
+  item->SetCaption("Item");
+  picture->SetHint("the tools (Alt+T)");
+  form->SetMenu(menu);
+  form->SetClientSize(300, 50);
+  form->Show();
+  QApplication::setActiveWindow(form->Widget());
+  Application->ProcessMessages();
+  QMenuBar* bar = menu->Bar();
+  const int heightOfWords = bar->height();
+
+  TCanvas& canvas = *picture->Bitmap();
+  canvas.Pen().SetColor(clRed);
+  canvas.MoveTo(2, 2);
+  canvas.LineTo(canvas.Width() - 3, 2);
+  Application->ProcessMessages();
+  EXPECT_EQ(bar->height(), heightOfWords);
+  const QRect place = bar->actionGeometry(picture->Action());
+  EXPECT_LT(place.width(), bar->fontMetrics().horizontalAdvance("Tools")) << "the picture only";
+  const QImage shown = bar->grab().toImage();
+  int red = 0;
+  for (int x = place.left(); x <= place.right(); ++x) {
+    for (int y = place.top(); y <= place.bottom(); ++y) red += shown.pixel(x, y) == qRgb(255, 0, 0);
+  }
+  EXPECT_EQ(red, canvas.Width() - 4) << "the line, and nothing of the white around it";
+
+  QHelpEvent rest(QEvent::ToolTip, place.center(), bar->mapToGlobal(place.center()));
+  QApplication::sendEvent(bar, &rest);
+  EXPECT_EQ(QToolTip::text().toStdString(), "the tools (Alt+T)");
+  QToolTip::hideText();
+
+  QTest::keyClick(form->Widget(), Qt::Key_T, Qt::AltModifier);
+  Application->ProcessMessages();
+  EXPECT_EQ(QApplication::activePopupWidget(), picture->SubMenu());
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+}
+
 TEST_F(Vcl, ButtonsClickAsTheUserDoesAndNotWhileDisabled) {
   TTestForm* form = CreateTestForm();
   auto* button = form->Own<TButton>();
@@ -674,6 +774,44 @@ TEST_F(Vcl, EditsAndDropDownsKeepWhatTheUserEnters) {
   EXPECT_EQ(box->currentText().toStdString(), combo->Text());
   box->setCurrentIndex(1);  // as the user picks an item
   EXPECT_EQ(combo->Text(), "automaticky");
+}
+
+// Tab follows each parent's tab order, which is the order controls were given the parent until
+// set; a control that is no tab stop is passed over but can still be clicked into, a panel never
+// takes the focus, and a read-only edit that is no tab stop takes it in no way.
+TEST_F(Vcl, TabFollowsTheTabOrderAndPassesOverWhatIsNoTabStop) {
+  TTestForm* form = CreateTestForm();
+  std::vector<TEdit*> edits;
+  for (int i = 0; i < 4; ++i) {
+    edits.push_back(form->Own<TEdit>());
+    edits.back()->SetParent(form);
+  }
+  EXPECT_FALSE(form->Panel1->TabStop());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(edits[static_cast<std::size_t>(i)]->TabOrder(), i + 1);
+  edits[3]->SetTabOrder(1);
+  edits[1]->SetTabStop(false);
+  edits[2]->SetReadOnly(true);
+  edits[2]->SetTabStop(false);
+  EXPECT_EQ(edits[3]->TabOrder(), 1);
+  EXPECT_EQ(edits[0]->TabOrder(), 2);
+  EXPECT_EQ(edits[1]->Widget()->focusPolicy(), Qt::ClickFocus);
+  EXPECT_EQ(edits[2]->Widget()->focusPolicy(), Qt::NoFocus);
+  EXPECT_TRUE(edits[2]->Widget()->testAttribute(Qt::WA_TransparentForMouseEvents));
+  edits[2]->SetReadOnly(false);
+  EXPECT_EQ(edits[2]->Widget()->focusPolicy(), Qt::ClickFocus) << "an edit again";
+
+  form->Show();
+  QApplication::setActiveWindow(form->Widget());
+  edits[3]->Widget()->setFocus(Qt::TabFocusReason);
+  std::vector<TEdit*> visited;
+  for (int i = 0; i < 3; ++i) {
+    visited.push_back(nullptr);
+    for (TEdit* edit : edits) {
+      if (edit->Widget()->hasFocus()) visited.back() = edit;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  EXPECT_EQ(visited, (std::vector<TEdit*>{edits[3], edits[0], edits[3]}));
 }
 
 TEST_F(Vcl, ControlsFollowTheirParentsFontUntilGivenTheirOwn) {

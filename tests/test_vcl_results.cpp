@@ -1,8 +1,11 @@
 // The framework's components of the results window on their own: the chart's axes and what
-// they take, its pictures, the grid, the check box and the save dialog's hook.
+// they take, its pictures, the grid, the edits and the memo, the check box and the file dialogs'
+// hooks.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPlainTextEdit>
+#include <QTest>
 
 #include <cmath>
 #include <memory>
@@ -11,6 +14,8 @@
 #include "vcl/Chart.h"
 #include "vcl/CheckBox.h"
 #include "vcl/Grids.h"
+#include "vcl/Memo.h"
+#include "vcl/OpenDialog.h"
 #include "vcl/SaveDialog.h"
 
 namespace {
@@ -102,6 +107,47 @@ TEST_F(Components, GridKeepsItsTextsAndReportsTheRowChosen) {
   EXPECT_EQ(grid->Row(), -1);
 }
 
+// Several rows chosen at once (for a report), the current row still the one chosen last.
+TEST_F(Components, GridTakesSeveralRowsWhenAskedTo) {
+  auto* grid = form_->Own<TStringGrid>();
+  grid->SetParent(form_.get());
+  grid->SetRows({{"a"}, {"b"}, {"c"}, {"d"}});
+  grid->SetRow(2);
+  grid->SelectRows({1, 3});
+  EXPECT_EQ(grid->SelectedRows(), (std::vector<int>{1}));  // one row at a time until asked
+  grid->SetMultiSelect(true);
+  grid->SelectRows({4, 1, 9});
+  EXPECT_EQ(grid->SelectedRows(), (std::vector<int>{1, 4}));
+  grid->SetRow(3);
+  EXPECT_EQ(grid->SelectedRows(), (std::vector<int>{3}));
+  EXPECT_EQ(grid->Row(), 3);
+}
+
+// Edit boxes and memos tell each change of their text once, typed or set, and not a text set
+// again as it is.
+TEST_F(Components, EditsAndMemosTellEachChangeOnce) {
+  auto* edit = form_->Own<TEdit>();
+  auto* memo = form_->Own<TMemo>();
+  for (TCustomEdit* box : std::initializer_list<TCustomEdit*>{edit, memo}) {
+    SCOPED_TRACE(box->ClassName());
+    box->SetParent(form_.get());
+    std::vector<String> told;
+    box->OnChange = [&](TObject*) { told.push_back(box->Text()); };
+    box->SetText("R");
+    box->SetText("R");
+    QTest::keyClick(box->Widget(), Qt::Key_End);
+    QTest::keyClicks(box->Widget(), "C");
+    EXPECT_EQ(told, (std::vector<String>{"R", "RC"}));
+    EXPECT_EQ(box->Text(), "RC");
+    box->SetReadOnly(true);
+    QTest::keyClicks(box->Widget(), "x");
+    EXPECT_EQ(box->Text(), "RC");
+    box->OnChange = nullptr;  // `told` goes with this pass
+  }
+  memo->SetText("line 1\nline 2");
+  EXPECT_EQ(static_cast<QPlainTextEdit*>(memo->Widget())->blockCount(), 2);
+}
+
 TEST_F(Components, CheckBoxTellsOfEveryChangeOnce) {
   auto* box = form_->Own<TCheckBox>();
   box->SetParent(form_.get());
@@ -115,6 +161,18 @@ TEST_F(Components, CheckBoxTellsOfEveryChangeOnce) {
   box->SetEnabled(false);
   box->Click();
   EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(Components, OpenDialogHookAnswersAndCancelKeepsTheName) {
+  auto* dialog = form_->Own<TOpenDialog>();
+  std::optional<String> answer = "/tmp/lab.tk7exp";
+  TOpenDialog::SetExecuteHook([&](const TOpenDialog&) { return answer; });
+  EXPECT_TRUE(dialog->Execute());
+  EXPECT_EQ(dialog->FileName, "/tmp/lab.tk7exp");
+  answer.reset();
+  EXPECT_FALSE(dialog->Execute());
+  EXPECT_EQ(dialog->FileName, "/tmp/lab.tk7exp");
+  TOpenDialog::SetExecuteHook(nullptr);
 }
 
 TEST_F(Components, SaveDialogHookAnswersAndTheDefaultExtensionIsAdded) {

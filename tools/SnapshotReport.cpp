@@ -1,6 +1,8 @@
 #include "SnapshotReport.h"
 
 #include "JsonWriter.h"
+#include "shell/ExperimentKeeper.h"
+#include "shell/ResultsText.h"
 #include "shell/Unit1.h"
 
 namespace {
@@ -17,7 +19,7 @@ void WriteRect(JsonWriter& json, const TRect& r) {
 void WriteControl(JsonWriter& json, const TControl& control) {
   json.Field("visible", control.Visible());
   json.Field("enabled", control.Enabled());
-  const bool hasText = dynamic_cast<const TEdit*>(&control) != nullptr ||
+  const bool hasText = dynamic_cast<const TCustomEdit*>(&control) != nullptr ||
                        dynamic_cast<const TComboBox*>(&control) != nullptr;
   json.Field(hasText ? "text" : "caption", control.Text());
   if (auto* trackBar = dynamic_cast<const TTrackBar*>(&control)) {
@@ -114,6 +116,29 @@ void WriteReadings(JsonWriter& json, const TForm1& form) {
   json.EndObject();
 }
 
+// The experiment in use: its file, and each run as the results window lists it.
+void WriteExperiment(JsonWriter& json, const TForm1& form) {
+  json.Key("experiment");
+  json.BeginObject();
+  json.Field("path", form.Experiment->Path());
+  json.Field("name", form.Experiment->Name());
+  json.Field("readOnly", form.Experiment->ReadOnly());
+  json.Field("notes", form.Runs.Notes());
+  json.Key("runs");
+  json.BeginArray();
+  for (const RunStore::Entry& entry : form.Runs.Entries()) {
+    json.BeginObject();
+    json.Field("id", entry.id);
+    json.Field("name", RunDisplayName(entry));
+    json.Field("note", entry.run.note);
+    json.Field("points", static_cast<std::int64_t>(entry.run.points.size()));
+    json.Field("reference", entry.reference);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+}
+
 void WritePictures(JsonWriter& json, const std::vector<SnapshotRecord::Picture>& pictures) {
   json.Key("pictures");
   json.BeginArray();
@@ -143,6 +168,7 @@ std::string SnapshotJson(const TForm1& form, const SnapshotRecord& record) {
   json.EndArray();
   json.Field("idlePasses", record.idlePasses);
   WritePictures(json, record.pictures);
+  WriteExperiment(json, form);
   json.EndObject();
   return json.Text();
 }

@@ -6,7 +6,9 @@
 #include "SnapshotReport.h"
 #include "shell/BlockLogging.h"
 #include "shell/CalibrationDialog.h"
+#include "shell/ExperimentKeeper.h"
 #include "shell/ResponseRun.h"
+#include "shell/ResultsForm.h"
 #include "shell/RunExport.h"
 #include "shell/Unit1.h"
 
@@ -22,6 +24,10 @@ const char* const kSnapshotDescription =
     "                    to FILE\n"
     "  export:FILE       write the last sweep's results as CSV to FILE\n"
     "  log:FILE          start writing every input block's readings to FILE\n"
+    "  open:FILE         open the experiment FILE in place of the one in use\n"
+    "  save:FILE         save the experiment as FILE, which becomes the one in use\n"
+    "  report:FILE       write the results window's report of its selected runs (the\n"
+    "                    last one unless others are selected) as PDF to FILE\n"
     "  calibrate-response:OHMS\n"
     "                    measure the card's response with a resistor of OHMS in place of\n"
     "                    the device, as the calibration dialog does, and store it\n"
@@ -50,6 +56,17 @@ int ParseInt(const std::string& text, const std::string& action) {
   return value;
 }
 
+// The actions that take a file and nothing else.
+std::optional<SnapshotAction::Kind> FileVerb(const std::string& verb) {
+  using Kind = SnapshotAction::Kind;
+  const std::pair<const char*, Kind> verbs[] = {{"png", Kind::Png},   {"export", Kind::Export},
+                                                {"log", Kind::Log},   {"open", Kind::Open},
+                                                {"save", Kind::Save}, {"report", Kind::Report}};
+  for (const auto& [name, kind] : verbs)
+    if (verb == name) return kind;
+  return std::nullopt;
+}
+
 // Clicks and sets act on a component, a grab on a window; waits and pictures of the main window
 // name nothing.
 bool NamesComponent(SnapshotAction::Kind kind) {
@@ -75,10 +92,8 @@ SnapshotAction ParseAction(const std::string& text) {
     action.kind = SnapshotAction::Kind::Set;
     action.name = rest.substr(0, equals);
     action.value = rest.substr(equals + 1);
-  } else if (verb == "png" || verb == "export" || verb == "log") {
-    action.kind = verb == "png"      ? SnapshotAction::Kind::Png
-                  : verb == "export" ? SnapshotAction::Kind::Export
-                                     : SnapshotAction::Kind::Log;
+  } else if (const auto file = FileVerb(verb)) {
+    action.kind = *file;
     action.value = rest;
     if (rest.empty()) throw ScriptError("'" + text + "': no file name");
   } else if (verb == "calibrate-response") {
@@ -122,7 +137,8 @@ bool Clickable(TComponent* c) {
 }
 
 bool Settable(TComponent* c) {
-  return dynamic_cast<TTrackBar*>(c) || dynamic_cast<TEdit*>(c) || dynamic_cast<TComboBox*>(c);
+  return dynamic_cast<TTrackBar*>(c) || dynamic_cast<TCustomEdit*>(c) ||
+         dynamic_cast<TComboBox*>(c);
 }
 
 // The component of that name in any window of the program, the main window's first.
@@ -188,7 +204,7 @@ void Set(TComponent* target, const SnapshotAction& action) {
     trackBar->SetPosition(ParseInt(action.value, action.text));
     return;
   }
-  if (auto* edit = dynamic_cast<TEdit*>(target); edit != nullptr && edit->ReadOnly()) {
+  if (auto* edit = dynamic_cast<TCustomEdit*>(target); edit != nullptr && edit->ReadOnly()) {
     throw ScriptError("'" + action.text + "': " + action.name + " is read-only");
   }
   control->SetText(action.value);
@@ -198,7 +214,7 @@ void Set(TComponent* target, const SnapshotAction& action) {
 // measurement started and waited for, then OK or, when no table came, Cancel.
 void CalibrateResponse(TForm1& form, const SnapshotAction& action) {
   if (form.CalibrationDialog == nullptr || !form.CalibrationDialog->Visible())
-    form.Kalibrace1Click(&form);
+    form.CalibrationItemClick(&form);
   TCalibrationDialog& dialog = *form.CalibrationDialog;
   dialog.CalibrationResponseOhms->SetText(action.value);
   dialog.CalibrationResponseButton->Click();
@@ -218,6 +234,34 @@ void CalibrateResponse(TForm1& form, const SnapshotAction& action) {
     Application->ShowException(why);
   }
   Application->ProcessMessages();
+}
+
+bool ActsOnAFile(SnapshotAction::Kind kind) {
+  using Kind = SnapshotAction::Kind;
+  return kind == Kind::Export || kind == Kind::Log || kind == Kind::Open || kind == Kind::Save ||
+         kind == Kind::Report;
+}
+
+// What an action on a file does, as the program's own item or button does it once the file is
+// chosen: its message when it fails.
+std::optional<String> FileAction(TForm1& form, const SnapshotAction& action) {
+  using Kind = SnapshotAction::Kind;
+  switch (action.kind) {
+    case Kind::Export:
+      return ExportLastRunCsv(form.Runs, action.value);
+    case Kind::Log:
+      return form.BlockLogging->Start(action.value);
+    case Kind::Open:
+      return form.Experiment->Open(action.value);
+    case Kind::Save:
+      return form.Experiment->SaveAs(action.value);
+    case Kind::Report: {
+      TResultsForm* results = form.ResultsWindow();
+      return results->ExportReport(results->ReportRuns(), action.value);
+    }
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -255,11 +299,8 @@ void PerformAction(TForm1& form, const SnapshotAction& action, SnapshotRecord& r
     CalibrateResponse(form, action);
     return;
   }
-  if (action.kind == SnapshotAction::Kind::Export || action.kind == SnapshotAction::Kind::Log) {
-    const std::optional<String> failure = action.kind == SnapshotAction::Kind::Export
-                                              ? ExportLastRunCsv(form.Runs, action.value)
-                                              : form.BlockLogging->Start(action.value);
-    if (failure) Application->ShowException(*failure);
+  if (ActsOnAFile(action.kind)) {
+    if (const auto failure = FileAction(form, action)) Application->ShowException(*failure);
     Application->ProcessMessages();
     return;
   }

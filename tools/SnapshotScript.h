@@ -17,11 +17,23 @@ class ScriptError : public std::runtime_error {
 };
 
 struct SnapshotAction {
-  enum class Kind { Wait, Click, Set, Png, Grab, Export, Log, CalibrateResponse };
+  enum class Kind {
+    Wait,
+    Click,
+    Set,
+    Png,
+    Grab,
+    Export,
+    Log,
+    Open,
+    Save,
+    Report,
+    CalibrateResponse
+  };
   Kind kind;
   std::string name;  // component name (Click, Set), form name (Grab)
-  // Set: the text to put in; Png, Grab, Export, Log: the file to write; CalibrateResponse: the
-  // resistor's ohms as typed
+  // Set: the text to put in; Open: the file to open; CalibrateResponse: the resistor's ohms as
+  // typed; others: the file to write
   std::string value;
   int milliseconds = 0;
   std::string text;  // the action as written, for messages
@@ -52,7 +64,9 @@ void CheckActions(const std::vector<SnapshotAction>& actions);
 // through the control's click, a set moves a track bar or replaces an edit's or a drop-down's
 // text; a png writes the main window as it is now and notes it in the record, a grab writes
 // another window (a dialog, the results). Export and log do what the results window's CSV export
-// and the logger's menu item do once a file is chosen, a failure shown as the program shows it.
+// and the logger's menu item do once a file is chosen, and open, save and report what the tools
+// menu's "open" and "save as" and the results window's report do; a failure is shown as the
+// program shows it.
 // A response calibration runs the calibration dialog's fourth step to its end and stores the table
 // with OK; a table refused is shown in an error box with the dialog's reason, and nothing stored.
 // Components are found by name in every window of the program.

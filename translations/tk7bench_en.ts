@@ -422,10 +422,6 @@
         <translation>   phase %1°</translation>
     </message>
     <message>
-        <source>Výsledky rozmítání…</source>
-        <translation>Sweep results…</translation>
-    </message>
-    <message>
         <source>Záznam měření nelze začít: %1</source>
         <translation>Logging cannot start: %1</translation>
     </message>
@@ -436,14 +432,6 @@
     <message>
         <source>Záznam měření se zastavil: %1</source>
         <translation>Logging stopped: %1</translation>
-    </message>
-    <message>
-        <source>Zastavit záznam měření</source>
-        <translation>Stop logging measurements</translation>
-    </message>
-    <message>
-        <source>Záznam měření do souboru…</source>
-        <translation>Log measurements to file…</translation>
     </message>
     <message>
         <source>Záznam měření do souboru</source>
@@ -459,20 +447,8 @@
         <translation>start</translation>
     </message>
     <message>
-        <source>Zvuková karta…</source>
-        <translation>Sound card…</translation>
-    </message>
-    <message>
-        <source>Kalibrace…</source>
-        <translation>Calibration…</translation>
-    </message>
-    <message>
         <source>&amp;Nástroje</source>
         <translation>&amp;Tools</translation>
-    </message>
-    <message>
-        <source>Jazyk</source>
-        <translation>Language</translation>
     </message>
     <message>
         <source>Katalog textů v jazyce „%1“ nebyl nalezen (tk7bench_%1.qm); texty zůstávají české.</source>
@@ -566,18 +542,6 @@ Generator (playback): %2</translation>
         <translation>Free software under the GNU General Public License, version 3 or later (GPL-3.0-or-later), with no warranty of any kind.</translation>
     </message>
     <message>
-        <source>Úsporný režim</source>
-        <translation>Power saving</translation>
-    </message>
-    <message>
-        <source>O programu…</source>
-        <translation>About…</translation>
-    </message>
-    <message>
-        <source>Konec</source>
-        <translation>Quit</translation>
-    </message>
-    <message>
         <source>úsporný režim jen pro toto spuštění: přístroje se měří a kreslí jen po změně, jinak program čeká</source>
         <translation>power saving for this run only: the instruments are measured and drawn only after a change, otherwise the program waits</translation>
     </message>
@@ -612,10 +576,6 @@ Generator (playback): %2</translation>
     <message>
         <source>Zvukové zařízení ohlásilo blíže neurčenou chybu.</source>
         <translation>The sound device reported an unspecified error.</translation>
-    </message>
-    <message>
-        <source>Zvukové zařízení tohoto jména nebo čísla neexistuje.</source>
-        <translation>There is no sound device of that name or number.</translation>
     </message>
     <message>
         <source>Zvukové zařízení je vypnuté.</source>
@@ -690,8 +650,458 @@ Generator (playback): %2</translation>
         <translation>signal not steady</translation>
     </message>
     <message>
+        <source>Naměřené body zůstávají v programu a zapíší se, jakmile to půjde; jinam je uložíte příkazem „Uložit experiment jako…“.</source>
+        <translation>The measured points stay in the program and are written as soon as that works; “Save experiment as…” saves them elsewhere.</translation>
+    </message>
+    <message>
+        <source>Experiment „%1“ nebyl nalezen.</source>
+        <translation>Experiment “%1” was not found.</translation>
+    </message>
+    <message>
+        <source>Soubor „%1“ není experiment programu tk7bench.</source>
+        <translation>File “%1” is not a tk7bench experiment.</translation>
+    </message>
+    <message>
+        <source>Experiment „%1“ je z novější verze programu (verze souboru %2).</source>
+        <translation>Experiment “%1” comes from a newer version of the program (file version %2).</translation>
+    </message>
+    <message>
+        <source>Experiment „%1“ je poškozený: %2</source>
+        <translation>Experiment “%1” is damaged: %2</translation>
+    </message>
+    <message>
+        <source>Experiment „%1“ nelze otevřít: %2</source>
+        <translation>Experiment “%1” cannot be opened: %2</translation>
+    </message>
+    <message>
+        <source>Soubor zůstává beze změny.</source>
+        <translation>The file stays as it was.</translation>
+    </message>
+    <message>
+        <source>Začíná nový experiment.</source>
+        <translation>A new experiment begins.</translation>
+    </message>
+    <message>
+        <source>Experiment „%1“ právě zapisuje jiný program: je otevřen jen pro čtení.</source>
+        <translation>Another program is writing experiment “%1”: it is open read-only.</translation>
+    </message>
+    <message>
+        <source>Do experimentu „%1“ nelze zapisovat: je otevřen jen pro čtení.</source>
+        <translation>Experiment “%1” cannot be written: it is open read-only.</translation>
+    </message>
+    <message>
+        <source>Experiment „%1“ má naměřené běhy, které se nepodařilo zapsat. Uložte jej nejprve příkazem „Uložit experiment jako…“.</source>
+        <translation>Experiment “%1” has measured runs that could not be written. Save it first with “Save experiment as…”.</translation>
+    </message>
+    <message>
+        <source>Experiment se nepodařilo uložit: %1</source>
+        <translation>The experiment could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>Srovnávací běhy nelze načíst.</source>
+        <translation>The comparison runs cannot be read.</translation>
+    </message>
+    <message>
+        <source>Experiment „%1“ nemá žádné běhy.</source>
+        <translation>Experiment “%1” has no runs.</translation>
+    </message>
+    <message>
+        <source>Soubor experimentu nelze vytvořit: %1</source>
+        <translation>The experiment file cannot be made: %1</translation>
+    </message>
+    <message>
+        <source>Experiment je otevřen jen pro čtení, nové běhy se do něj nezapisují. Uložte jej příkazem „Uložit experiment jako…“.</source>
+        <translation>The experiment is open read-only; new runs are not written to it. Save it with “Save experiment as…”.</translation>
+    </message>
+    <message>
+        <source>Experiment se nepodařilo zapsat: %1</source>
+        <translation>The experiment could not be written: %1</translation>
+    </message>
+    <message>
+        <source>nový experiment</source>
+        <translation>new experiment</translation>
+    </message>
+    <message>
+        <source>Otevřít experiment</source>
+        <translation>Open experiment</translation>
+    </message>
+    <message>
+        <source>Uložit experiment jako</source>
+        <translation>Save experiment as</translation>
+    </message>
+    <message>
+        <source>soubor experimentu (.tk7exp), který se otevře</source>
+        <translation>an experiment file (.tk7exp) to open</translation>
+    </message>
+    <message>
+        <source>srovnání</source>
+        <translation>comparison</translation>
+    </message>
+    <message>
+        <source>Přidat srovnání…</source>
+        <translation>Add comparison…</translation>
+    </message>
+    <message>
+        <source>Protokol PDF…</source>
+        <translation>PDF report…</translation>
+    </message>
+    <message>
+        <source>Poznámky k experimentu:</source>
+        <translation>Experiment notes:</translation>
+    </message>
+    <message>
+        <source>Název:</source>
+        <extracomment>Labels 76 pixels wide, before the selected run&apos;s name and note.</extracomment>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Poznámka:</source>
+        <translation>Note:</translation>
+    </message>
+    <message>
+        <source>Přidat srovnávací běhy</source>
+        <translation>Add comparison runs</translation>
+    </message>
+    <message>
+        <source>Protokol PDF</source>
+        <translation>PDF report</translation>
+    </message>
+    <message>
+        <source>Měřeno: %1</source>
+        <translation>Measured: %1</translation>
+    </message>
+    <message>
+        <source>Vstup: %1, výstup: %2</source>
+        <translation>Input: %1, output: %2</translation>
+    </message>
+    <message>
+        <source>Kalibrace: voltmetr × %1, ampérmetr × %2, zdroj × %3</source>
+        <translation>Calibration: voltmeter × %1, ammeter × %2, source × %3</translation>
+    </message>
+    <message>
+        <source>Rozmítání od %1 Hz do %2 Hz po %3 Hz, prodleva %4 ms, amplituda %5</source>
+        <translation>Sweep from %1 Hz to %2 Hz by %3 Hz, delay %4 ms, amplitude %5</translation>
+    </message>
+    <message>
+        <source>Poznámka: %1</source>
+        <translation>Note: %1</translation>
+    </message>
+    <message>
+        <source>Protokol měření</source>
+        <translation>Measurement report</translation>
+    </message>
+    <message>
+        <source>Protokol měření – %1</source>
+        <translation>Measurement report – %1</translation>
+    </message>
+    <message>
+        <source>Vytvořeno: %1</source>
+        <translation>Made: %1</translation>
+    </message>
+    <message>
+        <source>Poznámky k experimentu</source>
+        <translation>Experiment notes</translation>
+    </message>
+    <message>
+        <source>Protokol se nepodařilo uložit: %1</source>
+        <translation>The report could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>vypíše běh experimentu FILE jako CSV na standardní výstup a skončí</source>
+        <translation>prints a run of the experiment FILE as CSV on standard output and exits</translation>
+    </message>
+    <message>
+        <source>číslo běhu pro --export-csv (bez něj poslední běh)</source>
+        <translation>the run&apos;s number for --export-csv (without it, the last run)</translation>
+    </message>
+    <message>
+        <source>--run bere číslo běhu, ne &apos;%1&apos;</source>
+        <translation>--run takes a run&apos;s number, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>experiment nelze přečíst: %1</source>
+        <translation>the experiment cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>experiment %1 nemá běh %2</source>
+        <translation>experiment %1 has no run %2</translation>
+    </message>
+    <message>
+        <source>experiment %1 nemá žádný běh</source>
+        <translation>experiment %1 has no runs</translation>
+    </message>
+    <message>
+        <source>standardní výstup nelze zapsat</source>
+        <translation>standard output cannot be written</translation>
+    </message>
+    <message>
         <source>odezva karty neopravena</source>
         <translation>response not corrected</translation>
+    </message>
+    <message>
+        <source>je to složka, ne záznam</source>
+        <translation>it is a folder, not a recording</translation>
+    </message>
+    <message>
+        <source>je to roura (FIFO), ne záznam</source>
+        <translation>it is a pipe (FIFO), not a recording</translation>
+    </message>
+    <message>
+        <source>je to zařízení, ne záznam</source>
+        <translation>it is a device, not a recording</translation>
+    </message>
+    <message>
+        <source>není to obyčejný soubor</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>nelze ho otevřít (%1)</source>
+        <translation>it cannot be opened (%1)</translation>
+    </message>
+    <message>
+        <source>není to záznam, který umí přečíst libsndfile (%1)</source>
+        <translation>it is not a recording libsndfile can read (%1)</translation>
+    </message>
+    <message>
+        <source>neobsahuje žádný zvuk</source>
+        <translation>it holds no sound</translation>
+    </message>
+    <message>
+        <source>jeho %1 snímků za sekundu nelze převést na %2</source>
+        <translation>its %1 frames a second cannot be converted to %2</translation>
+    </message>
+    <message>
+        <source>za přehrávání se zkrátil a už nedává žádný zvuk</source>
+        <translation>it was cut short while it played and gives no sound any more</translation>
+    </message>
+    <message>
+        <source>Záznam „%1“ (TK7BENCH_SIM_INPUT) nelze přehrát: %2; měří virtuální jednotka.</source>
+        <translation>The recording “%1” (TK7BENCH_SIM_INPUT) cannot be played: %2; the virtual unit measures.</translation>
+    </message>
+    <message>
+        <source>Zvukové zařízení tohoto jména nebo čísla neexistuje.</source>
+        <translation>There is no sound device of that name or number.</translation>
+    </message>
+    <message>
+        <source>Zavře okno (Enter nebo Esc)</source>
+        <translation>Closes the window (Enter or Esc)</translation>
+    </message>
+    <message>
+        <source>Zastavit záznam &amp;měření</source>
+        <translation>Stop &amp;logging measurements</translation>
+    </message>
+    <message>
+        <source>Záznam &amp;měření do souboru…</source>
+        <translation>&amp;Log measurements to file…</translation>
+    </message>
+    <message>
+        <source>Napětí naměřené multimetrem ve voltech, například 1,85 (Enter: použít)</source>
+        <translation>The voltage the multimeter reads, in volts, for example 1.85 (Enter: use)</translation>
+    </message>
+    <message>
+        <source>Spočte součinitel zdroje ze zadaného napětí</source>
+        <translation>Computes the source&apos;s factor from the voltage entered</translation>
+    </message>
+    <message>
+        <source>Spočte součinitel voltmetru: voltmetr má ukázat napětí zdroje</source>
+        <translation>Computes the voltmeter&apos;s factor: the voltmeter is to read the source&apos;s voltage</translation>
+    </message>
+    <message>
+        <source>Odpor rezistoru v ohmech, například 100 (Enter: použít)</source>
+        <translation>The resistor&apos;s resistance in ohms, for example 100 (Enter: use)</translation>
+    </message>
+    <message>
+        <source>Spočte součinitel ampérmetru: proud má být napětí dělené odporem</source>
+        <translation>Computes the ammeter&apos;s factor: the current is to be the voltage over the resistance</translation>
+    </message>
+    <message>
+        <source>Vrátí všechny součinitele na 1</source>
+        <translation>Sets every factor back to 1</translation>
+    </message>
+    <message>
+        <source>Uloží nalezené součinitele a zavře okno (Enter)</source>
+        <translation>Stores the factors found and closes the window (Enter)</translation>
+    </message>
+    <message>
+        <source>Zavře okno beze změny (Esc)</source>
+        <translation>Closes the window without a change (Esc)</translation>
+    </message>
+    <message>
+        <source>Zařízení, na kterém hraje generátor: vyberte ze seznamu (Alt+šipka dolů), nebo napište jméno zařízení ALSA</source>
+        <translation>The device the generator plays on: choose from the list (Alt+Down), or type an ALSA device name</translation>
+    </message>
+    <message>
+        <source>Zařízení, ze kterého se měří: vyberte ze seznamu (Alt+šipka dolů), nebo napište jméno zařízení ALSA</source>
+        <translation>The device the unit is measured from: choose from the list (Alt+Down), or type an ALSA device name</translation>
+    </message>
+    <message>
+        <source>Použije zvolená zařízení a zapamatuje si je (Enter)</source>
+        <translation>Uses the devices chosen and remembers them (Enter)</translation>
+    </message>
+    <message>
+        <source>Vyberte nebo napište zařízení výstupu.</source>
+        <translation>Choose or type the output device.</translation>
+    </message>
+    <message>
+        <source>Vyberte nebo napište zařízení vstupu.</source>
+        <translation>Choose or type the input device.</translation>
+    </message>
+    <message>
+        <source>Virtuální karta (sim) zastupuje kartu i jednotku TK7 zároveň, proto platí pro oba směry: výstup „%1“, vstup „%2“.</source>
+        <translation>The virtual card (sim) stands in for the card and the TK7 unit together, so it applies to both directions: output “%1”, input “%2”.</translation>
+    </message>
+    <message>
+        <source>Amplituda generátoru: šipky o 1 dílek, PgUp/PgDn o 10, Home/End nula a plná. Přesně ve voltech: Nástroje → Generátor… (Ctrl+G)</source>
+        <translation>Generator amplitude: arrows by 1 step, PgUp/PgDn by 10, Home/End zero and full. Exactly in volts: Tools → Generator… (Ctrl+G)</translation>
+    </message>
+    <message>
+        <source>Frekvence generátoru: šipky o 1 Hz, PgUp/PgDn o 10 Hz, Home/End 20 a 999 Hz. Přesně, i nad 999 Hz: Nástroje → Generátor… (Ctrl+G)</source>
+        <translation>Generator frequency: arrows by 1 Hz, PgUp/PgDn by 10 Hz, Home/End 20 and 999 Hz. Exactly, also above 999 Hz: Tools → Generator… (Ctrl+G)</translation>
+    </message>
+    <message>
+        <source>Frekvence, kterou rozmítání začne, v Hz (Tab: další pole)</source>
+        <translation>The frequency the sweep starts at, in Hz (Tab: next box)</translation>
+    </message>
+    <message>
+        <source>Frekvence, u které rozmítání skončí, v Hz (Tab: další pole)</source>
+        <translation>The frequency the sweep ends at, in Hz (Tab: next box)</translation>
+    </message>
+    <message>
+        <source>O kolik Hz se frekvence mění v každém kroku (Tab: další pole)</source>
+        <translation>How many Hz each step changes the frequency by (Tab: next box)</translation>
+    </message>
+    <message>
+        <source>Jak dlouho trvá každý krok, v sekundách (Tab: další pole)</source>
+        <translation>How long each step lasts, in seconds (Tab: next box)</translation>
+    </message>
+    <message>
+        <source>Tato volba rozmítání nemění.</source>
+        <translation>This choice does not change the sweep.</translation>
+    </message>
+    <message>
+        <source>Spustí rozmítání, běžící zastaví (mezerník, je-li vybráno)</source>
+        <translation>Starts the sweep, or stops the one running (Space when focused)</translation>
+    </message>
+    <message>
+        <source>Zastaví rozmítání a zavře panel (mezerník, je-li vybráno)</source>
+        <translation>Stops the sweep and closes the panel (Space when focused)</translation>
+    </message>
+    <message>
+        <source>Generátor</source>
+        <translation>Generator</translation>
+    </message>
+    <message>
+        <source>Frekvence:</source>
+        <translation>Frequency:</translation>
+    </message>
+    <message>
+        <source>Amplituda (zdroj):</source>
+        <translation>Amplitude (source):</translation>
+    </message>
+    <message>
+        <source>Použít</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Frekvence v celých hertzích, i nad 999 Hz, kam posuvník nedosáhne (Enter: OK)</source>
+        <translation>The frequency in whole hertz, also above 999 Hz, beyond the slider (Enter: OK)</translation>
+    </message>
+    <message>
+        <source>Efektivní napětí zdroje ve voltech, například 1,00 nebo 1.00 (Enter: OK)</source>
+        <translation>The source&apos;s RMS voltage in volts, for example 1.00 (Enter: OK)</translation>
+    </message>
+    <message>
+        <source>Nastaví generátor a nechá okno otevřené</source>
+        <translation>Sets the generator and keeps the window open</translation>
+    </message>
+    <message>
+        <source>Nastaví generátor a zavře okno (Enter)</source>
+        <translation>Sets the generator and closes the window (Enter)</translation>
+    </message>
+    <message>
+        <source>Zavře okno; co bylo použito, platí dál (Esc)</source>
+        <translation>Closes the window; what was applied stays (Esc)</translation>
+    </message>
+    <message>
+        <source>Hz (%1 až %2)</source>
+        <translation>Hz (%1 to %2)</translation>
+    </message>
+    <message>
+        <source>V (0 až %1)</source>
+        <translation>V (0 to %1)</translation>
+    </message>
+    <message>
+        <source>Frekvence musí být celé číslo od %1 do %2 Hz.</source>
+        <translation>The frequency must be a whole number from %1 to %2 Hz.</translation>
+    </message>
+    <message>
+        <source>Napětí musí být číslo od 0 do %1 V.</source>
+        <translation>The voltage must be a number from 0 to %1 V.</translation>
+    </message>
+    <message>
+        <source>Generátor hraje %1 Hz, zdroj %2 V (posuvník amplitudy %3).</source>
+        <translation>The generator plays %1 Hz, source %2 V (amplitude slider at %3).</translation>
+    </message>
+    <message>
+        <source>Nastaví výstup i záznam na 100 % a zruší ztlumení (mezerník, je-li vybráno)</source>
+        <translation>Sets the output and the capture to 100 % and unmutes them (Space when focused)</translation>
+    </message>
+    <message>
+        <source>Zavře oznámení (mezerník, je-li vybráno)</source>
+        <translation>Closes the notice (Space when focused)</translation>
+    </message>
+    <message>
+        <source>&amp;Generátor…</source>
+        <translation>&amp;Generator…</translation>
+    </message>
+    <message>
+        <source>&amp;Zvuková karta…</source>
+        <translation>&amp;Sound card…</translation>
+    </message>
+    <message>
+        <source>&amp;Kalibrace…</source>
+        <translation>&amp;Calibration…</translation>
+    </message>
+    <message>
+        <source>&amp;Výsledky rozmítání…</source>
+        <translation>Sweep &amp;results…</translation>
+    </message>
+    <message>
+        <source>&amp;Nový experiment</source>
+        <translation>New &amp;experiment</translation>
+    </message>
+    <message>
+        <source>Otevřít e&amp;xperiment…</source>
+        <translation>Open e&amp;xperiment…</translation>
+    </message>
+    <message>
+        <source>&amp;Uložit experiment jako…</source>
+        <translation>Sa&amp;ve experiment as…</translation>
+    </message>
+    <message>
+        <source>&amp;Poslední experimenty</source>
+        <translation>Recen&amp;t experiments</translation>
+    </message>
+    <message>
+        <source>Úsporný &amp;režim</source>
+        <translation>&amp;Power saving</translation>
+    </message>
+    <message>
+        <source>&amp;O programu…</source>
+        <translation>&amp;About…</translation>
+    </message>
+    <message>
+        <source>Kon&amp;ec</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>Nástroje (Alt+N): generátor, zvuková karta, kalibrace, výsledky, jazyk…</source>
+        <extracomment>The tools title&apos;s tooltip; the title shows an icon only. The key is the title&apos;s access key.</extracomment>
+        <translation>Tools (Alt+T): generator, sound card, calibration, results, language…</translation>
+    </message>
+    <message>
+        <source>&amp;Jazyk</source>
+        <translation>La&amp;nguage</translation>
     </message>
     <message>
         <source>Změřilo se příliš málo frekvencí.</source>
@@ -778,46 +1188,6 @@ Generator (playback): %2</translation>
     <message>
         <source>odezva karty opravena</source>
         <translation>response corrected</translation>
-    </message>
-    <message>
-        <source>je to složka, ne záznam</source>
-        <translation>it is a folder, not a recording</translation>
-    </message>
-    <message>
-        <source>je to roura (FIFO), ne záznam</source>
-        <translation>it is a pipe (FIFO), not a recording</translation>
-    </message>
-    <message>
-        <source>je to zařízení, ne záznam</source>
-        <translation>it is a device, not a recording</translation>
-    </message>
-    <message>
-        <source>není to obyčejný soubor</source>
-        <translation>it is not a regular file</translation>
-    </message>
-    <message>
-        <source>nelze ho otevřít (%1)</source>
-        <translation>it cannot be opened (%1)</translation>
-    </message>
-    <message>
-        <source>není to záznam, který umí přečíst libsndfile (%1)</source>
-        <translation>it is not a recording libsndfile can read (%1)</translation>
-    </message>
-    <message>
-        <source>neobsahuje žádný zvuk</source>
-        <translation>it holds no sound</translation>
-    </message>
-    <message>
-        <source>jeho %1 snímků za sekundu nelze převést na %2</source>
-        <translation>its %1 frames a second cannot be converted to %2</translation>
-    </message>
-    <message>
-        <source>za přehrávání se zkrátil a už nedává žádný zvuk</source>
-        <translation>it was cut short while it played and gives no sound any more</translation>
-    </message>
-    <message>
-        <source>Záznam „%1“ (TK7BENCH_SIM_INPUT) nelze přehrát: %2; měří virtuální jednotka.</source>
-        <translation>The recording “%1” (TK7BENCH_SIM_INPUT) cannot be played: %2; the virtual unit measures.</translation>
     </message>
     <message>
         <source>Osciloskop</source>
@@ -909,8 +1279,8 @@ Generator (playback): %2</translation>
         <translation>Δt = %1 ms, phase %2°</translation>
     </message>
     <message>
-        <source>Osciloskop…</source>
-        <translation>Scope…</translation>
+        <source>Os&amp;ciloskop…</source>
+        <translation>Sc&amp;ope…</translation>
     </message>
     <message>
         <source>bez spouštění</source>

@@ -83,6 +83,11 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
   if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   qt_ = std::make_unique<QApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  QObject::connect(qt_.get(), &QApplication::focusChanged, [](QWidget*, QWidget* now) {
+    auto* control = dynamic_cast<TWinControl*>(vcl::ControlOf(now));
+    if (control && control->OnEnter)
+      vcl::Guarded(control, [control] { control->OnEnter(control); });
+  });
   loop_ = std::make_unique<Loop>([this] { EndOnRequest(); });
   ::Application = this;
 

@@ -46,6 +46,15 @@ void Guarded(TObject* sender, F&& call) {
   }
 }
 
+// A file dialog's filter, "Name (*.a)|*.a|Other (*.*)|*.*", as Qt writes it:
+// "Name (*.a);;Other (*)".
+QString QtFilter(const String& filter);
+
+// The control a widget shows, and the control of the nearest widget up its parents that shows one
+// (the control that has the focus when one of its inner widgets has it).
+void TieWidget(QWidget* widget, TControl* control);
+TControl* ControlOf(const QWidget* widget);
+
 // Handles of control windows; utility windows come from AllocateHWnd.
 HWND RegisterControlWindow(TWinControl* control);
 void UnregisterWindow(HWND window);

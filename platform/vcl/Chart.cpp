@@ -195,19 +195,18 @@ double TChartAxis::Maximum() const {
   return static_cast<QValueAxis*>(impl_->axis)->max();
 }
 
-void TChartAxis::FitTo(const std::vector<double>& values) {
-  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+void TChartAxis::FitTo(std::optional<std::pair<double, double>> extent) {
   if (logarithmic_) {
     // Whole decades around the data; one decade from 1 without any.
-    const double first = values.empty() ? 0 : std::floor(std::log10(*low));
-    double last = values.empty() ? 1 : std::ceil(std::log10(*high));
+    const double first = extent ? std::floor(std::log10(extent->first)) : 0;
+    double last = extent ? std::ceil(std::log10(extent->second)) : 1;
     if (last <= first) last = first + 1;
     impl_->axis->setRange(std::pow(10.0, first), std::pow(10.0, last));
     return;
   }
   auto* axis = static_cast<QValueAxis*>(impl_->axis);
-  double minimum = values.empty() ? 0 : *low;
-  double maximum = values.empty() ? 1 : *high;
+  double minimum = extent ? extent->first : 0;
+  double maximum = extent ? extent->second : 1;
   if (maximum <= minimum) {
     const double half = minimum == 0 ? 1 : std::abs(minimum) / 10;
     minimum -= half;
@@ -251,6 +250,12 @@ void TChartSeries::SendPoints() {
   const bool logY = vertical_->Logarithmic();
   std::vector<QList<QPointF>> stretches(1);
   shown_.clear();
+  xExtent_.reset();
+  yExtent_.reset();
+  const auto widen = [](std::optional<std::pair<double, double>>& extent, double value) {
+    extent = extent ? std::pair(std::min(extent->first, value), std::max(extent->second, value))
+                    : std::pair(value, value);
+  };
   for (std::size_t i = 0; i < points_.size(); ++i) {
     const TChartPoint& p = points_[i];
     if (std::isnan(p.Y)) {
@@ -261,8 +266,14 @@ void TChartSeries::SendPoints() {
       continue;
     stretches.back().append(QPointF(p.X, p.Y));
     shown_.push_back(static_cast<int>(i));
+    widen(xExtent_, p.X);
+    widen(yExtent_, p.Y);
   }
   if (stretches.size() > 1 && stretches.back().isEmpty()) stretches.pop_back();
+  // A hidden series' points reach the chart when it is shown: most of a hundred runs' voltages
+  // and currents are never looked at.
+  unsent_ = !visible_;
+  if (unsent_) return chart_->DataChanged(vertical_);
   std::vector<QLineSeries*>& more = impl_->continuations;
   while (more.size() + 1 < stretches.size()) {
     more.push_back(AddLine(chart_, vertical_));
@@ -318,6 +329,7 @@ void TChartSeries::SetPointsShown(bool shown) {
 void TChartSeries::SetVisible(bool visible) {
   visible_ = visible;
   for (QLineSeries* line : impl_->All()) line->setVisible(visible);
+  if (visible && unsent_) return SendPoints();
   chart_->DataChanged(vertical_);
 }
 
@@ -437,16 +449,17 @@ void TChart::DataChanged(TChartAxis* vertical) {
 
 void TChart::FitAxis(TChartAxis* axis) {
   if (!axis->Automatic()) return;
-  std::vector<double> values;
+  std::optional<std::pair<double, double>> extent;
   const bool bottom = axis == bottom_.get();
   for (const auto& series : series_) {
     if (!series->Visible() || (!bottom && series->VertAxis() != axis)) continue;
-    for (const int i : series->shown_) {
-      const TChartPoint& p = series->points_[static_cast<std::size_t>(i)];
-      values.push_back(bottom ? p.X : p.Y);
-    }
+    const auto& own = bottom ? series->xExtent_ : series->yExtent_;
+    if (!own) continue;
+    extent = extent ? std::pair(std::min(extent->first, own->first),
+                                std::max(extent->second, own->second))
+                    : *own;
   }
-  axis->FitTo(values);
+  axis->FitTo(extent);
 }
 
 // The chart laid out at the control's size now, as it will be drawn: a window not yet shown

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "vcl/Controls.h"
@@ -54,7 +55,8 @@ class TChartAxis {
 
  private:
   friend class TChart;
-  void FitTo(const std::vector<double>& values);
+  // To the data's lowest and highest value; none: the range an axis without data has.
+  void FitTo(std::optional<std::pair<double, double>> extent);
 
   TChart* chart_;
   TAxisSide side_;
@@ -85,7 +87,9 @@ class TChartSeries {
   void SetTitle(const String& title);
   TColor Color() const { return color_; }
   void SetColor(TColor color);
+  TLineStyle LineStyle() const { return style_; }
   void SetLineStyle(TLineStyle style);
+  int LineWidth() const { return width_; }
   void SetLineWidth(int pixels);
   void SetPointsShown(bool shown);  // a dot on every data point
   bool Visible() const { return visible_; }
@@ -103,10 +107,14 @@ class TChartSeries {
   TChartAxis* vertical_;
   std::vector<TChartPoint> points_;
   std::vector<int> shown_;  // index into points_ of each point the chart draws
+  // The lowest and highest x and y of the points drawn, kept so that fitting an axis to a hundred
+  // series does not walk their points again each time one of them changes.
+  std::optional<std::pair<double, double>> xExtent_, yExtent_;
   TColor color_ = clBlack;
   TLineStyle style_ = TLineStyle::lsSolid;
   int width_ = 2;
   bool visible_ = true;
+  bool unsent_ = false;  // hidden since its points changed: the chart has older ones
   bool pointsShown_ = false;
   std::unique_ptr<Impl> impl_;
 };

@@ -25,7 +25,8 @@ struct TCommandLine::Parser {
   String description;
   String languageOption;
   std::vector<TCommandLineOption> options;
-  QString positionalName, positionalDescription;
+  QString positionalName;
+  String positionalDescription;  // translated when the usage is made
   int maxPositional = 0;
   std::unique_ptr<QCommandLineParser> qt;
 
@@ -40,7 +41,10 @@ struct TCommandLine::Parser {
                                        vcl::ToQString(tk7::Tr(option.Description.c_str())),
                                        vcl::ToQString(option.ValueName)));
     }
-    if (!positionalName.isEmpty()) qt->addPositionalArgument(positionalName, positionalDescription);
+    if (!positionalName.isEmpty()) {
+      qt->addPositionalArgument(positionalName,
+                                vcl::ToQString(tk7::Tr(positionalDescription.c_str())));
+    }
   }
 
   // Without an application object Qt names the program by a placeholder.
@@ -64,7 +68,7 @@ void TCommandLine::AddOption(const TCommandLineOption& Option) {
 
 void TCommandLine::SetPositional(const String& Name, const String& Description, int MaxCount) {
   parser_->positionalName = vcl::ToQString(Name);
-  parser_->positionalDescription = vcl::ToQString(Description);
+  parser_->positionalDescription = Description;
   parser_->maxPositional = MaxCount;
 }
 

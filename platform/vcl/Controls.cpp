@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QLayout>
 #include <QPalette>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 #include <limits>
@@ -20,7 +21,25 @@ bool IsGraphic(const QObject* object) {
   return object->property(kGraphicProperty).toBool();
 }
 
+constexpr char kControlProperty[] = "vclControl";
+
 }  // namespace
+
+namespace vcl {
+
+void TieWidget(QWidget* widget, TControl* control) {
+  widget->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(control)));
+}
+
+TControl* ControlOf(const QWidget* widget) {
+  for (; widget != nullptr; widget = widget->parentWidget()) {
+    if (void* control = widget->property(kControlProperty).value<void*>())
+      return static_cast<TControl*>(control);
+  }
+  return nullptr;
+}
+
+}  // namespace vcl
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -31,6 +50,7 @@ TControl::~TControl() {
 
 void TControl::AttachWidget(QWidget* widget) {
   widget_ = widget;
+  vcl::TieWidget(widget_, this);
   if (!dynamic_cast<TWinControl*>(this)) widget_->setProperty(kGraphicProperty, true);
   widget_->setAutoFillBackground(false);
   ApplyFont();
@@ -41,9 +61,16 @@ void TControl::AttachWidget(QWidget* widget) {
 
 void TControl::SetParent(TWinControl* parent) {
   if (parent == parent_) return;
-  if (parent_) std::erase(parent_->controls_, this);
+  auto* windowed = dynamic_cast<TWinControl*>(this);
+  if (parent_) {
+    std::erase(parent_->controls_, this);
+    if (windowed) std::erase(parent_->tabList_, windowed);
+  }
   parent_ = parent;
-  if (parent_) parent_->controls_.push_back(this);
+  if (parent_) {
+    parent_->controls_.push_back(this);
+    if (windowed) parent_->tabList_.push_back(windowed);
+  }
   if (widget_) {
     widget_->setParent(parent_ ? parent_->ClientWidget() : nullptr);
     StackAsGraphic();
@@ -127,6 +154,11 @@ void TControl::SetText(const String& text) {
 
 void TControl::ApplyText() {}
 
+void TControl::SetHint(const String& hint) {
+  hint_ = hint;
+  if (widget_) widget_->setToolTip(vcl::ToQString(hint));
+}
+
 TRect TControl::TextRect() const {
   return {0, 0, width_, height_};
 }
@@ -186,6 +218,7 @@ TWinControl::TWinControl(TComponent* AOwner)
 
 TWinControl::~TWinControl() {
   vcl::UnregisterWindow(handle_);
+  if (Parent()) std::erase(Parent()->tabList_, this);
   // Children that outlive their parent keep their own widgets; ours is about to go.
   for (TControl* child : controls_) {
     child->parent_ = nullptr;
@@ -193,6 +226,53 @@ TWinControl::~TWinControl() {
       child->widget_->hide();
       child->widget_->setParent(nullptr);
     }
+  }
+}
+
+bool TWinControl::TabStop() const {
+  return tabStop_ && Widget() && (Widget()->focusPolicy() & Qt::TabFocus) != 0;
+}
+
+void TWinControl::SetTabStop(bool tabStop) {
+  tabStop_ = tabStop;
+  ApplyTabStop();
+}
+
+void TWinControl::ApplyTabStop() {
+  QWidget* widget = Widget();
+  if (!widget || widget->focusPolicy() == Qt::NoFocus) return;
+  widget->setFocusPolicy(tabStop_ ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TWinControl::SetFocus() {
+  if (Widget()) Widget()->setFocus(Qt::OtherFocusReason);
+}
+
+bool TWinControl::Focused() const {
+  return Widget() && Widget()->window()->focusWidget() == Widget();
+}
+
+int TWinControl::TabOrder() const {
+  if (!Parent()) return 0;
+  const auto& list = Parent()->tabList_;
+  return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void TWinControl::SetTabOrder(int order) {
+  if (!Parent()) return;
+  auto& list = Parent()->tabList_;
+  std::erase(list, this);
+  const auto at = static_cast<std::size_t>(std::clamp(order, 0, static_cast<int>(list.size())));
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
+  Parent()->ApplyTabOrder();
+}
+
+// The window system keeps one focus chain per window; the parent's controls follow one another in
+// it in their tab order.
+void TWinControl::ApplyTabOrder() {
+  for (std::size_t i = 1; i < tabList_.size(); ++i) {
+    QWidget *before = tabList_[i - 1]->Widget(), *after = tabList_[i]->Widget();
+    if (before && after) QWidget::setTabOrder(before, after);
   }
 }
 

@@ -53,6 +53,10 @@ class TControl : public TComponent {
   String Text() const { return text_; }
   void SetText(const String& text);
 
+  // Shown as a tooltip while the mouse rests on the control: what it does and its keys.
+  const String& Hint() const { return hint_; }
+  void SetHint(const String& hint);
+
   // The control's rectangle in the pixels of a screenshot of its window (menu bar included),
   // not clipped to the parent.
   TRect BoundsInWindow() const;
@@ -92,7 +96,7 @@ class TControl : public TComponent {
   TColor color_ = clBtnFace;
   bool ownFont_ = false;
   TFont font_;
-  String text_;
+  String text_, hint_;
 };
 
 // A control that can hold others and has a window handle that messages can be posted to. Its
@@ -103,6 +107,24 @@ class TWinControl : public TControl {
   ~TWinControl() override;
 
   HWND Handle() const { return handle_; }
+
+  // Tab and Shift+Tab move the focus through a window's tab stops: each parent's windowed
+  // controls in their TabOrder, which is the order they were given the parent unless set. A
+  // control that is no tab stop is passed over by Tab but still takes the focus when clicked.
+  // Controls that never take the focus (panels) are no tab stops.
+  bool TabStop() const;
+  void SetTabStop(bool tabStop);
+  int TabOrder() const;
+  // Moves the control to `order` among its parent's windowed controls (clamped to the list).
+  void SetTabOrder(int order);
+  // Gives the control the focus; in a window not shown yet or not active, it takes the focus when
+  // the window shows or is activated.
+  void SetFocus();
+  // Whether keys go to the control while its window is active.
+  bool Focused() const;
+  // Raised when the control takes the focus, by a click, a key or the program.
+  TNotifyEvent OnEnter;
+
   // Receives posted messages; the default passes them to DefaultHandler.
   virtual void WndProc(TMessage& message);
   virtual void DefaultHandler(TMessage& message);
@@ -110,8 +132,18 @@ class TWinControl : public TControl {
   // The widget that child controls are placed in (framework use only).
   virtual QWidget* ClientWidget() const { return Widget(); }
 
+ protected:
+  // Puts the window system's focus policy in step with TabStop; a control that takes the focus
+  // in its own way adds to it.
+  virtual void ApplyTabStop();
+  bool TabStopWanted() const { return tabStop_; }
+
  private:
   friend class TControl;
+  void ApplyTabOrder();
+
   HWND handle_;
-  std::vector<TControl*> controls_;  // the controls this one is the parent of
+  bool tabStop_ = true;
+  std::vector<TControl*> controls_;    // the controls this one is the parent of
+  std::vector<TWinControl*> tabList_;  // its windowed controls, in tab order
 };

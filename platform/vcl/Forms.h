@@ -49,7 +49,9 @@ class TForm : public TWinControl {
   // every other window of the program. It returns at once rather than running a loop of its own,
   // so the program's loop and idle cycle go on while the dialog is open (its readings stay live,
   // and a test or a tool acts on it as on any window); OnClose tells when it has closed and
-  // ModalResult how.
+  // ModalResult how. In a dialog Escape clicks the cancel button (TButton::Cancel), or closes it
+  // as cancelled when it has none; Enter clicks the button that has the focus, else the default
+  // button; and a frame marks the control that has the focus.
   void ShowAsDialog();
   TModalResult ModalResult() const { return modalResult_; }
   // Anything but mrNone closes the form, as a dialog's OK and Cancel buttons do.

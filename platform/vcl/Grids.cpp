@@ -131,6 +131,33 @@ void TStringGrid::SetRow(int row) {
   impl_->view->scrollTo(impl_->index(row - 1, 0));
 }
 
+void TStringGrid::SetMultiSelect(bool multiple) {
+  impl_->view->setSelectionMode(multiple ? QAbstractItemView::ExtendedSelection
+                                         : QAbstractItemView::SingleSelection);
+}
+
+std::vector<int> TStringGrid::SelectedRows() const {
+  std::vector<int> rows;
+  for (const QModelIndex& index : impl_->view->selectionModel()->selectedRows())
+    rows.push_back(index.row() + 1);
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void TStringGrid::SelectRows(const std::vector<int>& rows) {
+  if (impl_->view->selectionMode() == QAbstractItemView::SingleSelection) {
+    if (!rows.empty()) SetRow(rows.front());
+    return;
+  }
+  QItemSelection selection;
+  for (const int row : rows) {
+    if (row < 1 || row >= RowCount()) continue;
+    selection.select(impl_->index(row - 1, 0), impl_->index(row - 1, colCount_ - 1));
+  }
+  impl_->view->selectionModel()->select(
+      selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 void TStringGrid::Reset() {
   row_ = -1;
   impl_->Reset();

@@ -30,6 +30,14 @@ class TStringGrid : public TWinControl {
   void SetRow(int row);
   TNotifyEvent OnSelectCell;  // the user or the program chose another row
 
+  // Whether the user may select several rows (Ctrl and Shift with the mouse); Row() stays the one
+  // chosen last. SetRow selects that row alone.
+  void SetMultiSelect(bool multiple);
+  // The selected rows below the fixed one, in order.
+  std::vector<int> SelectedRows() const;
+  // Selects those rows (the first alone unless several may be selected).
+  void SelectRows(const std::vector<int>& rows);
+
   struct Impl;  // framework use only
 
  private:

@@ -1,17 +1,68 @@
 #include "vcl/Menus.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QIcon>
+#include <QImage>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <QToolTip>
 #include <algorithm>
 
 #include "vcl/Bridge.h"
+#include "vcl/Graphics.h"
 
-// A checkable action turns its own mark over when triggered; the item's Click decides instead.
+namespace {
+
+constexpr char kHintProperty[] = "vclHint";
+
+// Pictures of menu items are as tall as a line of the menus' text, so that a title shown as a
+// picture leaves the bar as tall as titles of words do.
+int BitmapSize() {
+  return QFontMetrics(vcl::MenuFont()).height();
+}
+
+// The bar's style, but for the size of the pictures its titles show.
+class BarStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    if (metric == PM_SmallIconSize) return BitmapSize();
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
+// The menu bar shows a title's hint while the mouse rests on it.
+class TitleHints : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ToolTip) return false;
+    auto* bar = static_cast<QMenuBar*>(watched);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    QAction* title = bar->actionAt(help->pos());
+    const QString hint = title ? title->property(kHintProperty).toString() : QString();
+    if (hint.isEmpty()) return false;
+    QToolTip::showText(help->globalPos(), hint, bar, bar->actionGeometry(title));
+    return true;
+  }
+};
+
+}  // namespace
+
+// A checkable action turns its own mark over when triggered (and an exclusive group its
+// siblings'); the item's Click decides instead.
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), action_(new QAction) {
   QObject::connect(action_, &QAction::triggered, [this] {
-    action_->setChecked(checked_);
+    for (TMenuItem* item : RadioGroup()) item->action_->setChecked(item->checked_);
     Click();
   });
 }
@@ -20,6 +71,7 @@ TMenuItem::~TMenuItem() {
   if (parent_) std::erase(parent_->items_, this);
   for (TMenuItem* item : items_) item->parent_ = nullptr;
   delete action_;
+  for (const auto& [index, group] : radioGroups_) delete group;
   delete subMenu_;
 }
 
@@ -41,7 +93,60 @@ void TMenuItem::SetEnabled(bool enabled) {
 void TMenuItem::SetChecked(bool checked) {
   checkable_ = true;
   checked_ = checked;
+  if (checked && radioItem_) {
+    for (TMenuItem* sibling : RadioGroup()) {
+      if (sibling != this && sibling->checked_) {
+        sibling->checked_ = false;
+        sibling->Refresh();
+      }
+    }
+  }
   Refresh();
+}
+
+void TMenuItem::SetRadioItem(bool radioItem) {
+  radioItem_ = radioItem;
+  Refresh();
+}
+
+void TMenuItem::SetGroupIndex(int index) {
+  groupIndex_ = index;
+  Refresh();
+}
+
+std::vector<TMenuItem*> TMenuItem::RadioGroup() const {
+  if (!radioItem_ || !parent_) return {const_cast<TMenuItem*>(this)};
+  std::vector<TMenuItem*> group;
+  for (TMenuItem* sibling : parent_->items_) {
+    if (sibling->radioItem_ && sibling->groupIndex_ == groupIndex_) group.push_back(sibling);
+  }
+  return group;
+}
+
+void TMenuItem::SetHint(const String& hint) {
+  hint_ = hint;
+  action_->setProperty(kHintProperty, vcl::ToQString(hint));
+}
+
+TCanvas* TMenuItem::Bitmap() {
+  if (!bitmap_) {
+    bitmap_ = std::make_unique<TCanvas>(
+        BitmapSize(), BitmapSize(), [this] { RefreshBitmap(); }, qGuiApp->devicePixelRatio());
+    RefreshBitmap();
+  }
+  return bitmap_.get();
+}
+
+void TMenuItem::RefreshBitmap() {
+  QImage picture = bitmap_->Image().convertToFormat(QImage::Format_ARGB32);
+  const QRgb transparent = picture.pixel(0, picture.height() - 1);
+  for (int y = 0; y < picture.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < picture.width(); ++x) {
+      if (row[x] == transparent) row[x] = qRgba(0, 0, 0, 0);
+    }
+  }
+  action_->setIcon(QIcon(QPixmap::fromImage(picture)));
 }
 
 void TMenuItem::SetDefault(bool isDefault) {
@@ -76,6 +181,7 @@ void TMenuItem::Add(TMenuItem* item) {
   }
   item->parent_ = this;
   items_.push_back(item);
+  item->Refresh();  // joins the radio group of its new siblings
   if (bar_) {
     bar_->addAction(item->action_);
     return;
@@ -91,7 +197,7 @@ void TMenuItem::Add(TMenuItem* item) {
 
 void TMenuItem::Click() {
   if (!enabled_ || !visible_) return;
-  if (autoCheck_) SetChecked(!checked_);
+  if (autoCheck_) SetChecked(radioItem_ || !checked_);
   if (!OnClick) return;
   vcl::Guarded(this, [this] { OnClick(this); });
 }
@@ -104,7 +210,17 @@ void TMenuItem::Refresh() {
   action_->setShortcut(QKeySequence(vcl::ToQString(shortCut_), QKeySequence::PortableText));
   action_->setVisible(visible_);
   action_->setEnabled(enabled_);
-  action_->setCheckable(checkable_ || autoCheck_);
+  action_->setCheckable(checkable_ || autoCheck_ || radioItem_);
+  QActionGroup* group = nullptr;
+  if (radioItem_ && parent_) {
+    QActionGroup*& own = parent_->radioGroups_[groupIndex_];
+    if (!own) {
+      own = new QActionGroup(nullptr);
+      own->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    }
+    group = own;
+  }
+  if (action_->actionGroup() != group) action_->setActionGroup(group);
   action_->setChecked(checked_);
   QFont font = action_->font();
   font.setBold(default_);
@@ -120,6 +236,10 @@ TMainMenu::TMainMenu(TComponent* AOwner)
     : TComponent(AOwner), bar_(new QMenuBar), root_(Own<TMenuItem>()) {
   bar_->setNativeMenuBar(false);
   bar_->setFont(vcl::MenuFont());
+  auto* style = new BarStyle;
+  style->setParent(bar_);
+  bar_->setStyle(style);
+  bar_->installEventFilter(new TitleHints(bar_));
   root_->ShowIn(bar_);
 }
 

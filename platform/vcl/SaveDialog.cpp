@@ -13,8 +13,9 @@ TSaveDialog::ExecuteHook& Hook() {
   return hook;
 }
 
-// "Name (*.a)|*.a|Other (*.*)|*.*" as Qt writes it: "Name (*.a);;Other (*)".
-QString QtFilter(const String& filter) {
+}  // namespace
+
+QString vcl::QtFilter(const String& filter) {
   const QStringList parts = vcl::ToQString(filter).split('|');
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
@@ -24,8 +25,6 @@ QString QtFilter(const String& filter) {
   }
   return filters.join(";;");
 }
-
-}  // namespace
 
 TSaveDialog::TSaveDialog(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -38,8 +37,8 @@ bool TSaveDialog::Execute() {
   if (Hook()) {
     chosen = Hook()(*this);
   } else {
-    const QString name = QFileDialog::getSaveFileName(nullptr, vcl::ToQString(Title),
-                                                      vcl::ToQString(FileName), QtFilter(Filter));
+    const QString name = QFileDialog::getSaveFileName(
+        nullptr, vcl::ToQString(Title), vcl::ToQString(FileName), vcl::QtFilter(Filter));
     if (!name.isEmpty()) chosen = vcl::FromQString(name);
   }
   if (!chosen || chosen->empty()) return false;

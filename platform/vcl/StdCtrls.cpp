@@ -9,17 +9,42 @@
 
 #include "vcl/Bridge.h"
 
-TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
+void TCustomEdit::SetReadOnly(bool readOnly) {
+  readOnly_ = readOnly;
+  ApplyReadOnly();
+}
+
+void TCustomEdit::TellChange() {
+  if (Text() == told_) return;
+  told_ = Text();
+  if (OnChange) vcl::Guarded(this, [this] { OnChange(this); });
+}
+
+TEdit::TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
   auto* edit = new QLineEdit;
-  QObject::connect(edit, &QLineEdit::textEdited,
-                   [this](const QString& text) { StoreText(vcl::FromQString(text)); });
+  QObject::connect(edit, &QLineEdit::textEdited, [this](const QString& text) {
+    StoreText(vcl::FromQString(text));
+    TellChange();
+  });
   AttachWidget(edit);
   SetColor(clWindow);  // text boxes are white unless told otherwise
 }
 
-void TEdit::SetReadOnly(bool readOnly) {
-  readOnly_ = readOnly;
-  static_cast<QLineEdit*>(Widget())->setReadOnly(readOnly);
+void TEdit::ApplyReadOnly() {
+  static_cast<QLineEdit*>(Widget())->setReadOnly(ReadOnly());
+  ApplyTabStop();
+}
+
+void TEdit::SelectAll() {
+  static_cast<QLineEdit*>(Widget())->selectAll();
+}
+
+void TEdit::ApplyTabStop() {
+  const bool label = ReadOnly() && !TabStopWanted();
+  Widget()->setAttribute(Qt::WA_TransparentForMouseEvents, label);
+  Widget()->setFocusPolicy(label             ? Qt::NoFocus
+                           : TabStopWanted() ? Qt::StrongFocus
+                                             : Qt::ClickFocus);
 }
 
 namespace {
@@ -51,6 +76,7 @@ void TEdit::ApplyText() {
   auto* edit = static_cast<QLineEdit*>(Widget());
   edit->setText(vcl::ToQString(Text()));
   edit->setCursorPosition(0);  // show the start of a long text, as a fresh edit box does
+  TellChange();
 }
 
 TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner) {

@@ -5,18 +5,40 @@
 
 #include "vcl/Controls.h"
 
-class TEdit : public TWinControl {
+// What the boxes a user types into share: a text that may be made read-only, and the event of its
+// change.
+class TCustomEdit : public TWinControl {
  public:
-  explicit TEdit(TComponent* AOwner);
+  using TWinControl::TWinControl;
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool readOnly);
+  // Raised when the text changes, whether the user typed or the program set it.
+  TNotifyEvent OnChange;
+
+ protected:
+  virtual void ApplyReadOnly() = 0;
+  // Raises OnChange if the text differs from the one it was last raised for.
+  void TellChange();
+
+ private:
+  bool readOnly_ = false;
+  String told_;
+};
+
+// An edit that is read-only and no tab stop is a label in the look of an edit box: neither Tab
+// nor a click gives it the focus (a click goes to what lies under it), so nothing can be typed
+// into it or selected.
+class TEdit : public TCustomEdit {
+ public:
+  explicit TEdit(TComponent* AOwner);
+  // Selects the whole text, so that what is typed next replaces it.
+  void SelectAll();
   TRect TextRect() const override;
 
  protected:
   void ApplyText() override;
-
- private:
-  bool readOnly_ = false;
+  void ApplyReadOnly() override;
+  void ApplyTabStop() override;
 };
 
 class TComboBox : public TWinControl {
@@ -38,8 +60,12 @@ class TComboBox : public TWinControl {
 class TButton : public TWinControl {
  public:
   explicit TButton(TComponent* AOwner);
+  // In a dialog, Enter clicks the default button unless a button has the focus (Forms.h).
   bool Default() const { return default_; }
   void SetDefault(bool isDefault);
+  // In a dialog, Escape clicks the cancel button.
+  bool Cancel() const { return cancel_; }
+  void SetCancel(bool isCancel) { cancel_ = isCancel; }
   TRect TextRect() const override;
   TNotifyEvent OnClick;
   void Click();  // as a user's click: nothing while disabled
@@ -52,4 +78,5 @@ class TButton : public TWinControl {
 
  private:
   bool default_ = false;
+  bool cancel_ = false;
 };

@@ -1,5 +1,7 @@
 #include "vcl/Translation.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 #include <filesystem>
@@ -16,6 +18,9 @@ constexpr const char* kContext = "tk7";
 struct Catalogue {
   TLanguage language = TLanguage::Czech;
   std::unique_ptr<QTranslator> translator;  // none for Czech, the language the texts are in
+  // Qt's own texts (file dialogs, standard buttons) are English; in Czech they come from Qt's
+  // Czech catalogue, where it is installed.
+  std::unique_ptr<QTranslator> qtTexts;
 };
 
 Catalogue& InForce() {
@@ -41,6 +46,21 @@ std::unique_ptr<QTranslator> LoadCatalogue(TLanguage language) {
     if (translator->load(file, QString::fromStdString(folder.string()))) return translator;
   }
   return nullptr;
+}
+
+// Qt's texts in the language in force: its Czech catalogue installed in the application for Czech,
+// none for English. Without an application (or the catalogue) they stay English.
+void UseQtTexts(Catalogue& catalogue) {
+  if (QCoreApplication::instance() == nullptr) return;
+  if (catalogue.qtTexts) QCoreApplication::removeTranslator(catalogue.qtTexts.get());
+  catalogue.qtTexts.reset();
+  if (catalogue.language != TLanguage::Czech) return;
+  auto qtTexts = std::make_unique<QTranslator>();
+  if (!qtTexts->load(QStringLiteral("qtbase_cs"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    return;
+  QCoreApplication::installTranslator(qtTexts.get());
+  catalogue.qtTexts = std::move(qtTexts);
 }
 
 bool StartsWithLanguage(const String& tag, const char* language) {
@@ -117,5 +137,6 @@ bool UseLanguage(TLanguage language) {
   const bool found = language == TLanguage::Czech || translator != nullptr;
   catalogue.translator = std::move(translator);
   catalogue.language = found ? language : TLanguage::Czech;
+  UseQtTexts(catalogue);
   return found;
 }

@@ -1,5 +1,6 @@
 // A fixture that starts the bench on the virtual card with its clock under the test's control,
-// as the program starts it, and takes it down again after each test.
+// as the program starts it, and takes it down again after each test. The experiment files its
+// sweeps make go to a data folder of the test's own, removed after it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "ScopedVariable.h"
 #include "TempFolder.h"
 #include "TestSupport.h"
 #include "shell/Unit1.h"
@@ -54,6 +56,9 @@ class RunningForm : public ::testing::Test {
     ASSERT_NE(item, nullptr) << name;
     item->Click();
   }
+
+  const TempFolder dataHome{"tk7bench-data"};
+  const ScopedVariable dataHomeVariable{"XDG_DATA_HOME", dataHome.Path().string()};
 };
 
 // The same with a settings file of the test's own, in a folder of its own, so that what one test

@@ -135,6 +135,7 @@ TCalibrationDialog::TCalibrationDialog(TComponent* AOwner, TForm1& form)
   // Enter in a step's box takes that step; elsewhere it is OK's.
   CalibrationSourceVolts->OnEnter = [this](TObject*) { EnterTakes(CalibrationSourceButton); };
   CalibrationResistorOhms->OnEnter = [this](TObject*) { EnterTakes(CalibrationAmmeterButton); };
+  CalibrationResponseOhms->OnEnter = [this](TObject*) { EnterTakes(CalibrationResponseButton); };
 
   CalibrationTimer = Own<TTimer>();
   CalibrationTimer->SetName("CalibrationTimer");
@@ -184,6 +185,10 @@ void TCalibrationDialog::Retranslate() {
       tk7::Tr("Odpor rezistoru v ohmech, například 100 (Enter: použít)"));
   CalibrationAmmeterButton->SetHint(
       tk7::Tr("Spočte součinitel ampérmetru: proud má být napětí dělené odporem"));
+  CalibrationResponseOhms->SetHint(
+      tk7::Tr("Odpor rezistoru místo měřeného prvku v ohmech, například 100 (Enter: změřit)"));
+  CalibrationResponseButton->SetHint(
+      tk7::Tr("Změří odezvu karty od 20 Hz do 10 kHz s rezistorem; během měření je zastaví"));
   CalibrationDesigned->SetHint(tk7::Tr("Vrátí všechny součinitele na 1"));
   CalibrationOk->SetHint(tk7::Tr("Uloží nalezené součinitele a zavře okno (Enter)"));
   CalibrationCancel->SetHint(tk7::Tr("Zavře okno beze změny (Esc)"));

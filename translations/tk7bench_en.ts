@@ -1297,5 +1297,13 @@ Generator (playback): %2</translation>
         <extracomment>Title of the picture of R, X and |Z| as the sides of a right triangle.</extracomment>
         <translation>impedance triangle</translation>
     </message>
+    <message>
+        <source>Odpor rezistoru místo měřeného prvku v ohmech, například 100 (Enter: změřit)</source>
+        <translation>The resistor in place of the device, in ohms, for example 100 (Enter: measure)</translation>
+    </message>
+    <message>
+        <source>Změří odezvu karty od 20 Hz do 10 kHz s rezistorem; během měření je zastaví</source>
+        <translation>Measures the card&apos;s response from 20 Hz to 10 kHz with the resistor; during the measurement, stops it</translation>
+    </message>
 </context>
 </TS>

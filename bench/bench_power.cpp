@@ -8,6 +8,10 @@
 // executable brings it up with that command line and settled for a second before the clock
 // starts. Each child also reports its idle passes and the voltmeter's digital text at the end,
 // which shows that the cycle still measures.
+//
+// With power saving, the scope window is measured too: open while blocks come (it draws each),
+// and open while none does (the input stopped), beside the same without it: there it should cost
+// nothing.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -18,9 +22,12 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ChildProcess.h"
+#include "audio/AudioIO.h"
+#include "shell/Unit1.h"
 #include "tools/DrivenProgram.h"
 #include "winmm/systems/SoundSystems.h"
 
@@ -37,18 +44,33 @@ double ProcessorSeconds(int who) {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// What a child runs: the cycle, and with power saving the scope window open or not, and the
+// input stopped or not.
+struct ChildKind {
+  const char* name;  // after --child=
+  bool powerSaving, scopeOpen, inputStopped;
+};
+
+constexpr ChildKind kChildKinds[] = {
+    {"designed", false, false, false},         {"power-saving", true, false, false},
+    {"power-saving-scope", true, true, false}, {"no-blocks", true, false, true},
+    {"no-blocks-scope", true, true, true},
+};
+
 // Prints "<processor s> <user-interface thread's processor s> <wall s> <idle passes> <voltmeter
 // text>".
-int MeasureChild(char* program, bool powerSaving) {
+int MeasureChild(char* program, const ChildKind& kind) {
   std::vector<std::string> errorBoxes;
   std::int64_t idlePasses = 0;
   // The devices are the environment's card; the only option is the one measured.
   TProgramCommandLine commandLine(TProgramUse::Tool, "bench_power", "");
   char powerSavingOption[] = "--power-saving";
   char* argv[] = {program, powerSavingOption, nullptr};
-  int argc = powerSaving ? 2 : 1;
+  int argc = kind.powerSaving ? 2 : 1;
   if (!commandLine.Parse(argc, argv)) return commandLine.ExitStatus();
   DrivenProgram driven(program, commandLine, errorBoxes, idlePasses);
+  if (kind.scopeOpen) Form1->ScopeItem->Click();
+  if (kind.inputStopped) Form1->AudioIn1->StopNow();
   Application->RunFor(kSettleMs);
   const std::int64_t passesBefore = idlePasses;
   const double processorBefore = ProcessorSeconds(RUSAGE_SELF);
@@ -95,9 +117,21 @@ void BM_DesignedCycle(benchmark::State& state) {
 void BM_PowerSaving(benchmark::State& state) {
   Measure(state, "power-saving");
 }
+void BM_PowerSavingScopeOpen(benchmark::State& state) {
+  Measure(state, "power-saving-scope");
+}
+void BM_NoBlocks(benchmark::State& state) {
+  Measure(state, "no-blocks");
+}
+void BM_NoBlocksScopeOpen(benchmark::State& state) {
+  Measure(state, "no-blocks-scope");
+}
 
 BENCHMARK(BM_DesignedCycle)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_PowerSaving)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PowerSavingScopeOpen)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_NoBlocks)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_NoBlocksScopeOpen)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 // The processor share with power saving against the designed cycle, and against the goal.
 class PowerReporter : public benchmark::ConsoleReporter {
@@ -119,6 +153,14 @@ class PowerReporter : public benchmark::ConsoleReporter {
     if (designed->second > 0)
       std::printf(", %.3f of the designed", saving->second / designed->second);
     std::printf("\n");
+    for (const auto& [without, with, what] :
+         {std::tuple{"BM_PowerSaving", "BM_PowerSavingScopeOpen", "while blocks come"},
+          std::tuple{"BM_NoBlocks", "BM_NoBlocksScopeOpen", "while no block comes"}}) {
+      const auto closed = percent_.find(without), open = percent_.find(with);
+      if (closed == percent_.end() || open == percent_.end()) continue;
+      std::printf("power saving, scope window closed %.2f %%, open %.2f %% %s\n", closed->second,
+                  open->second, what);
+    }
   }
 
  private:
@@ -131,10 +173,10 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("TK7BENCH_AUDIO", "sim", 0);
   winmm::InstallBuiltInSoundSystems();
-  if (argc == 2 && std::strcmp(argv[1], "--child=designed") == 0)
-    return MeasureChild(argv[0], false);
-  if (argc == 2 && std::strcmp(argv[1], "--child=power-saving") == 0)
-    return MeasureChild(argv[0], true);
+  for (const ChildKind& kind : kChildKinds) {
+    if (argc == 2 && argv[1] == std::string("--child=") + kind.name)
+      return MeasureChild(argv[0], kind);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   PowerReporter reporter;

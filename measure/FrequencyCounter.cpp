@@ -61,8 +61,16 @@ std::optional<double> CrossingFrequency(std::span<const Sample> samples, int cha
   return kInputFrameRate / period;
 }
 
+// The count, with the fit at the frequency it converged on (to within kSettled, or as near as a
+// noisy tone lets it).
+struct CountedTone {
+  double hz;
+  BlockFundamental fit;
+};
+
 template <class Sample>
-std::optional<double> Count(std::span<const Sample> samples, const BlockFundamental& atGenerator) {
+std::optional<CountedTone> Count(std::span<const Sample> samples,
+                                 const BlockFundamental& atGenerator) {
   const int channel = atGenerator.channel[1].power > atGenerator.channel[0].power ? 1 : 0;
   const ChannelTone& tone = atGenerator.channel[channel];
   if (tone.power < kToneFloorUnits * kToneFloorUnits) return std::nullopt;
@@ -84,17 +92,39 @@ std::optional<double> Count(std::span<const Sample> samples, const BlockFundamen
   }
   const ChannelTone& found = fit->channel[channel];
   if (!found.steady || std::norm(found.whole) < kToneShare * found.power) return std::nullopt;
-  return frequency;
+  return CountedTone{frequency, *fit};
+}
+
+template <class Sample>
+std::optional<HeardFundamental> Heard(std::span<const Sample> samples, double generatorHz) {
+  const auto atGenerator = FitFundamental(samples, generatorHz);
+  if (!atGenerator) return std::nullopt;
+  const auto counted = Count(samples, *atGenerator);
+  if (!counted) return HeardFundamental{*atGenerator, std::nullopt};
+  const bool heard = std::abs(counted->hz / generatorHz - 1) <= kClockReach;
+  return HeardFundamental{heard ? counted->fit : *atGenerator, counted->hz};
 }
 
 }  // namespace
 
 std::optional<double> CountFrequency(std::span<const std::int16_t> interleavedStereo,
                                      const BlockFundamental& atGenerator) {
-  return Count(interleavedStereo, atGenerator);
+  const auto counted = Count(interleavedStereo, atGenerator);
+  return counted ? std::optional(counted->hz) : std::nullopt;
 }
 
 std::optional<double> CountFrequency(std::span<const std::int32_t> interleavedStereo,
                                      const BlockFundamental& atGenerator) {
-  return Count(interleavedStereo, atGenerator);
+  const auto counted = Count(interleavedStereo, atGenerator);
+  return counted ? std::optional(counted->hz) : std::nullopt;
+}
+
+std::optional<HeardFundamental> FitHeardFundamental(std::span<const std::int16_t> interleavedStereo,
+                                                    double generatorHz) {
+  return Heard(interleavedStereo, generatorHz);
+}
+
+std::optional<HeardFundamental> FitHeardFundamental(std::span<const std::int32_t> interleavedStereo,
+                                                    double generatorHz) {
+  return Heard(interleavedStereo, generatorHz);
 }

@@ -28,3 +28,23 @@ std::optional<double> CountFrequency(std::span<const std::int16_t> interleavedSt
                                      const BlockFundamental& atGenerator);
 std::optional<double> CountFrequency(std::span<const std::int32_t> interleavedStereo,
                                      const BlockFundamental& atGenerator);
+
+// A card's input and output run on clocks of their own, which differ by some tens of parts per
+// million: a tone played at f is heard at f / (1 + e) on the input's clock, e its lead. A tone
+// heard within this share of the generator's frequency is taken for the generator's; 0.1 % leaves
+// room for a clock 200 ppm off five times over.
+inline constexpr double kClockReach = 1e-3;
+
+// The block's fundamental at the tone the input holds, so that a clock off the output's neither
+// turns the tone from one half of the block to the other nor lowers it: the fit the count ended
+// with when the count lies within kClockReach of the generator's frequency, else the fit at the
+// generator's frequency. Sweep points and live readings take their tones from here. Empty where
+// FitFundamental is.
+struct HeardFundamental {
+  BlockFundamental block;
+  std::optional<double> countedHz;  // CountFrequency's, wherever it lies
+};
+std::optional<HeardFundamental> FitHeardFundamental(std::span<const std::int16_t> interleavedStereo,
+                                                    double generatorHz);
+std::optional<HeardFundamental> FitHeardFundamental(std::span<const std::int32_t> interleavedStereo,
+                                                    double generatorHz);

@@ -1,7 +1,8 @@
 // The fundamental of a block: the tone at a given frequency on each channel of an input block,
 // fitted by least squares over the whole number of periods that fits in the block, and the
-// tone's harmonics over the whole periods in a quarter of the block. Sweep points, the live readings, the frequency counter and
-// the distortion meter all take their tones from here, so that they agree.
+// tone's harmonics over the whole periods in a quarter of the block. Sweep points, the live
+// readings, the frequency counter and the distortion meter all take their tones from here, so that
+// they agree.
 //
 // A channel x[n] (n counted from the block's first frame, ω = 2π f / frame rate) is fitted as
 //   x[n] ≈ mean + Σ_k Re(√2 · P_k · e^(j k ω n)),

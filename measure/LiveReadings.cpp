@@ -34,14 +34,15 @@ template <class Sample>
 std::optional<LiveReadings> Read(std::span<const Sample> samples, double generatorHz,
                                  const PointCalibration& calibration,
                                  const ResponseTable* response) {
-  const auto block = FitFundamental(samples, generatorHz);
-  if (!block) return std::nullopt;
-  PointMeasurement point = PointOf(*block, calibration);
+  const auto heard = FitHeardFundamental(samples, generatorHz);
+  if (!heard) return std::nullopt;
+  const BlockFundamental& block = heard->block;
+  PointMeasurement point = PointOf(block, calibration);
   LiveReadings readings;
   readings.generatorHz = generatorHz;
-  readings.responseCorrected = response && CorrectPoint(*response, generatorHz, point);
-  readings.voltage = Channel(block->channel[0], kMillivoltsPerUnit / 1000 * calibration.voltmeter);
-  readings.current = Channel(block->channel[1], kMilliampsPerUnit * calibration.ammeter);
+  readings.responseCorrected = response && CorrectPoint(*response, generatorHz, point, calibration);
+  readings.voltage = Channel(block.channel[0], kMillivoltsPerUnit / 1000 * calibration.voltmeter);
+  readings.current = Channel(block.channel[1], kMilliampsPerUnit * calibration.ammeter);
   readings.impedanceOhm = point.impedanceOhm;
   readings.phaseDeg = point.phaseDeg;
   readings.resistanceOhm = point.resistanceOhm;
@@ -49,7 +50,7 @@ std::optional<LiveReadings> Read(std::span<const Sample> samples, double generat
   readings.steady = point.steady;
   Derive(readings);
 
-  readings.frequencyHz = CountFrequency(samples, *block);
+  readings.frequencyHz = heard->countedHz;
   if (readings.frequencyHz) {
     if (const auto harmonics = FitHarmonics(samples, *readings.frequencyHz)) {
       readings.voltage.distortionPercent = DistortionPercent(*harmonics, 0);

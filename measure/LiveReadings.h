@@ -13,8 +13,8 @@
 
 struct ChannelReading {
   double rms = 0;  // of the fundamental: V on the voltage channel, mA on the current channel
-  // Of the fundamental, against a cosine of the generator's frequency that peaks at the block's
-  // first frame.
+  // Of the fundamental, against a cosine of its frequency as the input hears it
+  // (FitHeardFundamental) that peaks at the block's first frame.
   double phaseDeg = 0;
   // Of the tone at the counted frequency (measure/Distortion.h); empty without a count.
   std::optional<double> distortionPercent;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "measure/FrequencyCounter.h"
+
 PointMeasurement PointOf(const BlockFundamental& block, const PointCalibration& calibration) {
   const ChannelTone& voltage = block.channel[0];
   const ChannelTone& current = block.channel[1];
@@ -27,9 +29,9 @@ namespace {
 template <class Sample>
 std::optional<PointMeasurement> Measure(std::span<const Sample> samples, double frequencyHz,
                                         const PointCalibration& calibration) {
-  const auto block = FitFundamental(samples, frequencyHz);
-  if (!block) return std::nullopt;
-  return PointOf(*block, calibration);
+  const auto heard = FitHeardFundamental(samples, frequencyHz);
+  if (!heard) return std::nullopt;
+  return PointOf(heard->block, calibration);
 }
 
 }  // namespace

@@ -41,10 +41,11 @@ struct PointMeasurement {
   bool steady = false;
 };
 
-// Measures interleaved stereo samples (left voltage, right current) at `frequencyHz` from the
-// block's fundamental (measure/Fundamental.h): over the whole number of periods that fits, split
-// at a period boundary into two halves. Empty when fewer than two periods fit or the frequency is
-// not below half the frame rate.
+// Measures interleaved stereo samples (left voltage, right current) at `frequencyHz`, the
+// generator's, from the block's fundamental (measure/Fundamental.h) at the tone as the input's
+// clock hears it (FitHeardFundamental, measure/FrequencyCounter.h): over the whole number of
+// periods that fits, split at a period boundary into two halves. Empty when fewer than two periods
+// fit or the frequency is not below half the frame rate.
 std::optional<PointMeasurement> MeasurePoint(std::span<const std::int16_t> interleavedStereo,
                                              double frequencyHz,
                                              const PointCalibration& calibration = {});

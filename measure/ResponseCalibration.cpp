@@ -76,9 +76,18 @@ std::optional<std::vector<double>> Numbers(std::string_view text) {
   }
 }
 
-template <class Point>
-bool CorrectFields(const ResponseTable& table, double frequencyHz, Point& point) {
+// H at the frequency times what the meters' factors add to an impedance; empty outside the band.
+std::optional<std::complex<double>> ReadingResponse(const ResponseTable& table, double frequencyHz,
+                                                    const PointCalibration& factors) {
   const auto response = table.At(frequencyHz);
+  if (!response) return std::nullopt;
+  return *response * (factors.voltmeter / factors.ammeter);
+}
+
+template <class Point>
+bool CorrectFields(const ResponseTable& table, double frequencyHz, Point& point,
+                   const PointCalibration& factors) {
+  const auto response = ReadingResponse(table, frequencyHz, factors);
   if (!response) return false;
   if (point.resistanceOhm && point.reactanceOhm) {
     const std::complex<double> z =
@@ -231,16 +240,18 @@ ResponseCalibration CalibrateResponse(double resistorOhm, std::span<const Respon
 }
 
 std::optional<std::complex<double>> CorrectImpedance(const ResponseTable& table, double frequencyHz,
-                                                     std::complex<double> impedance) {
-  const auto response = table.At(frequencyHz);
+                                                     std::complex<double> impedance,
+                                                     const PointCalibration& factors) {
+  const auto response = ReadingResponse(table, frequencyHz, factors);
   if (!response) return std::nullopt;
   return impedance / *response;
 }
 
-bool CorrectPoint(const ResponseTable& table, double frequencyHz, PointMeasurement& point) {
-  return CorrectFields(table, frequencyHz, point);
+bool CorrectPoint(const ResponseTable& table, double frequencyHz, PointMeasurement& point,
+                  const PointCalibration& factors) {
+  return CorrectFields(table, frequencyHz, point, factors);
 }
 
-bool CorrectPoint(const ResponseTable& table, ResultPoint& point) {
-  return CorrectFields(table, point.frequencyHz, point);
+bool CorrectPoint(const ResponseTable& table, ResultPoint& point, const PointCalibration& factors) {
+  return CorrectFields(table, point.frequencyHz, point, factors);
 }

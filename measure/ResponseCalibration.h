@@ -1,12 +1,15 @@
 // The response of the card's two inputs, measured with a known resistor in place of the device,
 // and the impedances corrected by it.
 //
-// What is measured: at each calibration frequency, what the resistor reads divided by its value,
-// H = Z_read / R: the voltage channel's gain and phase against the current channel's, with what
-// the meters' factors leave over. A device of impedance Z then reads H·Z, so dividing a reading by
-// H gives Z. A card's two channels differ in their coupling capacitors (a few degrees and a part
-// of a decibel at the lowest frequencies), in their anti-aliasing roll-off, and in when they are
-// sampled: a channel sampled later turns the phase in proportion to frequency.
+// What is measured: at each calibration frequency, what the resistor reads with the designed
+// calibration (the meters' factors 1) divided by its value, H = Z_read / R: the voltage channel's
+// gain and phase against the current channel's. A device of impedance Z then reads H·Z, so
+// dividing a reading by H gives Z. A reading taken with the meters' factors (the voltmeter's v and
+// the ammeter's a) reads H·Z·v/a and is divided by that: the table holds the card alone, and a
+// change of the factors after it was measured leaves it true. A card's two channels differ in
+// their coupling capacitors (a few degrees and a part of a decibel at the lowest frequencies), in
+// their anti-aliasing roll-off, and in when they are sampled: a channel sampled later turns the
+// phase in proportion to frequency.
 //
 // Between the calibration frequencies H is modelled rather than joined point to point:
 //   H(f) = e^(-j 2π f d) · S(f),
@@ -46,8 +49,8 @@ struct ResponseSample {
 
 // Why a calibration was refused. A resistor reads its value at every frequency with a phase of
 // about zero; a card cannot make it read otherwise by more than:
-// - half or twice its value: the resistor is not the one typed, is shorted or open, or the meters
-//   have not been calibrated;
+// - half or twice its value: the resistor is not the one typed, or is shorted or open; a card
+//   whose channels differ in sensitivity by more than that is far from the designed one;
 inline constexpr double kResponseLevelLimit = 2;
 // - 3 dB from its median reading over the band: a card's two channels share their converter and
 //   its filters; channels coupled at 15 and 22 Hz differ by 1.5 dB at 20 Hz;
@@ -119,18 +122,22 @@ class ResponseTable {
   std::vector<double> logHz_, logGain_, phase_;
 };
 
-// The table the resistor's readings give, or why they are refused.
+// The table the resistor's readings give, or why they are refused. The readings are those of the
+// designed calibration (PointCalibration's factors 1).
 struct ResponseCalibration {
   std::optional<ResponseTable> table;
   ResponseRefusal refusal;  // fault None when there is a table
 };
 ResponseCalibration CalibrateResponse(double resistorOhm, std::span<const ResponseSample> samples);
 
-// An impedance measured at `frequencyHz` divided by the card's response; empty outside the
-// calibrated band.
+// An impedance measured at `frequencyHz` with the meters' `factors` divided by the card's response
+// and the factors' ratio; empty outside the calibrated band.
 std::optional<std::complex<double>> CorrectImpedance(const ResponseTable& table, double frequencyHz,
-                                                     std::complex<double> impedance);
+                                                     std::complex<double> impedance,
+                                                     const PointCalibration& factors = {});
 // The same on a point's |Z|, phase, R and X (|Z| alone when it has no phase). False, and the point
 // left as measured, outside the calibrated band.
-bool CorrectPoint(const ResponseTable& table, double frequencyHz, PointMeasurement& point);
-bool CorrectPoint(const ResponseTable& table, ResultPoint& point);
+bool CorrectPoint(const ResponseTable& table, double frequencyHz, PointMeasurement& point,
+                  const PointCalibration& factors = {});
+bool CorrectPoint(const ResponseTable& table, ResultPoint& point,
+                  const PointCalibration& factors = {});

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "measure/FrequencyCounter.h"
+
 namespace {
 
 bool SameTone(const PlayedTone& a, const PlayedTone& b) {
@@ -14,9 +16,10 @@ bool SameTone(const PlayedTone& a, const PlayedTone& b) {
 SweepWatch::SweepWatch(const BenchClock& clock, int inputBlockFrames, PointSink sink)
     : clock_(clock), blockFrames_(inputBlockFrames), sink_(std::move(sink)) {}
 
-void SweepWatch::Start(int run, const PlayedTone& tone, const PointCalibration& calibration) {
+void SweepWatch::Start(int run, const PlayedTone& tone, const PointCalibration& calibration,
+                       std::optional<ResponseTable> response) {
   Stopped();
-  runs_.push_back({run, calibration, clock_.NowS(), {}});
+  runs_.push_back({run, calibration, std::move(response), clock_.NowS(), {}});
   running_ = run;
   Announce(run, tone);
 }
@@ -98,7 +101,8 @@ void SweepWatch::PlayedUpTo(std::int64_t number) {
 }
 
 void SweepWatch::ToneChanged(const FilledBuffer& buffer) {
-  const double leavesS = InputS() + std::max(0, buffer.queued - 1) * buffer.seconds;
+  const double leavesS =
+      InputS() + std::max(0, buffer.queued - 1) * buffer.seconds * (1 - kClockReach);
   if (!changes_.empty()) {
     if (!changes_.back().leaves) changes_.back().leaves = leavesS;
   } else if (recorderStepOpen_) {
@@ -151,6 +155,8 @@ void SweepWatch::Tell(const std::vector<RunRecorder::Outcome>& outcomes) {
     if (run == nullptr) continue;
     ResultPoint point = outcome.point;
     point.timeS += clock_.NowS() - clock_.InputS() - run->startS;
+    if (run->response && point.Measured())
+      point.uncorrected = !CorrectPoint(*run->response, point, run->calibration);
     sink_(run->id, std::move(point));
   }
 }

@@ -12,13 +12,16 @@
 //   that begins there or later was recorded entirely after the change was heard;
 // - the tone after it, first carried by buffer m, is not heard before the buffers queued ahead of
 //   m have played: at the earliest (queued - 1) buffers after the input's clock when m is filled
-//   (the one playing may be nearly done). A block that ends before that was recorded entirely
-//   before the next change.
+//   (the one playing may be nearly done), the buffers' playing time counted on the input's clock,
+//   which may run up to kClockReach slower than the output's. A block that ends before that was
+//   recorded entirely before the next change.
 // A block between the two holds the step's tone alone; RunRecorder takes the step's point from the
 // first such block whose tone is steady.
 //
 // Times of points are told on the bench's clock (measure/BenchClock.h), so a point after a lost
-// device is stamped when it was measured.
+// device is stamped when it was measured. A run measured with a response table in force has its
+// points divided by the card's response (measure/ResponseCalibration.h), and those it cannot be
+// are marked uncorrected.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +33,7 @@
 
 #include "measure/BenchClock.h"
 #include "measure/PointMeasure.h"
+#include "measure/ResponseCalibration.h"
 #include "measure/RunRecorder.h"
 #include "measure/SweepRun.h"
 
@@ -64,9 +68,11 @@ class SweepWatch {
   // `clock` is the bench's, which the caller moves on by each block before handing it here.
   SweepWatch(const BenchClock& clock, int inputBlockFrames, PointSink sink);
 
-  // A sweep of `run` starts: the next buffer filled carries its start frequency, `tone`. A run
-  // stopped before still gets the point its last step waits for.
-  void Start(int run, const PlayedTone& tone, const PointCalibration& calibration = {});
+  // A sweep of `run` starts: the next buffer filled carries its start frequency, `tone`; its
+  // points are measured with the meters' `calibration` and corrected by `response`, when given. A
+  // run stopped before still gets the point its last step waits for.
+  void Start(int run, const PlayedTone& tone, const PointCalibration& calibration = {},
+             std::optional<ResponseTable> response = std::nullopt);
   // The sweep stepped to `tone`: the next buffer filled carries it. A step no buffer carried
   // before the next one (the output was gone) goes as a gap.
   void Stepped(const PlayedTone& tone);
@@ -103,6 +109,7 @@ class SweepWatch {
   struct Run {
     int id;
     PointCalibration calibration;
+    std::optional<ResponseTable> response;
     double startS;                     // on the bench's clock
     std::optional<double> stoppedAtS;  // on the input's clock
     double playedSinceStopS = 0;

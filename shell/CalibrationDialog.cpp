@@ -1,5 +1,7 @@
 #include "shell/CalibrationDialog.h"
 
+#include <cmath>
+
 #include "measure/Generator.h"
 #include "measure/Meter.h"
 #include "shell/FormParts.h"
@@ -30,12 +32,70 @@ String Quoted(const String& text) {
   return tk7::Tr("„%1“", {text});
 }
 
+// To a tenth of a microsecond; a delay that rounds to nothing has no sign.
+String Microseconds(double seconds) {
+  return FormatFixed(std::round(seconds * 1e7) / 10 + 0.0, 1);
+}
+
+String Hertz(double hertz) {
+  return IntToStr(static_cast<std::int64_t>(std::lround(hertz)));
+}
+
+// Why the resistor's readings make no table, in the user's words.
+String RefusalText(const ResponseRefusal& refusal) {
+  const String at = Hertz(refusal.frequencyHz);
+  switch (refusal.fault) {
+    case ResponseFault::None:
+    case ResponseFault::NotAResistance:
+      return tk7::Tr("Zadaná hodnota musí být větší než nula.");
+    case ResponseFault::TooFewReadings:
+      return tk7::Tr("Změřilo se příliš málo frekvencí.");
+    case ResponseFault::Unsteady:
+      return tk7::Tr("Při %1 Hz se nepodařilo naměřit ustálený signál: zkontrolujte zapojení.",
+                     {at});
+    case ResponseFault::NoCurrent:
+      return tk7::Tr("Při %1 Hz neteče proud: obvod je přerušený.", {at});
+    case ResponseFault::NoVoltage:
+      return tk7::Tr("Při %1 Hz není na rezistoru napětí: obvod je zkratovaný.", {at});
+    case ResponseFault::ReadsLow:
+      return tk7::Tr(
+          "Rezistor se jeví jako %1 Ω, méně než polovina zadaného odporu: zkontrolujte rezistor a "
+          "zadanou hodnotu.",
+          {FormatFixed(refusal.value, 1)});
+    case ResponseFault::ReadsHigh:
+      return tk7::Tr(
+          "Rezistor se jeví jako %1 Ω, víc než dvojnásobek zadaného odporu: zkontrolujte rezistor "
+          "a zadanou hodnotu.",
+          {FormatFixed(refusal.value, 1)});
+    case ResponseFault::GainVaries:
+      return tk7::Tr(
+          "Při %1 Hz se údaj liší o %2 dB od ostatních frekvencí, víc než u kterékoli karty: je "
+          "zapojen jen rezistor?",
+          {at, FormatFixed(refusal.value, 1)});
+    case ResponseFault::DelayTooLong:
+      return tk7::Tr(
+          "Kanály karty jsou proti sobě posunuty o %1 µs, víc než u kterékoli karty: zkontrolujte "
+          "zapojení.",
+          {Microseconds(refusal.value)});
+    case ResponseFault::PhaseVaries:
+      return tk7::Tr(
+          "Při %1 Hz má rezistor fázi %2°, víc než u kterékoli karty: nejsou přívody proudu "
+          "prohozené a je zapojen jen rezistor?",
+          {at, FormatFixed(refusal.value, 1)});
+  }
+  return {};
+}
+
+String ResponseUnchanged(const String& why) {
+  return why + tk7::Tr(" Odezva karty se nezměnila.");
+}
+
 }  // namespace
 
 TCalibrationDialog::TCalibrationDialog(TComponent* AOwner, TForm1& form)
     : TForm(AOwner), form_(form) {
   SetName("CalibrationDialog");
-  SetClientSize(kWidth, 388);
+  SetClientSize(kWidth, 490);
   SetColor(clBtnFace);
   SetFont(MakeFont("MS Sans Serif", 11, false, clBlack));
 
@@ -58,17 +118,24 @@ TCalibrationDialog::TCalibrationDialog(TComponent* AOwner, TForm1& form)
   CalibrationAmmeterButton =
       Button(this, "CalibrationAmmeterButton", 120, 267, 90, [this] { AmmeterClick(); });
 
-  CalibrationMessage = Words(this, "CalibrationMessage", 302, 36);
+  CalibrationResponseStep = Words(this, "CalibrationResponseStep", 300, 44);
+  CalibrationResponseOhms = Place<TEdit>(this, this, "CalibrationResponseOhms", 12, 348, 100, 22);
+  CalibrationResponseButton =
+      Button(this, "CalibrationResponseButton", 120, 347, 90, [this] { ResponseClick(); });
+  CalibrationResponseState = Words(this, "CalibrationResponseState", 378, 16);
+
+  CalibrationMessage = Words(this, "CalibrationMessage", 400, 44);
   CalibrationDesigned =
-      Button(this, "CalibrationDesigned", 12, 350, 120, [this] { DesignedClick(); });
-  CalibrationOk = Button(this, "CalibrationOk", 392, 350, 75, [this] { OkClick(); });
+      Button(this, "CalibrationDesigned", 12, 452, 120, [this] { DesignedClick(); });
+  CalibrationOk = Button(this, "CalibrationOk", 392, 452, 75, [this] { OkClick(); });
   CalibrationOk->SetDefault(true);
-  CalibrationCancel = Button(this, "CalibrationCancel", 473, 350, 75,
+  CalibrationCancel = Button(this, "CalibrationCancel", 473, 452, 75,
                              [this] { SetModalResult(TModalResult::mrCancel); });
   CalibrationCancel->SetCancel(true);
   // Enter in a step's box takes that step; elsewhere it is OK's.
   CalibrationSourceVolts->OnEnter = [this](TObject*) { EnterTakes(CalibrationSourceButton); };
   CalibrationResistorOhms->OnEnter = [this](TObject*) { EnterTakes(CalibrationAmmeterButton); };
+  CalibrationResponseOhms->OnEnter = [this](TObject*) { EnterTakes(CalibrationResponseButton); };
 
   CalibrationTimer = Own<TTimer>();
   CalibrationTimer->SetName("CalibrationTimer");
@@ -99,10 +166,16 @@ void TCalibrationDialog::Retranslate() {
   for (TButton* button :
        {CalibrationSourceButton, CalibrationVoltmeterButton, CalibrationAmmeterButton})
     button->SetCaption(use);
-  //: A button 120 pixels wide: every factor back to 1.
+  //: Three lines of 536 pixels at most.
+  CalibrationResponseStep->SetCaption(
+      tk7::Tr("4. Odezva karty. Zapojte místo měřeného prvku přesný rezistor a zadejte jeho odpor "
+              "v ohmech: generátor projde frekvence od 20 Hz do 10 kHz a změří, jak se oba kanály "
+              "karty liší v zesílení a fázi. O tento rozdíl se pak opravují impedance."));
+  //: A button 120 pixels wide: every factor back to 1, and no response.
   CalibrationDesigned->SetCaption(tk7::Tr("výchozí hodnoty"));
   CalibrationOk->SetCaption(tk7::Tr("OK"));
   CalibrationCancel->SetCaption(tk7::Tr("Zrušit"));
+  ShowResponseState();
   CalibrationSourceVolts->SetHint(
       tk7::Tr("Napětí naměřené multimetrem ve voltech, například 1,85 (Enter: použít)"));
   CalibrationSourceButton->SetHint(tk7::Tr("Spočte součinitel zdroje ze zadaného napětí"));
@@ -112,6 +185,10 @@ void TCalibrationDialog::Retranslate() {
       tk7::Tr("Odpor rezistoru v ohmech, například 100 (Enter: použít)"));
   CalibrationAmmeterButton->SetHint(
       tk7::Tr("Spočte součinitel ampérmetru: proud má být napětí dělené odporem"));
+  CalibrationResponseOhms->SetHint(
+      tk7::Tr("Odpor rezistoru místo měřeného prvku v ohmech, například 100 (Enter: změřit)"));
+  CalibrationResponseButton->SetHint(
+      tk7::Tr("Změří odezvu karty od 20 Hz do 10 kHz s rezistorem; během měření je zastaví"));
   CalibrationDesigned->SetHint(tk7::Tr("Vrátí všechny součinitele na 1"));
   CalibrationOk->SetHint(tk7::Tr("Uloží nalezené součinitele a zavře okno (Enter)"));
   CalibrationCancel->SetHint(tk7::Tr("Zavře okno beze změny (Esc)"));
@@ -124,6 +201,9 @@ void TCalibrationDialog::Retranslate() {
 void TCalibrationDialog::Open() {
   inForce_ = form_.Corrections();
   Found = inForce_;
+  FoundResponse = form_.Response;
+  responseChanged_ = false;
+  ResponseOutcome.reset();
   amplitudeBefore_ = form_.AmplitudeStep();
   frequencyBefore_ = form_.GeneratorFrequency();
   // Full amplitude, at the frequency where the meters' readings stand still
@@ -133,6 +213,8 @@ void TCalibrationDialog::Open() {
   ShowDevices();
   CalibrationSourceVolts->SetText({});
   CalibrationResistorOhms->SetText({});
+  CalibrationResponseOhms->SetText({});
+  ShowResponseState();
   Tell({}, clBlack);
   ShowReadings();
   CalibrationTimer->SetEnabled(true);
@@ -194,23 +276,105 @@ void TCalibrationDialog::AmmeterClick() {
        &TCorrections::Ammeter, typed, tk7::TrNoop("ampérmetru"));
 }
 
+void TCalibrationDialog::ResponseClick() {
+  if (form_.ResponseRun->Running()) {
+    form_.ResponseRun->Cancel();
+    progress_.reset();
+    ShowResponseState();
+    Tell([] { return tk7::Tr("Měření odezvy přerušeno. Odezva karty se nezměnila."); }, clBlack);
+    return;
+  }
+  const String typed = CalibrationResponseOhms->Text();
+  const std::optional<double> ohms = ParseDecimal(typed);
+  if (!ohms || !(*ohms > 0)) {
+    Tell(
+        [typed, number = ohms.has_value()] {
+          return ResponseUnchanged(
+              number
+                  ? tk7::Tr("Zadaná hodnota musí být větší než nula.")
+                  : tk7::Tr("%1 není číslo: zadejte například 1,71 nebo 1.71.", {Quoted(typed)}));
+        },
+        clRed);
+    return;
+  }
+  Tell({}, clBlack);
+  ResponseOutcome.reset();
+  form_.ResponseRun->Start(
+      *ohms,
+      [this](const TResponseProgress& progress) {
+        progress_ = progress;
+        ShowResponseState();
+      },
+      [this](const TResponseOutcome& outcome) { ResponseEnded(outcome); });
+}
+
+void TCalibrationDialog::ResponseEnded(const TResponseOutcome& outcome) {
+  progress_.reset();
+  ResponseOutcome = outcome;
+  if (outcome.calibration.table) {
+    FoundResponse = outcome.calibration.table;
+    responseChanged_ = true;
+    Tell([] { return tk7::Tr("Odezva karty je změřena; uloží se tlačítkem OK."); }, clGreen);
+  } else if (outcome.deviceLost) {
+    Tell([] { return ResponseUnchanged(tk7::Tr("Zvukové zařízení přestalo pracovat.")); }, clRed);
+  } else {
+    Tell(
+        [refusal = outcome.calibration.refusal] { return ResponseUnchanged(RefusalText(refusal)); },
+        clRed);
+  }
+  ShowResponseState();
+}
+
+// While a measurement runs: how far it has come, the other steps' buttons unusable (they would
+// read a tone of another frequency). Otherwise the response as it stands in the dialog.
+void TCalibrationDialog::ShowResponseState() {
+  const bool running = progress_.has_value();
+  for (TButton* button : {CalibrationSourceButton, CalibrationVoltmeterButton,
+                          CalibrationAmmeterButton, CalibrationDesigned})
+    button->SetEnabled(!running);
+  //: A button 90 pixels wide: measures the card's response, and stops a measurement that runs.
+  CalibrationResponseButton->SetCaption(running ? tk7::Tr("přerušit") : tk7::Tr("změřit"));
+  if (running) {
+    CalibrationResponseState->SetCaption(tk7::Tr(
+        "Měří se %1 Hz (%2 z %3)…", {Hertz(progress_->frequencyHz), IntToStr(progress_->done + 1),
+                                     IntToStr(progress_->total)}));
+  } else if (FoundResponse) {
+    CalibrationResponseState->SetCaption(
+        tk7::Tr("Odezva karty změřena od %1 Hz do %2 Hz, proudový kanál zpožděn o %3 µs.",
+                {Hertz(FoundResponse->LowestHz()), Hertz(FoundResponse->HighestHz()),
+                 Microseconds(FoundResponse->DelayS())}));
+  } else {
+    CalibrationResponseState->SetCaption(
+        tk7::Tr("Odezva karty není změřena: impedance se neopravují."));
+  }
+}
+
 void TCalibrationDialog::DesignedClick() {
   Found = {};
+  FoundResponse.reset();
+  responseChanged_ = true;
   Tell(
       [] {
         return tk7::Tr(
-            "Všechny součinitele jsou 1, kalibrace podle návrhu; uloží se tlačítkem OK.");
+            "Všechny součinitele jsou 1 a odezva se neopravuje, kalibrace podle návrhu; uloží se "
+            "tlačítkem OK.");
       },
       clBlack);
   ShowReadings();
+  ShowResponseState();
 }
 
 void TCalibrationDialog::OkClick() {
-  StoreCorrections(Application->Settings(), form_.Devices.Chosen(), Found, inForce_);
+  const winmm::DeviceChoice& devices = form_.Devices.Chosen();
+  StoreCorrections(Application->Settings(), devices, Found, inForce_);
+  if (responseChanged_) StoreResponse(Application->Settings(), devices, FoundResponse);
   SetModalResult(TModalResult::mrOk);
 }
 
 void TCalibrationDialog::Closed() {
+  form_.ResponseRun->Cancel();
+  progress_.reset();
+  ShowResponseState();
   CalibrationTimer->SetEnabled(false);
   form_.SetAmplitudeStep(amplitudeBefore_);
   form_.SetGeneratorFrequency(frequencyBefore_);

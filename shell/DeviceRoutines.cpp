@@ -37,6 +37,7 @@ void TForm1::LoadCorrections() {
   Voltmeter.Correction = stored.Voltmeter;
   Ammeter.Correction = stored.Ammeter;
   Source.Correction = stored.Source;
+  Response = StoredResponse(Application->Settings(), Devices.Chosen());
 }
 
 TCorrections TForm1::Corrections() const {

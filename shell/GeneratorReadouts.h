@@ -17,6 +17,8 @@ String FrequencyLabelText(const String& hertz);
 
 // The sweep panel's button as the sweep stands: "start", or "stop" while it runs.
 void ShowSweepButton(TForm1& form);
+// The sweep stops where it is, as its "stop" button stops it.
+void EndSweep(TForm1& form);
 
 // The tone the generator is set to, its voltage as the source voltmeter shows it.
 PlayedTone GeneratorTone(const TForm1& form);

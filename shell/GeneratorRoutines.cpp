@@ -2,6 +2,7 @@
 // frequency sliders.
 #include "audio/AudioIO.h"
 #include "shell/GeneratorReadouts.h"
+#include "shell/ResponseRun.h"
 #include "shell/SweepRecording.h"
 #include "shell/Unit1.h"
 
@@ -40,7 +41,7 @@ bool TForm1::AudioOut1FillBuffer(std::uint8_t* Buffer, std::int32_t& Size) {
   const std::int64_t firstSample = static_cast<std::int64_t>(AudioOut1->FillCount()) * count;
   FillSine(Buffer, count, firstSample, AudioOut1->FrameRate(), Generator.Frequency,
            Generator.Amplitude);
-  SweepRecording->Filled({
+  const FilledBuffer filled{
       .number = AudioOut1->FillCount(),
       .played = AudioOut1->DoneCount(),
       .queued = AudioOut1->PendingCount(),
@@ -48,7 +49,9 @@ bool TForm1::AudioOut1FillBuffer(std::uint8_t* Buffer, std::int32_t& Size) {
           static_cast<double>(Size / AudioOut1->Format().nBlockAlign) / AudioOut1->FrameRate(),
       .frequencyHz = static_cast<double>(Generator.Frequency),
       .sourceV = ShownSourceVolts(Generator.Amplitude, Source.Correction),
-  });
+  };
+  SweepRecording->Filled(filled);
+  ResponseRun->Filled(filled);
   return true;
 }
 

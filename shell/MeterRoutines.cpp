@@ -3,6 +3,7 @@
 #include "audio/AudioIO.h"
 #include "shell/BlockLogging.h"
 #include "shell/GeneratorReadouts.h"
+#include "shell/ResponseRun.h"
 #include "shell/SweepRecording.h"
 #include "shell/Unit1.h"
 
@@ -29,9 +30,12 @@ bool TForm1::AudioIn1BufferFilled(std::uint8_t* Buffer, std::int32_t& Size) {
   Clock->BlockArrived(Capture.BlockSampleCount / 2);
   const bool wanted = SweepRecording->Recording() || BlockLogging->Logging();
   const TBlockReadings readings = wanted ? ShownReadings(*this) : TBlockReadings{};
-  SweepRecording->Block({Capture.Buffer.data(), static_cast<std::size_t>(Capture.BlockSampleCount)},
-                        readings);
+  const std::span<const std::int32_t> block(Capture.Buffer.data(),
+                                            static_cast<std::size_t>(Capture.BlockSampleCount));
+  SweepRecording->Block(block, readings);
+  ResponseRun->Block(block);
   if (BlockLogging->Logging()) BlockLogging->Block(LastPlayedTone(*this), readings);
+  ReadLiveBlock(LastPlayedTone(*this).frequencyHz);
   return true;
 }
 
@@ -52,11 +56,15 @@ void TForm1::MeasureCurrent() {
 void TForm1::AudioIn1DeliveryStopped(TObject*) {
   if (!AudioIn1->Faulted()) return;
   ClearBlock(Capture);
+  ForgetLiveBlock();
   SweepRecording->Outage();
+  ResponseRun->Outage();
   BlockLogging->Outage();
 }
 
 // The output's tones queued or playing are lost: the sweep's steps waiting go as gaps.
 void TForm1::AudioOut1DeliveryStopped(TObject*) {
-  if (AudioOut1->Faulted()) SweepRecording->Outage();
+  if (!AudioOut1->Faulted()) return;
+  SweepRecording->Outage();
+  ResponseRun->Outage();
 }

@@ -457,7 +457,7 @@ void TResultsForm::ShowSelected() {
                         shown.color);
     }
     MarkerPanel->SetCaption(RunName(selected_) + ": " + MarkerText(summary));
-    FitPanel->SetCaption(FitText(summary.fit));
+    FitPanel->SetCaption(FitText(summary.fit) + "   (" + ResponseText(Run(selected_).setup) + ")");
     for (const ResultPoint& point : Run(selected_).points) rows.push_back(PointTableRow(point));
   }
   PointGrid->SetRows(std::move(rows));

@@ -25,10 +25,6 @@ int DecimalsFor(double value, int digits) {
   return std::max(0, digits - 1 - exponent);
 }
 
-String Significant(double value, int digits) {
-  return FormatFixed(value, DecimalsFor(value, digits));
-}
-
 String CellText(const ResultColumn& column, const ResultPoint& point) {
   switch (column.format) {
     case ColumnFormat::Note:
@@ -45,6 +41,10 @@ String CellText(const ResultColumn& column, const ResultPoint& point) {
 }
 
 }  // namespace
+
+String Significant(double value, int digits) {
+  return FormatFixed(value, DecimalsFor(value, digits));
+}
 
 std::vector<String> PointTableHeader() {
   std::vector<String> titles;
@@ -113,6 +113,11 @@ String FitText(const std::optional<SeriesFit>& fit) {
   if (fit->model == SeriesModel::RC)
     return tk7::Tr("sériové R–C: R = %1, C = %2", {r, FormatEngineering(fit->capacitanceF, "F")});
   return tk7::Tr("sériové R–L: R = %1, L = %2", {r, FormatEngineering(fit->inductanceH, "H")});
+}
+
+String ResponseText(const RunSetup& setup) {
+  return setup.responseCorrected ? tk7::Tr("odezva karty opravena")
+                                 : tk7::Tr("odezva karty neopravena");
 }
 
 String MarkerText(const RunSummary& summary) {

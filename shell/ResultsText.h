@@ -22,11 +22,16 @@ String RunDisplayName(const RunStore::Entry& entry);
 // A frequency to 0.1 Hz, without the ".0" of a whole number: "100", "503.3".
 String FormatHertz(double hertz);
 
+// `value` with `digits` significant digits: "0.625", "12.0", "1250".
+String Significant(double value, int digits);
+
 // `value` with `digits` significant digits and an SI prefix before `unit`: "10.0 µF", "1.60 kΩ".
 String FormatEngineering(double value, const String& unit, int digits = 3);
 
 // "sériové R–C: R = 100 Ω, C = 10.0 µF", or that neither network fits.
 String FitText(const std::optional<SeriesFit>& fit);
+// Whether the run's points were divided by the card's response: "odezva karty opravena".
+String ResponseText(const RunSetup& setup);
 // The resonance, or else where |Z| is least and greatest; or that no point has an impedance.
 String MarkerText(const RunSummary& summary);
 // One point as the mouse reads it out.

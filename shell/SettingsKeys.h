@@ -42,6 +42,10 @@ inline String Ammeter(const String& deviceId) {
 inline String Source(const String& deviceId) {
   return DeviceGroup(deviceId) + "source";
 }
+// The input's response measured with a resistor (measure/ResponseCalibration.h), as its text.
+inline String Response(const String& deviceId) {
+  return DeviceGroup(deviceId) + "response";
+}
 
 }  // namespace Calibration
 

@@ -35,6 +35,22 @@ void StoreCorrections(TSettings& settings, const winmm::DeviceChoice& devices,
   WriteFactor(settings, key::Source(devices.output), corrections.Source, previous.Source);
 }
 
+std::optional<ResponseTable> StoredResponse(const TSettings& settings,
+                                            const winmm::DeviceChoice& devices) {
+  return ResponseTable::FromText(
+      settings.ReadString(SettingsKey::Calibration::Response(devices.input), {}));
+}
+
+void StoreResponse(TSettings& settings, const winmm::DeviceChoice& devices,
+                   const std::optional<ResponseTable>& table) {
+  const String key = SettingsKey::Calibration::Response(devices.input);
+  if (table) {
+    settings.WriteString(key, table->Text());
+  } else {
+    settings.DeleteKey(key);
+  }
+}
+
 void StoreDevices(TSettings& settings, const winmm::DeviceChoice& devices) {
   settings.WriteString(SettingsKey::Devices::Input, devices.input);
   settings.WriteString(SettingsKey::Devices::Output, devices.output);

@@ -9,13 +9,14 @@ TSweepRecording::TSweepRecording(RunStore& runs, const BenchClock& clock, int in
       }) {}
 
 void TSweepRecording::Started(SweepRun run, const PlayedTone& tone,
-                              const PointCalibration& calibration) {
+                              const PointCalibration& calibration,
+                              std::optional<ResponseTable> response) {
   Ended();
   std::erase_if(sweeps_, [this](const auto& sweep) { return !watch_.Tracks(sweep.first); });
   run.startedMs = WallClockMs();
   running_ = ++lastTag_;
   sweeps_[running_] = {std::move(run)};
-  watch_.Start(running_, tone, calibration);
+  watch_.Start(running_, tone, calibration, std::move(response));
 }
 
 void TSweepRecording::Stepped(const PlayedTone& tone) {

@@ -24,8 +24,10 @@ class TSweepRecording {
  public:
   TSweepRecording(RunStore& runs, const BenchClock& clock, int inputBlockFrames);
 
-  // A sweep starts as `run` describes it (name, note, setup; no points), at `tone`.
-  void Started(SweepRun run, const PlayedTone& tone, const PointCalibration& calibration);
+  // A sweep starts as `run` describes it (name, note, setup; no points), at `tone`, measured with
+  // the meters' `calibration` and corrected by the card's `response` when there is one.
+  void Started(SweepRun run, const PlayedTone& tone, const PointCalibration& calibration,
+               std::optional<ResponseTable> response = std::nullopt);
   void Stepped(const PlayedTone& tone);
   // The sweep ended or was stopped: its run ends now, with the points it has.
   void Ended();

@@ -24,13 +24,6 @@ TSweepValues ReadSweepEdits(TForm1& form) {
   return values;
 }
 
-void EndSweep(TForm1& form) {
-  form.Sweep.Running = 0;
-  ShowSweepButton(form);
-  form.Timer1->SetEnabled(false);
-  form.SweepRecording->Ended();
-}
-
 // What the sweep is measured with, kept with its run.
 SweepRun RunOfSweep(const TForm1& form) {
   const winmm::DeviceChoice& devices = form.Devices.Chosen();
@@ -44,7 +37,8 @@ SweepRun RunOfSweep(const TForm1& form) {
                .fromHz = form.Sweep.From,
                .toHz = form.Sweep.To,
                .stepHz = form.Sweep.Step,
-               .delayMs = form.Sweep.DelayMs};
+               .delayMs = form.Sweep.DelayMs,
+               .responseCorrected = form.Response.has_value()};
   return run;
 }
 
@@ -58,10 +52,17 @@ void StartSweep(TForm1& form, const TSweepValues& typed) {
   form.Timer1->SetEnabled(true);
   form.Timer1->SetInterval(form.Sweep.DelayMs);
   form.SweepRecording->Started(RunOfSweep(form), GeneratorTone(form),
-                               {form.Voltmeter.Correction, form.Ammeter.Correction});
+                               {form.Voltmeter.Correction, form.Ammeter.Correction}, form.Response);
 }
 
 }  // namespace
+
+void EndSweep(TForm1& form) {
+  form.Sweep.Running = 0;
+  ShowSweepButton(form);
+  form.Timer1->SetEnabled(false);
+  form.SweepRecording->Ended();
+}
 
 void ShowSweepButton(TForm1& form) {
   //: The sweep panel's button, 35 pixels wide: it starts a sweep, and stops the one running.

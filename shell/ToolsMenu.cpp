@@ -31,7 +31,7 @@ struct ToolItem {
   const char* shortCut = "";  // keys that click it, as "Ctrl+Q"
 };
 
-// The generator, the sound card and the results, before the block logger's item.
+// The generator, the sound card, the results and the scope, before the block logger's item.
 constexpr ToolItem kToolItems[] = {
     {"GeneratorItem", tk7::TrNoop("&Generátor…"), &TForm1::GeneratorItem,
      &TForm1::GeneratorItemClick, false, "Ctrl+G"},
@@ -41,6 +41,8 @@ constexpr ToolItem kToolItems[] = {
      &TForm1::CalibrationItemClick},
     {"ResultsItem", tk7::TrNoop("&Výsledky rozmítání…"), &TForm1::ResultsItem,
      &TForm1::ResultsItemClick},
+    {"ScopeItem", tk7::TrNoop("Os&ciloskop…"), &TForm1::ScopeItem, &TForm1::ScopeItemClick, false,
+     "Ctrl+Shift+O"},
 };
 
 // The experiment in use and its file.

@@ -9,6 +9,7 @@
 #include "shell/ExperimentKeeper.h"
 #include "shell/FormParts.h"
 #include "shell/GeneratorReadouts.h"
+#include "shell/ResponseRun.h"
 #include "shell/SettingsKeys.h"
 #include "shell/SweepRecording.h"
 #include "tk7/Calibration.h"
@@ -252,8 +253,9 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
       AddItem(this, mixnpult1, "zobrazitvoltmetrstejnosmrnhozdroje4",
               [this](TObject* s) { zobrazitvoltmetrstejnosmrnhozdroje4Click(s); });
   Clock = std::make_unique<BenchClock>(AudioIn1->FrameRate(), MonotonicSeconds);
-  SweepRecording = std::make_unique<TSweepRecording>(
-      Runs, *Clock, AudioIn1->BufferSize() / AudioIn1->Format().nBlockAlign);
+  const int blockFrames = AudioIn1->BufferSize() / AudioIn1->Format().nBlockAlign;
+  SweepRecording = std::make_unique<TSweepRecording>(Runs, *Clock, blockFrames);
+  ResponseRun = std::make_unique<TResponseRun>(*this, blockFrames);
   BlockLogging = std::make_unique<TBlockLogging>(*this, *Clock);
   Experiment = std::make_unique<TExperimentKeeper>(*this, Runs);
   Experiment->OnChange = [this] { ShowExperiment(); };

@@ -7,9 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "measure/BenchClock.h"
+#include "measure/LiveReadings.h"
+#include "measure/ResponseCalibration.h"
 #include "measure/RunStore.h"
 #include "shell/DeviceChoice.h"
 #include "shell/GeneratorControl.h"
@@ -20,8 +23,10 @@ class TAudioIn;
 class TAudioOut;
 class TAudioMixer;
 class TSweepRecording;
+class TResponseRun;
 class TBlockLogging;
 class TResultsForm;
+class TScopeForm;
 class TDeviceDialog;
 class TCalibrationDialog;
 class TAboutDialog;
@@ -114,6 +119,7 @@ class TForm1 : public TForm, public TGeneratorControl {
   TMenuItem* SoundCardItem;          //   the sound devices
   TMenuItem* CalibrationItem;        //   the calibration of the card
   TMenuItem* ResultsItem;            //   the results window
+  TMenuItem* ScopeItem;              //   the scope window
                                      //   (the block logger's item, BlockLogging.h)
   TMenuItem* NewExperimentItem;      //   a new experiment, its file made at its first point
   TMenuItem* OpenExperimentItem;     //   another experiment in use
@@ -131,6 +137,7 @@ class TForm1 : public TForm, public TGeneratorControl {
   TAboutDialog* AboutDialog = nullptr;
   TGeneratorDialog* GeneratorDialog = nullptr;
   TResultsForm* ResultsForm1 = nullptr;         // made when first shown
+  TScopeForm* ScopeForm1 = nullptr;             // made when first shown
   TOpenDialog* ExperimentOpenDialog = nullptr;  // made when first used
   TSaveDialog* ExperimentSaveDialog = nullptr;
   // Notices, one under the other below the designed client area, where the designed window shows
@@ -158,6 +165,14 @@ class TForm1 : public TForm, public TGeneratorControl {
   RunStore Runs;
   std::unique_ptr<TSweepRecording> SweepRecording;
   std::unique_ptr<TBlockLogging> BlockLogging;
+  // The card's response measured with a resistor for the input in use, which sweep points and
+  // the impedance readings are divided by (loaded with the corrections); the calibration dialog's
+  // run that measures it (ResponseRun.h).
+  std::optional<ResponseTable> Response;
+  std::unique_ptr<TResponseRun> ResponseRun;
+  // The live readings of the latest block (measure/LiveReadings.h), read as it arrives whether
+  // the scope window shows them or not; empty before the first and while no block comes.
+  std::optional<LiveReadings> Live;
   // The sound devices the form runs on; the device dialog changes them (DeviceChoice.h).
   TDeviceChoice Devices;
   // The experiment in use: its file, kept in step with Runs and the logger (ExperimentKeeper.h).
@@ -195,6 +210,10 @@ class TForm1 : public TForm, public TGeneratorControl {
   void AudioDeviceError(TObject* Sender, const String& Text);
   void AudioIn1DeliveryStopped(TObject* Sender);
   void AudioOut1DeliveryStopped(TObject* Sender);
+  // Reads the block just stored into Live at the frequency the output last played, and hands
+  // both to the scope window when it is shown; forgets them when blocks stop (ScopeRoutines.cpp).
+  void ReadLiveBlock(double generatorHz);
+  void ForgetLiveBlock();
   // The sliders (GeneratorRoutines.cpp).
   void TrackBar1Change(TObject* Sender);
   void TrackBar2Change(TObject* Sender);
@@ -266,6 +285,9 @@ class TForm1 : public TForm, public TGeneratorControl {
   // The experiment's name and the recent files, wherever they are shown.
   void ShowExperiment();
   void PowerSavingItemClick(TObject* Sender);
+  // The scope window (ScopeRoutines.cpp): made when first shown, given every block while shown.
+  TScopeForm* ScopeWindow();
+  void ScopeItemClick(TObject* Sender);
   // The language chosen in the menu: in force at once, and stored for the next runs.
   void LanguageChosen(TLanguage language);
   void AboutItemClick(TObject* Sender);
@@ -273,8 +295,8 @@ class TForm1 : public TForm, public TGeneratorControl {
   // The devices chosen (DeviceRoutines.cpp): the streams and the mixer reopen on them at once, the
   // generator going on with its frequency and amplitude; their corrections and levels follow.
   void ReopenDevices();
-  // The correction factors stored for the devices in use (DeviceRoutines.cpp): read at start, on
-  // a change of devices and whenever a factor of the settings file changes.
+  // The correction factors and the response stored for the devices in use (DeviceRoutines.cpp):
+  // read at start, on a change of devices and whenever one of them changes in the settings file.
   void LoadCorrections();
   TCorrections Corrections() const;
   // The notices (Notices.cpp).

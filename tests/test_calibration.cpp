@@ -5,6 +5,7 @@
 // tool on a virtual card of another sensitivity, before and after a restart.
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <filesystem>
 #include <numbers>
@@ -15,6 +16,7 @@
 #include "RunningForm.h"
 #include "ScopedVariable.h"
 #include "SnapshotTool.h"
+#include "Split.h"
 #include "measure/Correction.h"
 #include "measure/Generator.h"
 #include "measure/Meter.h"
@@ -474,6 +476,57 @@ TEST_F(CalibrationRealTime, ACalibratedCardReadsAsTheDesignedOneAndStillDoesAfte
   EXPECT_NEAR(stored.ReadFloat(SettingsKey::Calibration::Source("sim"), 1), 0.9, 0.001);
   EXPECT_NEAR(stored.ReadFloat(SettingsKey::Calibration::Voltmeter("sim"), 1), 1 / 0.8, 0.01);
   EXPECT_NEAR(stored.ReadFloat(SettingsKey::Calibration::Ammeter("sim"), 1), 1 / 1.25, 0.01);
+}
+
+// The card's response calibrated through the snapshot tool, in real time, on a card as imperfect
+// as a real one: `calibrate-response:100` with a 100 ohm resistor in place of the device, then, in
+// a second start that finds the table stored, a sweep of an R-L network from 50 Hz to 8 kHz. Every
+// point read reads |Z| within 0.5 % and phase within 0.3 degrees of the network's, and so do the
+// live readings of the last tone, which say they were corrected; where the card alone is off by
+// 72 degrees at 8 kHz (the in-process response test prints the uncalibrated errors).
+TEST_F(CalibrationRealTime, ResponseCalibratedWithAResistorReadsANetworkTrue) {
+  const ScopedVariable card("TK7BENCH_SIM_CARD",
+                            "skew:25,highpass:15,22,lowpass:9000,noise:-90,clock:80");
+  Snapshot({"wait:500", "calibrate-response:100"}, "-response");
+
+  const ScopedVariable network("TK7BENCH_SIM_DUT", "rl:50,0.02");
+  const auto truth = [](double hertz) {
+    return std::complex<double>(50, 2 * std::numbers::pi * hertz * 0.02);
+  };
+  const SnapshotFiles files("-swept");
+  const std::string csv = files.Beside("run.csv");
+  const ToolRun run = files.Run({"wait:500", "click:automat1", "set:Edit206=50", "set:Edit216=8000",
+                                 "set:Edit223=795", "set:Edit222=1", "click:Button203",
+                                 "wait:15000", "export:" + csv});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Json json = files.ReadJson();
+  EXPECT_TRUE(json["messages"].array.empty());
+
+  const auto lines = Split(ReadFile(csv), "\r\n");
+  ASSERT_GE(lines.size(), 12u) << ReadFile(csv);  // the header and eleven points
+  int measured = 0;  // a step whose block a loaded machine held up is a row without readings
+  double worstPercent = 0, worstDeg = 0;
+  for (int i = 0; i < 11; ++i) {
+    const auto fields = Split(lines[i + 1], ",");
+    ASSERT_EQ(fields.size(), 12u) << lines[i + 1];
+    if (!fields[11].empty()) continue;
+    ++measured;
+    const std::complex<double> z = truth(std::stod(fields[1]));
+    worstPercent = std::max(worstPercent, 100 * std::abs(std::stod(fields[5]) / std::abs(z) - 1));
+    worstDeg =
+        std::max(worstDeg, std::abs(std::stod(fields[6]) - std::arg(z) * 180 / std::numbers::pi));
+  }
+  std::printf("rl:50,0.02 calibrated, in real time: %d points, worst %.3f %% and %.3f deg\n",
+              measured, worstPercent, worstDeg);
+  EXPECT_GE(measured, 9);
+  EXPECT_LT(worstPercent, 0.5);
+  EXPECT_LT(worstDeg, 0.3);
+
+  const Json& readings = json["readings"];
+  const std::complex<double> z = truth(readings["GeneratorFrequency"].number);
+  EXPECT_TRUE(readings["ImpedanceCorrected"].boolean);
+  EXPECT_NEAR(readings["Impedance"].number, std::abs(z), 0.005 * std::abs(z));
+  EXPECT_NEAR(readings["Phase"].number, std::arg(z) * 180 / std::numbers::pi, 0.3);
 }
 
 }  // namespace

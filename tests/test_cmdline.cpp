@@ -359,6 +359,27 @@ TEST_F(CommandLine, ListDevicesPrintsOneTabbedLinePerDeviceEndingWithTheVirtualC
   EXPECT_EQ(lines.back().rfind("sim\tboth\t", 0), 0u) << lines.back();
 }
 
+// What TK7BENCH_SIM_CARD does not understand stops the program and its tools before anything
+// opens, naming the text, why, and what it takes; a model it understands runs.
+TEST_F(CommandLine, AVirtualCardModelThatIsNotUnderstoodStopsWithStatus2) {
+  for (const char* program : {TK7_EXECUTABLE, TK7_SNAPSHOT_TOOL, TK7_SOAK_TOOL}) {
+    SCOPED_TRACE(program);
+    Environment environment = Headless(configHome);
+    environment["TK7BENCH_SIM_CARD"] = "skew:25,clock:fast";
+    const Finished run = RunProcess(program, {"--list-devices"}, environment);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("TK7BENCH_SIM_CARD is 'skew:25,clock:fast' ('clock:fast': not a "
+                           "number); it takes skew:US,highpass:HZ_V,HZ_I,lowpass:HZ,"
+                           "noise:DBFS,clock:PPM"),
+              std::string::npos)
+        << run.err;
+  }
+  Environment environment = Headless(configHome);
+  environment["TK7BENCH_SIM_CARD"] = "skew:25,highpass:15,22,lowpass:9000,noise:-90,clock:80";
+  EXPECT_EQ(RunProcess(TK7_EXECUTABLE, {"--list-devices"}, environment).status, 0);
+}
+
 // The tools take the program's device options; a run that finds no sound card and no sound
 // server opens no mixer and shows the designed error box, so a clean run shows the virtual card
 // was chosen.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "shell/ScopeForm.h"
 #include "shell/Unit1.h"
 
 namespace {
@@ -60,6 +61,31 @@ TEST_F(HiDpi, AtTwiceTheScaleNumeralsCarryDetailFinerThanTheDesignedPixels) {
     }
   }
   EXPECT_GT(split, 300) << "blocks of the designed pixels that are not of one colour";
+}
+
+// The scope window's pictures too, with its words drawn finer than its coordinates: at twice
+// the scale the titles' outlines cut through the blocks a doubled 1x picture would have.
+TEST_F(HiDpi, TheScopesPicturesHaveTheScreensResolution) {
+  const double scale = ScreenScale();
+  TScopeForm* scope = Form1->ScopeWindow();
+  for (TImage* image :
+       {scope->WaveImage, scope->FigureImage, scope->PhasorImage, scope->TriangleImage}) {
+    const TCanvas& canvas = *image->Canvas();
+    EXPECT_EQ(canvas.DevicePixelRatio(), scale) << image->Name();
+    EXPECT_EQ(canvas.Width(), image->Width()) << image->Name();
+    EXPECT_EQ(canvas.Image().width(), static_cast<int>(std::ceil(image->Width() * scale)));
+  }
+  if (scale != 2) return;
+  const QImage& image = scope->WaveImage->Canvas()->Image();
+  int split = 0;
+  for (int y = 0; y < 2 * 20; y += 2) {  // the names of the quantities and the top numbers
+    for (int x = 0; x < image.width(); x += 2) {
+      const std::set<QRgb> colours{image.pixel(x, y), image.pixel(x + 1, y), image.pixel(x, y + 1),
+                                   image.pixel(x + 1, y + 1)};
+      split += colours.size() > 1;
+    }
+  }
+  EXPECT_GT(split, 40) << "blocks of the 1x pixels that are not of one colour";
 }
 
 // At 1.5 a 5-pixel tick is 7.5 device pixels: each must get the same width, not 7 or 8 by where

@@ -172,8 +172,8 @@ bool LooksCzech(const String& text) {
 }
 
 // The bench with every window open that has texts: the sweep panel, the level notice (the
-// virtual card at 50 % and 60 %), the generator, device and calibration dialogs, the results
-// window with a run.
+// virtual card at 50 % and 60 %), the generator, device and calibration dialogs, the scope
+// window, the results window with a run.
 class EveryWindow : public RunningFormWithSettings {
  protected:
   void BeforeSettings() override {
@@ -187,6 +187,7 @@ class EveryWindow : public RunningFormWithSettings {
     Form1->GeneratorDialog->GeneratorApply->Click();  // its message shows
     ClickMenu("SoundCardItem");
     ClickMenu("CalibrationItem");
+    ClickMenu("ScopeItem");
     TResultsForm* results = Form1->ResultsWindow();
     Form1->Runs.AddFinished(ModelRun("rc:100,10e-6", 100, 900, 50));
     results->Show();

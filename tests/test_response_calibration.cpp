@@ -1,9 +1,9 @@
 // The card's response calibrated with a resistor, and impedances corrected by it: on a test-side
 // model of an imperfect card (the current channel sampled late, coupling high-passes that differ,
 // a low-pass, noise), sweeps of three networks read within 0.5 % and 0.3 degrees once calibrated
-// and miss by far more before; on an ideal card the calibration changes nothing that matters; a
-// resistor that reads what no card could is refused with the reason; the table goes to text and
-// back.
+// and miss by far more before; on an ideal card the calibration changes nothing that matters; the
+// meters' factors do not spoil the table; a resistor that reads what no card could is refused
+// with the reason; the table goes to text and back.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "SeriesNetworks.h"
 #include "ToneBlock.h"
 #include "measure/Generator.h"
 #include "measure/LiveReadings.h"
@@ -83,23 +84,6 @@ ResponseTable Calibrated(const CardModel& card) {
   return calibration.table.value();
 }
 
-struct Network {
-  const char* name;
-  double ohms, henries, farads;  // series; a zero L or C is left out
-  Complex At(double hz) const {
-    const double w = 2 * kPi * hz;
-    Complex z = ohms;
-    if (henries > 0) z += Complex(0, w * henries);
-    if (farads > 0) z += 1.0 / Complex(0, w * farads);
-    return z;
-  }
-};
-const Network kNetworks[] = {
-    {"rc:100,10e-6", 100, 0, 10e-6},
-    {"rl:50,0.02", 50, 0.02, 0},
-    {"rlc:10,0.05,1e-6", 10, 0.05, 1e-6},
-};
-
 // A sweep's frequencies from 50 Hz to 8 kHz, a twelfth of an octave apart, in whole Hz as the
 // generator plays them: most lie between the calibration frequencies.
 std::vector<double> SweepFrequencies() {
@@ -125,11 +109,11 @@ struct Errors {
 TEST(ResponseCalibration, ImperfectCardReadsEverySweepPointWithinBoundsOnceCalibrated) {
   const ResponseTable table = Calibrated(kImperfectCard);
   EXPECT_NEAR(table.DelayS(), 25e-6, 1e-6);
-  for (const Network& network : kNetworks) {
+  for (const SeriesNetwork& network : kSeriesNetworks) {
     Errors before, after;
     unsigned seed = 1;
     for (const double hz : SweepFrequencies()) {
-      SCOPED_TRACE(testing::Message() << network.name << " at " << hz << " Hz");
+      SCOPED_TRACE(testing::Message() << network.dut << " at " << hz << " Hz");
       const Complex truth = network.At(hz);
       const auto block = CardBlock(kImperfectCard, truth, hz, ++seed);
       PointMeasurement point = Measure(block, hz);
@@ -149,7 +133,7 @@ TEST(ResponseCalibration, ImperfectCardReadsEverySweepPointWithinBoundsOnceCalib
     std::printf(
         "%-17s 50 Hz..8 kHz, worst |Z| and phase errors: uncalibrated %6.2f %% %6.2f deg,"
         " calibrated %5.3f %% %5.3f deg\n",
-        network.name, before.impedancePercent, before.phaseDeg, after.impedancePercent,
+        network.dut, before.impedancePercent, before.phaseDeg, after.impedancePercent,
         after.phaseDeg);
     EXPECT_TRUE(before.impedancePercent > 0.5 || before.phaseDeg > 0.3);
   }
@@ -157,10 +141,10 @@ TEST(ResponseCalibration, ImperfectCardReadsEverySweepPointWithinBoundsOnceCalib
 
 TEST(ResponseCalibration, OnAnIdealCardCalibratedAndUncalibratedAgree) {
   const ResponseTable table = Calibrated(kIdealCard);
-  for (const Network& network : kNetworks) {
+  for (const SeriesNetwork& network : kSeriesNetworks) {
     unsigned seed = 1;
     for (const double hz : SweepFrequencies()) {
-      SCOPED_TRACE(testing::Message() << network.name << " at " << hz << " Hz");
+      SCOPED_TRACE(testing::Message() << network.dut << " at " << hz << " Hz");
       const PointMeasurement plain = Measure(CardBlock(kIdealCard, network.At(hz), hz, ++seed), hz);
       PointMeasurement corrected = plain;
       ASSERT_TRUE(CorrectPoint(table, hz, corrected));
@@ -168,6 +152,28 @@ TEST(ResponseCalibration, OnAnIdealCardCalibratedAndUncalibratedAgree) {
       EXPECT_NEAR(*corrected.phaseDeg, *plain.phaseDeg, 0.03);
     }
   }
+}
+
+// The table is measured with the designed calibration and holds the card alone: a reading taken
+// with the meters' factors, which scale |Z| by their ratio, is corrected to the same impedance, so
+// factors found after the table (or changed since) leave it true.
+TEST(ResponseCalibration, TheMetersFactorsDoNotSpoilTheTable) {
+  const ResponseTable table = Calibrated(kImperfectCard);
+  const PointCalibration factors{.voltmeter = 1.25, .ammeter = 0.8};
+  const Complex truth = kSeriesNetworks[0].At(1000);
+  const auto block = CardBlock(kImperfectCard, truth, 1000, 5);
+  PointMeasurement designed = Measure(block, 1000);
+  PointMeasurement scaled = *MeasurePoint(block, 1000, factors);
+  ASSERT_TRUE(CorrectPoint(table, 1000, designed));
+  ASSERT_TRUE(CorrectPoint(table, 1000, scaled, factors));
+  EXPECT_NEAR(*scaled.impedanceOhm, *designed.impedanceOhm, 1e-9 * std::abs(truth));
+  EXPECT_NEAR(*scaled.phaseDeg, *designed.phaseDeg, 1e-9);
+  EXPECT_NEAR(*scaled.impedanceOhm, std::abs(truth), 0.005 * std::abs(truth));
+  const auto live = ReadBlock(block, 1000, factors, &table);
+  ASSERT_TRUE(live && live->impedanceOhm);
+  EXPECT_NEAR(*live->impedanceOhm, *designed.impedanceOhm, 1e-9 * std::abs(truth));
+  EXPECT_NEAR(std::abs(*CorrectImpedance(table, 1000, truth * 1.25 / 0.8, factors)),
+              std::abs(*CorrectImpedance(table, 1000, truth)), 1e-9);
 }
 
 // Outside the calibrated frequencies a point stays as measured, and says so.
@@ -245,8 +251,8 @@ TEST(ResponseCalibration, RefusesWhatAResistorCannotReadWithTheReason) {
       unsigned seed = 1;
       for (const double hz : ResponseFrequencies())
         samples.push_back(
-            {hz,
-             Measure(CardBlock(kIdealCard, Network{"", 100, 0, 50e-6}.At(hz), hz, ++seed), hz)});
+            {hz, Measure(CardBlock(kIdealCard, SeriesNetwork{"", 100, 0, 50e-6}.At(hz), hz, ++seed),
+                         hz)});
     }
     const ResponseCalibration calibration = CalibrateResponse(c.typedOhm, samples);
     EXPECT_FALSE(calibration.table);

@@ -199,7 +199,8 @@ TEST_F(ResultsWindow, NamesTheSelectedRunsNetworkAndShowsItsTable) {
   form_->SelectRun(0);
   EXPECT_EQ(form_->RunGrid->Row(), 1);
   EXPECT_EQ(form_->FitPanel->Caption().rfind("sériové R–C: R = ", 0), 0u);
-  EXPECT_NE(form_->FitPanel->Caption().find(" µF"), String::npos);
+  EXPECT_NE(form_->FitPanel->Caption().find(" µF   (odezva karty neopravena)"), String::npos)
+      << form_->FitPanel->Caption();
 
   const auto header = PointTableHeader();
   EXPECT_EQ(form_->PointGrid->RowCount(), 18);
@@ -334,11 +335,13 @@ TEST_F(ResultsWindow, MarksAResonanceAndTakesOddRuns) {
     const double w = 2 * std::numbers::pi * hertz;
     rlc.points.push_back(PointOfImpedance(hertz, {20, w * 0.05 - 1 / (w * 2e-6)}, 1));
   }
+  rlc.setup.responseCorrected = true;
   runs_.AddFinished(rlc);
   EXPECT_EQ(form_->Chart1->MarkerCount(), 1);
   EXPECT_EQ(form_->MarkerPanel->Caption().rfind("Běh 3: rezonance 5", 0), 0u)
       << form_->MarkerPanel->Caption();
-  EXPECT_EQ(form_->FitPanel->Caption(), "neodpovídá sériovému R–C ani R–L");
+  EXPECT_EQ(form_->FitPanel->Caption(),
+            "neodpovídá sériovému R–C ani R–L   (odezva karty opravena)");
 
   SweepRun noCurrent;
   for (double hertz : {100.0, 200.0}) {

@@ -197,6 +197,7 @@ TEST_F(Shell, TheMenuHasItsTitlesAndItemsInOrderWithTheVoltmetersDigitalItemBold
       {"SoundCardItem", "ToolsMenu", "&Zvuková karta…", true, false},
       {"CalibrationItem", "ToolsMenu", "&Kalibrace…", true, false},
       {"ResultsItem", "ToolsMenu", "&Výsledky rozmítání…", true, false},
+      {"ScopeItem", "ToolsMenu", "Os&ciloskop…", true, false},
       {"LogToFileItem", "ToolsMenu", "Záznam &měření do souboru…", true, false},
       {"ExperimentSeparator", "ToolsMenu", "-", true, false},
       {"NewExperimentItem", "ToolsMenu", "&Nový experiment", true, false},

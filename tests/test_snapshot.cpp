@@ -1,6 +1,9 @@
 // The snapshot tool, run as a process the way a person or a script runs it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -169,6 +172,46 @@ TEST_F(SnapshotTool, ReachesTheDialogsTheProgramOpens) {
   EXPECT_TRUE(Named(components, "CalibrationDialog")["visible"].boolean);
   EXPECT_TRUE(Named(components, "AboutDialog")["visible"].boolean);
   EXPECT_EQ(ReadPngSize(aboutPng).width, Named(components, "AboutDialog")["width"].number);
+}
+
+// The live readings of the latest block, window open or not, beside the meters': a series R-L-C
+// above its resonance (159 Hz) at 300 Hz, on a card that plays harmonics 2 and 3 at 1 % and
+// 0.3 %. The scope window is reached with grab: like any other.
+TEST_F(SnapshotTool, GivesTheLiveReadingsAndReachesTheScopeWindow) {
+  const ScopedVariable dut("TK7BENCH_SIM_DUT", "rlc:10,0.1,10e-6");
+  const ScopedVariable distortion("TK7BENCH_SIM_DISTORTION", "2:1,3:0.3");
+  const std::string scopePng = files_.Beside("scope.png");
+  for (const bool windowOpen : {false, true}) {
+    SCOPED_TRACE(windowOpen ? "with the scope window" : "without it");
+    std::vector<std::string> actions{"set:TrackBar2=300", "wait:1500"};
+    if (windowOpen)
+      actions.insert(actions.end(), {"click:ScopeItem", "grab:ScopeForm1=" + scopePng});
+    const ToolRun run = Snapshot(actions);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const Json json = ReadJson();
+    const Json& readings = json["readings"];
+    const double played = 300 * 3.14159 / std::numbers::pi, w = 2 * std::numbers::pi * played;
+    const std::complex<double> z(10, w * 0.1 - 1 / (w * 10e-6));
+    EXPECT_NEAR(readings["InputFrequency"].number, played, 5e-5 * played);
+    EXPECT_NEAR(readings["FundamentalVoltage"].number, 1.90, 0.01);
+    EXPECT_NEAR(readings["FundamentalCurrent"].number, 1900 / std::abs(z),
+                0.01 * 1900 / std::abs(z));
+    EXPECT_NEAR(readings["Impedance"].number, std::abs(z), 0.002 * std::abs(z));
+    EXPECT_NEAR(readings["Phase"].number, std::arg(z) * 180 / std::numbers::pi, 0.1);
+    EXPECT_NEAR(readings["Resistance"].number, 10, 0.2);
+    EXPECT_NEAR(readings["Reactance"].number, z.imag(), 0.002 * z.imag());
+    EXPECT_NEAR(readings["Inductance"].number, z.imag() / w, 0.005 * z.imag() / w);
+    EXPECT_FALSE(readings.Has("Capacitance"));
+    EXPECT_NEAR(readings["VoltageThd"].number, 1.044, 0.02);
+    EXPECT_TRUE(readings.Has("CurrentThd"));
+    EXPECT_TRUE(readings.Has("VoltageReading")) << "beside the meters' readings";
+    if (!windowOpen) continue;
+    const Json& scope = Named(json["components"], "ScopeForm1");
+    EXPECT_EQ(scope["caption"].string, "Osciloskop");
+    EXPECT_EQ(ReadPngSize(scopePng).width, scope["width"].number);
+    const std::string shown = Named(json["components"], "SeriesElementValue")["caption"].string;
+    EXPECT_NE(shown.find(" mH"), std::string::npos) << shown;
+  }
 }
 
 TEST_F(SnapshotTool, RefusesWhatItCannotDoWithAClearErrorAndNoPicture) {

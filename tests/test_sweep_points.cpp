@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "DutModel.h"
+#include "ToneBlock.h"
 #include "measure/BenchClock.h"
+#include "measure/FrequencyCounter.h"
 #include "measure/Meter.h"
 #include "measure/PointMeasure.h"
 #include "measure/RunRecorder.h"
@@ -107,6 +109,34 @@ TEST(Point, RefusesABlockThatMixesTwoFrequenciesOrPlaysAnother) {
     ASSERT_TRUE(point);
     EXPECT_FALSE(point->steady) << other;
   }
+}
+
+// A card's input clock runs off its output's by some ppm, so the tone it hears lies that far off
+// the generator's frequency: 10 ppm already turns a 10 kHz tone by 3 degrees between the block's
+// halves. The point is fitted at the tone heard, steady, its voltage and impedance true; a tone
+// further off than any clock is another tone, and is refused.
+TEST(Point, ATonePlayedOnAnotherClockIsMeasuredAtTheToneHeard) {
+  const std::complex<double> z(60, -80);  // 100 ohm at -53 degrees
+  for (const double ppm : {10.0, 200.0, -200.0}) {
+    for (const double hertz : {50.0, 1000.0, 10000.0}) {
+      SCOPED_TRACE(testing::Message() << ppm << " ppm at " << hertz << " Hz");
+      const double heard = hertz / (1 + ppm * 1e-6);
+      const auto point = MeasurePoint(
+          ToneBlock({{heard, VoltageUnits(1.9)}}, {{heard, CurrentUnits(1900.0 / z)}}, 0, 3),
+          hertz);
+      ASSERT_TRUE(point);
+      EXPECT_TRUE(point->steady);
+      EXPECT_NEAR(point->voltageV, 1.9, 0.0005 * 1.9);
+      ASSERT_TRUE(point->impedanceOhm && point->phaseDeg);
+      EXPECT_NEAR(*point->impedanceOhm, 100, 0.05);
+      EXPECT_NEAR(*point->phaseDeg, Degrees(std::arg(z)), 0.02);
+    }
+  }
+  const double another = 10000 * (1 + 3 * kClockReach);
+  const auto point =
+      MeasurePoint(ToneBlock({{another, VoltageUnits(1.9)}}, {{another, CurrentUnits(19)}}), 10000);
+  ASSERT_TRUE(point);
+  EXPECT_FALSE(point->steady);
 }
 
 TEST(Point, NoImpedanceWithoutCurrentAndNeverANonNumber) {

@@ -114,11 +114,11 @@ TEST_F(ToolsMenu, AltNDropsTheToolsMenuDown) {
   EXPECT_EQ(popup, Form1->ToolsMenu->SubMenu());
   QStringList items;
   for (QAction* action : popup->actions()) items << action->text();
-  EXPECT_EQ(items, (QStringList{"&Generátor…", "&Zvuková karta…", "&Kalibrace…",
-                                "&Výsledky rozmítání…", "Záznam &měření do souboru…", "",
-                                "&Nový experiment", "Otevřít e&xperiment…",
-                                "&Uložit experiment jako…", "&Poslední experimenty", "",
-                                "Úsporný &režim", "&Jazyk", "", "&O programu…", "Kon&ec"}))
+  EXPECT_EQ(items, (QStringList{
+                       "&Generátor…", "&Zvuková karta…", "&Kalibrace…", "&Výsledky rozmítání…",
+                       "Os&ciloskop…", "Záznam &měření do souboru…", "", "&Nový experiment",
+                       "Otevřít e&xperiment…", "&Uložit experiment jako…", "&Poslední experimenty",
+                       "", "Úsporný &režim", "&Jazyk", "", "&O programu…", "Kon&ec"}))
       << "a separator carries no caption, which some styles would draw beside its line";
   const QPoint at = popup->mapToGlobal(QPoint(0, 0)) - Form1->Widget()->mapToGlobal(QPoint(0, 0));
   EXPECT_GE(at.y(), Bar()->height() - 1) << "under the bar";

@@ -1156,6 +1156,55 @@ TEST_F(Vcl, TextStartsAtItsCellsTopLeftAndTheBrushDecidesTheBackground) {
   EXPECT_EQ(canvas.Pixel(119, 10), clWhite);
 }
 
+// The calls for plots: a filled rectangle takes the brush's colour exactly; a polyline passes
+// through its points between pixels, smoothed at its edges; a polygon is filled inside its
+// outline; the text's cell is measured as TextOut fills it. At a screen's scale all of it is
+// drawn in device pixels.
+TEST_F(Vcl, PlotsFillRectanglesAndDrawSmoothCurvesAndShapes) {
+  for (const double ratio : {1.0, 2.0}) {
+    SCOPED_TRACE(ratio);
+    TCanvas canvas(100, 60, {}, ratio);
+    canvas.Brush().SetColor(clYellow);
+    canvas.FillRect(10, 10, 20, 5);
+    EXPECT_EQ(canvas.Pixel(10, 10), clYellow);
+    EXPECT_EQ(canvas.Pixel(29, 14), clYellow);
+    EXPECT_EQ(canvas.Pixel(30, 14), clWhite);
+    EXPECT_EQ(canvas.Pixel(29, 15), clWhite);
+
+    canvas.Pen().SetColor(clBlue);
+    canvas.Pen().SetWidth(2);
+    const TPointF line[] = {{40.5, 40.5}, {60.5, 20.5}, {80.5, 40.5}};
+    canvas.Polyline(line);
+    const TColor onLine = canvas.Pixel(50, 30);  // the pixel's centre lies on it
+    EXPECT_EQ(GetBValue(onLine), 255);
+    EXPECT_LT(GetRValue(onLine) + GetGValue(onLine), 100) << "mostly the pen's blue";
+    EXPECT_EQ(canvas.Pixel(60, 30), clWhite) << "under the peak";
+    bool smoothed = false;  // some edge pixel between the pen's colour and white
+    const QImage& image = canvas.Image();
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, static_cast<int>(35 * ratio));
+      smoothed |= pixel != qRgb(255, 255, 255) && pixel != qRgb(0, 0, 255);
+    }
+    EXPECT_TRUE(smoothed);
+
+    canvas.Pen().SetWidth(1);
+    canvas.Brush().SetColor(clRed);
+    const TPointF triangle[] = {{10, 50}, {30, 50}, {20, 30}};
+    canvas.Polygon(triangle);
+    EXPECT_EQ(canvas.Pixel(20, 45), clRed);
+    EXPECT_EQ(canvas.Pixel(5, 45), clWhite);
+
+    canvas.Font().SetName("Arial");
+    canvas.Font().SetHeight(13);
+    canvas.Brush().SetColor(clLime);
+    canvas.TextOut(0, 0, "Hz");
+    const int width = canvas.TextWidth("Hz"), height = canvas.TextHeight("Hz");
+    EXPECT_EQ(canvas.Pixel(width - 1, height - 1), clLime);
+    EXPECT_NE(canvas.Pixel(width, height - 1), clLime);
+    EXPECT_NE(canvas.Pixel(width - 1, height), clLime);
+  }
+}
+
 // ---------------------------------------------------------------- what the window shows
 
 // A window that names its own place gets it as it is, and a window manager then puts the title

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "measure/FrequencyCounter.h"
+#include "measure/Fundamental.h"
 #include "tk7/Calibration.h"
 #include "winmm/SampleFormat.h"
 #include "winmm/SoundSystem.h"
@@ -25,6 +27,7 @@
 #include "winmm/mixer_device.h"
 #include "winmm/mmsystem.h"
 #include "winmm/sim/SimCard.h"
+#include "winmm/sim/SimCardModel.h"
 #include "winmm/sim/SimMixer.h"
 
 namespace {
@@ -582,12 +585,19 @@ class TK7ChainTest : public WaveTest {
   // A full-scale sine through the virtual unit, read from the second block (the network has
   // settled) as the program reads it with the designed calibrations.
   Readings Measure() {
+    const std::vector<std::int16_t> block = RecordBlock(kHertz, kAmplitude);
+    return {tk7::VoltmeterMillivolts(RmsSteps(block, 0)),
+            tk7::AmmeterMilliamps(RmsSteps(block, 1))};
+  }
+
+  // The second block the card records while its output plays a sine of `hertz`.
+  std::vector<std::int16_t> RecordBlock(double hertz, double amplitude) {
     HWAVEOUT output = OpenOutput();
     HWAVEIN input = OpenInput();
     std::vector<Buffer> played;
     played.reserve(4);
     for (int i = 0; i < 4; ++i) {
-      played.emplace_back(Sine(4096, kHertz, 22050, kAmplitude, i * 4096));
+      played.emplace_back(Sine(4096, hertz, 22050, amplitude, i * 4096));
     }
     for (Buffer& buffer : played) Write(output, buffer);
     EXPECT_EQ(simcard::CompleteOutput(4), 4);
@@ -597,8 +607,15 @@ class TK7ChainTest : public WaveTest {
     EXPECT_EQ(waveInStart(input), MMSYSERR_NOERROR);
     EXPECT_EQ(simcard::CompleteInput(2), 2);
     Delivered();
-    return {tk7::VoltmeterMillivolts(RmsSteps(blocks[1].samples, 0)),
-            tk7::AmmeterMilliamps(RmsSteps(blocks[1].samples, 1))};
+    CloseDevices();
+    return blocks[1].samples;
+  }
+
+  // The card the environment now asks for, measuring `dut`.
+  static void RestartCard(const char* dut) {
+    simcard::Reset();
+    simcard::SetClock(simcard::Clock::Manual);
+    ASSERT_TRUE(simcard::SetDut(dut));
   }
 };
 
@@ -663,9 +680,7 @@ TEST_F(TK7ChainTest, LevelsAndSensitivityScaleWhatTheCardPlaysAndRecords) {
     c.levels ? setenv("TK7BENCH_SIM_LEVELS", c.levels, 1) : unsetenv("TK7BENCH_SIM_LEVELS");
     c.gain ? setenv("TK7BENCH_SIM_GAIN", c.gain, 1) : unsetenv("TK7BENCH_SIM_GAIN");
     CloseDevices();
-    simcard::Reset();  // the card as the environment now asks
-    simcard::SetClock(simcard::Clock::Manual);
-    ASSERT_TRUE(simcard::SetDut("r:100"));
+    RestartCard("r:100");
     if (c.captureMuted) {
       winmm::MixerTree tree;
       ASSERT_TRUE(winmm::SimMixerBackend().Describe(0, &tree));
@@ -677,6 +692,118 @@ TEST_F(TK7ChainTest, LevelsAndSensitivityScaleWhatTheCardPlaysAndRecords) {
   }
   unsetenv("TK7BENCH_SIM_LEVELS");
   unsetenv("TK7BENCH_SIM_GAIN");
+}
+
+// TK7BENCH_SIM_CARD makes the card imperfect as a real one is; each channel's tone against the
+// ideal card's at the same frequency shows what the model does: the current sampled late turns
+// the current's phase by 2 pi f times the skew, each channel's coupling high-pass and the low-pass
+// act as the analog filters they stand for (read at low frequency, and at the corner, where the
+// bilinear transform keeps them exact), and nothing else changes.
+TEST_F(TK7ChainTest, AnImperfectCardDoesToEachChannelWhatItsModelSays) {
+  using Complex = std::complex<double>;
+  const auto highPass = [](double cornerHz, double hz) {
+    return Complex(0, hz) / Complex(cornerHz, hz);
+  };
+  const Complex corner = std::polar(std::sqrt(0.5), -std::numbers::pi / 2);
+  struct Case {
+    const char* card;
+    double hertz;
+    Complex voltage, current;  // each channel's tone against the ideal card's
+  };
+  const Case cases[] = {
+      {"skew:25", 8000, 1, std::polar(1.0, 2 * std::numbers::pi * 8000 * 25e-6)},
+      {"skew:-10.5", 1000, 1, std::polar(1.0, -2 * std::numbers::pi * 1000 * 10.5e-6)},
+      {"highpass:15,22", 30, highPass(15, 30), highPass(22, 30)},
+      {"highpass:15,22", 1000, highPass(15, 1000), highPass(22, 1000)},
+      {"lowpass:9000", 9000, corner, corner},
+      {"clock:0,lowpass:4000", 4000, corner, corner},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.card) + " at " + std::to_string(c.hertz) + " Hz");
+    unsetenv("TK7BENCH_SIM_CARD");
+    RestartCard("r:100");
+    const auto ideal = FitFundamental(RecordBlock(c.hertz, 16000), c.hertz);
+    setenv("TK7BENCH_SIM_CARD", c.card, 1);
+    RestartCard("r:100");
+    const auto card = FitFundamental(RecordBlock(c.hertz, 16000), c.hertz);
+    ASSERT_TRUE(ideal && card);
+    const Complex expected[2] = {c.voltage, c.current};
+    for (int channel = 0; channel < 2; ++channel) {
+      SCOPED_TRACE(channel == 0 ? "voltage" : "current");
+      const Complex ratio = card->channel[channel].whole / ideal->channel[channel].whole;
+      EXPECT_NEAR(std::abs(ratio), std::abs(expected[channel]),
+                  0.001 * std::abs(expected[channel]));
+      EXPECT_NEAR(std::arg(ratio / expected[channel]) * 180 / std::numbers::pi, 0, 0.02);
+    }
+  }
+  unsetenv("TK7BENCH_SIM_CARD");
+}
+
+// The input's clock runs as many parts per million faster than the output's as the card is told:
+// a tone played at 1 kHz is heard that much lower. The converter's noise is white, of the RMS
+// asked for (against a 16-bit full scale), on each channel alike.
+TEST_F(TK7ChainTest, AnImperfectCardsClockAndNoiseAreWhatItsModelSays) {
+  for (const double ppm : {80.0, -200.0}) {
+    SCOPED_TRACE(ppm);
+    setenv("TK7BENCH_SIM_CARD", ("clock:" + std::to_string(ppm)).c_str(), 1);
+    RestartCard("r:100");
+    const std::vector<std::int16_t> block = RecordBlock(1000, 16000);
+    const auto counted = CountFrequency(block, *FitFundamental(block, 1000));
+    ASSERT_TRUE(counted);
+    EXPECT_NEAR(*counted / (1000 / (1 + ppm * 1e-6)), 1, 0.1e-6);
+  }
+  setenv("TK7BENCH_SIM_CARD", "noise:-60", 1);
+  RestartCard("r:100");
+  const std::vector<std::int16_t> silence = RecordBlock(1000, 0);
+  const double units = 32768 * std::pow(10, -60 / 20.0);
+  EXPECT_NEAR(RmsSteps(silence, 0) * std::sqrt(2.0), units, 0.03 * units);
+  EXPECT_NEAR(RmsSteps(silence, 1) * std::sqrt(2.0), units, 0.03 * units);
+  unsetenv("TK7BENCH_SIM_CARD");
+}
+
+// What the card's model takes, and what it refuses with the reason (TK7BENCH_SIM_CARD junk stops
+// the program: test_cmdline).
+TEST(SimCardModel, ReadsEverySettingOnceAndRefusesJunkWithTheReason) {
+  const winmm::CardModelReading all =
+      winmm::ParseCardModel("skew:25,highpass:15,22,lowpass:9000,noise:-90,clock:-80.5");
+  ASSERT_EQ(all.error, "");
+  EXPECT_DOUBLE_EQ(all.model.skewS, 25e-6);
+  EXPECT_EQ(all.model.voltageHighPassHz, 15);
+  EXPECT_EQ(all.model.currentHighPassHz, 22);
+  EXPECT_EQ(all.model.lowPassHz, 9000);
+  EXPECT_EQ(all.model.noiseDbfs, -90);
+  EXPECT_EQ(all.model.clockPpm, -80.5);
+  const winmm::CardModelReading one = winmm::ParseCardModel("clock:200");
+  ASSERT_EQ(one.error, "");
+  EXPECT_EQ(one.model.clockPpm, 200);
+  EXPECT_EQ(one.model.skewS, 0);
+  EXPECT_FALSE(one.model.noiseDbfs);
+
+  const struct {
+    const char* text;
+    const char* reason;
+  } bad[] = {
+      {"", "'' names no setting"},
+      {"skew", "'skew' names no setting"},
+      {"skew:", "'skew:': not a number"},
+      {"skew:abc", "'skew:abc': not a number"},
+      {"jitter:5", "unknown setting 'jitter'"},
+      {"highpass:15", "'highpass' takes two numbers"},
+      {"highpass:15,22,30", "'highpass' takes two numbers"},
+      {"lowpass:9000,22", "'lowpass' takes one number"},
+      {"highpass:0,22", "'highpass' takes numbers from 0 (excluded) to 1000"},
+      {"lowpass:22050", "'lowpass' takes numbers from 0 (excluded) to 20000"},
+      {"noise:10", "'noise' takes numbers from -200 to 0"},
+      {"clock:1e99", "'clock' takes numbers from -10000 to 10000"},
+      {"clock:inf", "'clock:inf': not a number"},
+      {"clock:5,clock:6", "'clock' given twice"},
+      {"skew:25,,clock:5", "'': not a number"},
+      {"skew:25;clock:5", "'skew:25;clock:5': not a number"},
+  };
+  for (const auto& b : bad) {
+    const winmm::CardModelReading reading = winmm::ParseCardModel(b.text);
+    EXPECT_EQ(reading.error, b.reason) << b.text;
+  }
 }
 
 TEST(SimDut, RejectsWhatItCannotModel) {

@@ -93,6 +93,27 @@ void WriteMenuItems(JsonWriter& json, const TMenuItem& parent, const String& par
   }
 }
 
+// The live readings of the latest block, those it gives: the counted frequency (Hz), the
+// fundamentals (V, mA), the impedance and its parts (ohm, degrees), whether they were divided by
+// the card's response, the series C or L (F, H) and the distortion (%).
+void WriteLiveReadings(JsonWriter& json, const LiveReadings& live) {
+  const auto field = [&json](const char* name, const std::optional<double>& value) {
+    if (value) json.Field(name, *value);
+  };
+  field("InputFrequency", live.frequencyHz);
+  json.Field("FundamentalVoltage", live.voltage.rms);
+  json.Field("FundamentalCurrent", live.current.rms);
+  field("Impedance", live.impedanceOhm);
+  json.Field("ImpedanceCorrected", live.responseCorrected);
+  field("Phase", live.phaseDeg);
+  field("Resistance", live.resistanceOhm);
+  field("Reactance", live.reactanceOhm);
+  field("Capacitance", live.seriesCapacitanceF);
+  field("Inductance", live.seriesInductanceH);
+  field("VoltageThd", live.voltage.distortionPercent);
+  field("CurrentThd", live.current.distortionPercent);
+}
+
 void WriteReadings(JsonWriter& json, const TForm1& form) {
   json.Key("readings");
   json.BeginObject();
@@ -101,6 +122,7 @@ void WriteReadings(JsonWriter& json, const TForm1& form) {
   json.Field("SourceReading", form.Source.Reading);
   json.Field("GeneratorAmplitude", form.Generator.Amplitude);
   json.Field("GeneratorFrequency", form.Generator.Frequency);
+  if (form.Live) WriteLiveReadings(json, *form.Live);
   json.EndObject();
 }
 

@@ -1,5 +1,6 @@
 // What the snapshot tool writes as JSON: every component of every window as a person would see it,
-// the menu, the readings, the error messages that were shown and how the idle cycle went on.
+// the menu, the readings (the meters' and, once a block has come, the live ones), the error
+// messages that were shown and how the idle cycle went on.
 #pragma once
 
 #include <cstdint>

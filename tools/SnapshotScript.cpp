@@ -5,7 +5,9 @@
 
 #include "SnapshotReport.h"
 #include "shell/BlockLogging.h"
+#include "shell/CalibrationDialog.h"
 #include "shell/ExperimentKeeper.h"
+#include "shell/ResponseRun.h"
 #include "shell/ResultsForm.h"
 #include "shell/RunExport.h"
 #include "shell/Unit1.h"
@@ -27,6 +29,9 @@ const char* const kSnapshotDescription =
     "  report:FILE       write the results window's report of its selected runs (the\n"
     "                    last one unless others are selected) as PDF to FILE\n"
     "  resize:WxH        size the main window to W x H pixels, as dragging its frame does\n"
+    "  calibrate-response:OHMS\n"
+    "                    measure the card's response with a resistor of OHMS in place of\n"
+    "                    the device, as the calibration dialog does, and store it\n"
     "Actions run in order; the program then runs another 300 ms before the picture is taken.";
 
 const TCommandLineOption kSnapshotOptions[3] = {
@@ -36,6 +41,11 @@ const TCommandLineOption kSnapshotOptions[3] = {
 };
 
 namespace {
+
+// A response calibration plays 26 frequencies, each for about a second; on a machine too busy to
+// keep the sound going it is given up after this long.
+constexpr int kResponseLongestMs = 120000;
+constexpr int kResponsePollMs = 100;
 
 int ParseInt(const std::string& text, const std::string& action) {
   int value = 0;
@@ -96,6 +106,10 @@ SnapshotAction ParseAction(const std::string& text) {
     if (action.width <= 0 || action.height <= 0) {
       throw ScriptError("'" + text + "': a window's size is above zero");
     }
+  } else if (verb == "calibrate-response") {
+    action.kind = SnapshotAction::Kind::CalibrateResponse;
+    action.value = rest;
+    if (rest.empty()) throw ScriptError("'" + text + "': no resistance");
   } else if (verb == "grab") {
     const auto equals = rest.find('=');
     if (equals == std::string::npos || equals + 1 == rest.size()) {
@@ -206,6 +220,32 @@ void Set(TComponent* target, const SnapshotAction& action) {
   control->SetText(action.value);
 }
 
+// The calibration dialog's fourth step, to its end: opened if it is not, the resistor typed, the
+// measurement started and waited for, then OK or, when no table came, Cancel.
+void CalibrateResponse(TForm1& form, const SnapshotAction& action) {
+  if (form.CalibrationDialog == nullptr || !form.CalibrationDialog->Visible())
+    form.CalibrationItemClick(&form);
+  TCalibrationDialog& dialog = *form.CalibrationDialog;
+  dialog.CalibrationResponseOhms->SetText(action.value);
+  dialog.CalibrationResponseButton->Click();
+  for (int waited = 0; form.ResponseRun->Running() && waited < kResponseLongestMs;
+       waited += kResponsePollMs)
+    Application->RunFor(kResponsePollMs);
+  if (form.ResponseRun->Running()) {
+    dialog.CalibrationResponseButton->Click();
+    throw ScriptError("'" + action.text + "': not done within " +
+                      std::to_string(kResponseLongestMs / 1000) + " s");
+  }
+  if (dialog.ResponseOutcome && dialog.ResponseOutcome->calibration.table) {
+    dialog.CalibrationOk->Click();
+  } else {
+    const String why = dialog.CalibrationMessage->Caption();
+    dialog.CalibrationCancel->Click();
+    Application->ShowException(why);
+  }
+  Application->ProcessMessages();
+}
+
 bool ActsOnAFile(SnapshotAction::Kind kind) {
   using Kind = SnapshotAction::Kind;
   return kind == Kind::Export || kind == Kind::Log || kind == Kind::Open || kind == Kind::Save ||
@@ -268,6 +308,10 @@ void PerformAction(TForm1& form, const SnapshotAction& action, SnapshotRecord& r
       throw ScriptError("'" + action.text + "': cannot write " + action.value);
     }
     record.pictures.push_back({action.value, record.idlePasses});
+    return;
+  }
+  if (action.kind == SnapshotAction::Kind::CalibrateResponse) {
+    CalibrateResponse(form, action);
     return;
   }
   if (ActsOnAFile(action.kind)) {

@@ -17,10 +17,25 @@ class ScriptError : public std::runtime_error {
 };
 
 struct SnapshotAction {
-  enum class Kind { Wait, Click, Set, Png, Grab, Export, Log, Open, Save, Report, Resize };
+  enum class Kind {
+    Wait,
+    Click,
+    Set,
+    Png,
+    Grab,
+    Export,
+    Log,
+    Open,
+    Save,
+    Report,
+    Resize,
+    CalibrateResponse
+  };
   Kind kind;
-  std::string name;   // component name (Click, Set), form name (Grab)
-  std::string value;  // Set: the text to put in; Open: the file to open; others: the file to write
+  std::string name;  // component name (Click, Set), form name (Grab)
+  // Set: the text to put in; Open: the file to open; CalibrateResponse: the resistor's ohms as
+  // typed; others: the file to write
+  std::string value;
   int milliseconds = 0;
   std::string text;           // the action as written, for messages
   int width = 0, height = 0;  // Resize: the main window's new size
@@ -54,5 +69,7 @@ void CheckActions(const std::vector<SnapshotAction>& actions);
 // does. Export and log do what the results window's CSV export and the logger's menu item do once
 // a file is chosen, and open, save and report what the tools menu's "open" and "save as" and the
 // results window's report do; a failure is shown as the program shows it.
+// A response calibration runs the calibration dialog's fourth step to its end and stores the table
+// with OK; a table refused is shown in an error box with the dialog's reason, and nothing stored.
 // Components are found by name in every window of the program.
 void PerformAction(TForm1& form, const SnapshotAction& action, SnapshotRecord& record);

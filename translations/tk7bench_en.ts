@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>výchozí hodnoty</source>
-        <extracomment>A button 120 pixels wide: every factor back to 1.</extracomment>
+        <extracomment>A button 120 pixels wide: every factor back to 1, and no response.</extracomment>
         <translation>defaults</translation>
     </message>
     <message>
@@ -67,10 +67,6 @@
     <message>
         <source>ampérmetru</source>
         <translation>ammeter</translation>
-    </message>
-    <message>
-        <source>Všechny součinitele jsou 1, kalibrace podle návrhu; uloží se tlačítkem OK.</source>
-        <translation>All factors are 1, the designed calibration; OK stores them.</translation>
     </message>
     <message>
         <source> Součinitel %1 se nezměnil.</source>
@@ -1076,7 +1072,7 @@ Generator (playback): %2</translation>
     </message>
     <message>
         <source>Otevřít e&amp;xperiment…</source>
-        <translation>&amp;Open experiment…</translation>
+        <translation>Open e&amp;xperiment…</translation>
     </message>
     <message>
         <source>&amp;Uložit experiment jako…</source>
@@ -1106,6 +1102,208 @@ Generator (playback): %2</translation>
     <message>
         <source>&amp;Jazyk</source>
         <translation>La&amp;nguage</translation>
+    </message>
+    <message>
+        <source>Změřilo se příliš málo frekvencí.</source>
+        <translation>Too few frequencies were measured.</translation>
+    </message>
+    <message>
+        <source>Při %1 Hz se nepodařilo naměřit ustálený signál: zkontrolujte zapojení.</source>
+        <translation>No steady signal could be measured at %1 Hz: check the wiring.</translation>
+    </message>
+    <message>
+        <source>Při %1 Hz neteče proud: obvod je přerušený.</source>
+        <translation>No current flows at %1 Hz: the circuit is open.</translation>
+    </message>
+    <message>
+        <source>Při %1 Hz není na rezistoru napětí: obvod je zkratovaný.</source>
+        <translation>There is no voltage across the resistor at %1 Hz: the circuit is shorted.</translation>
+    </message>
+    <message>
+        <source>Rezistor se jeví jako %1 Ω, méně než polovina zadaného odporu: zkontrolujte rezistor a zadanou hodnotu.</source>
+        <translation>The resistor reads %1 Ω, less than half the resistance typed: check the resistor and the value.</translation>
+    </message>
+    <message>
+        <source>Rezistor se jeví jako %1 Ω, víc než dvojnásobek zadaného odporu: zkontrolujte rezistor a zadanou hodnotu.</source>
+        <translation>The resistor reads %1 Ω, more than twice the resistance typed: check the resistor and the value.</translation>
+    </message>
+    <message>
+        <source>Při %1 Hz se údaj liší o %2 dB od ostatních frekvencí, víc než u kterékoli karty: je zapojen jen rezistor?</source>
+        <translation>At %1 Hz the reading differs by %2 dB from the other frequencies, more than any card&apos;s: is only the resistor connected?</translation>
+    </message>
+    <message>
+        <source>Kanály karty jsou proti sobě posunuty o %1 µs, víc než u kterékoli karty: zkontrolujte zapojení.</source>
+        <translation>The card&apos;s channels are %1 µs apart, more than any card&apos;s: check the wiring.</translation>
+    </message>
+    <message>
+        <source>Při %1 Hz má rezistor fázi %2°, víc než u kterékoli karty: nejsou přívody proudu prohozené a je zapojen jen rezistor?</source>
+        <translation>At %1 Hz the resistor reads a phase of %2°, more than any card gives: are the current leads swapped, and is only the resistor connected?</translation>
+    </message>
+    <message>
+        <source> Odezva karty se nezměnila.</source>
+        <translation> The card&apos;s response is unchanged.</translation>
+    </message>
+    <message>
+        <source>4. Odezva karty. Zapojte místo měřeného prvku přesný rezistor a zadejte jeho odpor v ohmech: generátor projde frekvence od 20 Hz do 10 kHz a změří, jak se oba kanály karty liší v zesílení a fázi. O tento rozdíl se pak opravují impedance.</source>
+        <extracomment>Three lines of 536 pixels at most.</extracomment>
+        <translation>4. Card response. Put a precise resistor in place of the device and type its resistance in ohms: the generator plays 20 Hz to 10 kHz and measures how the card&apos;s two channels differ in gain and phase. Impedances are then corrected by that difference.</translation>
+    </message>
+    <message>
+        <source>Měření odezvy přerušeno. Odezva karty se nezměnila.</source>
+        <translation>Measurement of the response stopped. The card&apos;s response is unchanged.</translation>
+    </message>
+    <message>
+        <source>Odezva karty je změřena; uloží se tlačítkem OK.</source>
+        <translation>The card&apos;s response is measured; OK stores it.</translation>
+    </message>
+    <message>
+        <source>Zvukové zařízení přestalo pracovat.</source>
+        <translation>A sound device stopped working.</translation>
+    </message>
+    <message>
+        <source>přerušit</source>
+        <extracomment>A button 90 pixels wide: measures the card&apos;s response, and stops a measurement that runs.</extracomment>
+        <translation>stop</translation>
+    </message>
+    <message>
+        <source>změřit</source>
+        <translation>measure</translation>
+    </message>
+    <message>
+        <source>Měří se %1 Hz (%2 z %3)…</source>
+        <translation>Measuring %1 Hz (%2 of %3)…</translation>
+    </message>
+    <message>
+        <source>Odezva karty změřena od %1 Hz do %2 Hz, proudový kanál zpožděn o %3 µs.</source>
+        <translation>Card response measured from %1 Hz to %2 Hz, current channel %3 µs late.</translation>
+    </message>
+    <message>
+        <source>Odezva karty není změřena: impedance se neopravují.</source>
+        <translation>The card&apos;s response is not measured: impedances are not corrected.</translation>
+    </message>
+    <message>
+        <source>Všechny součinitele jsou 1 a odezva se neopravuje, kalibrace podle návrhu; uloží se tlačítkem OK.</source>
+        <translation>All factors are 1 and the response is not corrected, the designed calibration; OK stores it.</translation>
+    </message>
+    <message>
+        <source>odezva karty opravena</source>
+        <translation>response corrected</translation>
+    </message>
+    <message>
+        <source>Osciloskop</source>
+        <extracomment>The scope window&apos;s title.</extracomment>
+        <translation>Scope</translation>
+    </message>
+    <message>
+        <source>&amp;Podržet</source>
+        <extracomment>Check box: the scope keeps the block it shows while new ones come.</extracomment>
+        <translation>&amp;Hold</translation>
+    </message>
+    <message>
+        <source>kurzor 1</source>
+        <translation>cursor 1</translation>
+    </message>
+    <message>
+        <source>kurzor 2</source>
+        <translation>cursor 2</translation>
+    </message>
+    <message>
+        <source>počet period: %1</source>
+        <extracomment>Beside the slider of how many periods of the tone the scope shows.</extracomment>
+        <translation>periods: %1</translation>
+    </message>
+    <message>
+        <source>žádný signál</source>
+        <extracomment>The scope&apos;s status: no input block has come, or the input stopped.</extracomment>
+        <translation>no signal</translation>
+    </message>
+    <message>
+        <source>kmitočet f</source>
+        <translation>frequency f</translation>
+    </message>
+    <message>
+        <source>napětí U</source>
+        <translation>voltage U</translation>
+    </message>
+    <message>
+        <source>proud I</source>
+        <translation>current I</translation>
+    </message>
+    <message>
+        <source>impedance |Z|</source>
+        <translation>impedance |Z|</translation>
+    </message>
+    <message>
+        <source>fáze φ</source>
+        <translation>phase φ</translation>
+    </message>
+    <message>
+        <source>odpor R</source>
+        <translation>resistance R</translation>
+    </message>
+    <message>
+        <source>reaktance X</source>
+        <translation>reactance X</translation>
+    </message>
+    <message>
+        <source>činitel jakosti Q</source>
+        <translation>quality factor Q</translation>
+    </message>
+    <message>
+        <source>ztrátový činitel D</source>
+        <translation>dissipation factor D</translation>
+    </message>
+    <message>
+        <source>zkreslení U (THD)</source>
+        <translation>distortion of U (THD)</translation>
+    </message>
+    <message>
+        <source>zkreslení I (THD)</source>
+        <translation>distortion of I (THD)</translation>
+    </message>
+    <message>
+        <source>kapacita C (sériová)</source>
+        <translation>capacitance C (series)</translation>
+    </message>
+    <message>
+        <source>indukčnost L (sériová)</source>
+        <translation>inductance L (series)</translation>
+    </message>
+    <message>
+        <source>kapacita C / indukčnost L</source>
+        <translation>capacitance C / inductance L</translation>
+    </message>
+    <message>
+        <source>Δt = %1 ms, fáze %2°</source>
+        <extracomment>The time between the scope&apos;s two cursors and the phase of the tone it spans.</extracomment>
+        <translation>Δt = %1 ms, phase %2°</translation>
+    </message>
+    <message>
+        <source>Os&amp;ciloskop…</source>
+        <translation>Sc&amp;ope…</translation>
+    </message>
+    <message>
+        <source>bez spouštění</source>
+        <extracomment>Over the waveforms: no rising zero crossing was found, so the picture runs free.</extracomment>
+        <translation>not triggered</translation>
+    </message>
+    <message>
+        <source>fázory</source>
+        <extracomment>Title of the phasor diagram of the voltage and the current.</extracomment>
+        <translation>phasors</translation>
+    </message>
+    <message>
+        <source>impedanční trojúhelník</source>
+        <extracomment>Title of the picture of R, X and |Z| as the sides of a right triangle.</extracomment>
+        <translation>impedance triangle</translation>
+    </message>
+    <message>
+        <source>Odpor rezistoru místo měřeného prvku v ohmech, například 100 (Enter: změřit)</source>
+        <translation>The resistor in place of the device, in ohms, for example 100 (Enter: measure)</translation>
+    </message>
+    <message>
+        <source>Změří odezvu karty od 20 Hz do 10 kHz s rezistorem; během měření je zastaví</source>
+        <translation>Measures the card&apos;s response from 20 Hz to 10 kHz with the resistor; during the measurement, stops it</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -237,6 +238,59 @@ void TCanvas::TextOut(int x, int y, const String& text) {
   }
   impl_->penX = x + advance;
   impl_->penY = y;
+  impl_->Changed();
+}
+
+int TCanvas::TextWidth(const String& text) const {
+  return QFontMetrics(vcl::ToQFont(font_)).horizontalAdvance(vcl::ToQString(text));
+}
+
+int TCanvas::TextHeight(const String& /*text*/) const {
+  return QFontMetrics(vcl::ToQFont(font_)).height();
+}
+
+void TCanvas::FillRect(int left, int top, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  impl_->FillRect(Span{left, left + width - 1}, Span{top, top + height - 1},
+                  vcl::ToQRgb(brush_.Color()));
+  impl_->Changed();
+}
+
+namespace {
+
+QPolygonF ToPolygon(std::span<const TPointF> points) {
+  QPolygonF polygon;
+  polygon.reserve(static_cast<qsizetype>(points.size()));
+  for (const TPointF& point : points) polygon.append(QPointF(point.X, point.Y));
+  return polygon;
+}
+
+}  // namespace
+
+void TCanvas::Polyline(std::span<const TPointF> points) {
+  if (impl_->image.isNull() || points.size() < 2) return;
+  impl_->Flush(true);
+  {
+    QPainter painter(&impl_->image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(vcl::ToQColor(pen_.Color()), pen_.Width(), Qt::SolidLine, Qt::RoundCap,
+                        Qt::RoundJoin));
+    painter.drawPolyline(ToPolygon(points));
+  }
+  impl_->Changed();
+}
+
+void TCanvas::Polygon(std::span<const TPointF> points) {
+  if (impl_->image.isNull() || points.empty()) return;
+  impl_->Flush(true);
+  {
+    QPainter painter(&impl_->image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(vcl::ToQColor(pen_.Color()), pen_.Width(), Qt::SolidLine, Qt::RoundCap,
+                        Qt::RoundJoin));
+    painter.setBrush(vcl::ToQColor(brush_.Color()));
+    painter.drawPolygon(ToPolygon(points));
+  }
   impl_->Changed();
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "vcl/SysUtils.h"
 
@@ -104,6 +105,11 @@ class TFont {
 // The installed face that draws `font` (its Windows face looked up case-insensitively).
 String InstalledFace(const TFont& font);
 
+// A point between pixels, for curves drawn smooth.
+struct TPointF {
+  double X = 0, Y = 0;
+};
+
 // Draws into an off-screen bitmap (white when made): pen lines without antialiasing, text at its
 // cell's top-left. Anything outside the bitmap is clipped. The owner of the bitmap (a TImage) is
 // told of a change once until it next takes the bitmap with Image() to show it.
@@ -135,6 +141,17 @@ class TCanvas {
   void MoveTo(int x, int y);
   void LineTo(int x, int y);  // draws with Pen from the pen position, then moves there
   void TextOut(int x, int y, const String& text);  // Font, Brush (clear: no background)
+  // The cell TextOut would draw `text` in, in pixels.
+  int TextWidth(const String& text) const;
+  int TextHeight(const String& text) const;
+  // Fills the rectangle's pixels with Brush's colour, whatever its style.
+  void FillRect(int left, int top, int width, int height);
+
+  // Curves and shapes for plots rather than for the designed pixels: antialiased, with round
+  // ends and joins, at any point between pixels. A line through the points with Pen:
+  void Polyline(std::span<const TPointF> points);
+  // The shape the points enclose, filled with Brush's colour (solid) and outlined with Pen.
+  void Polygon(std::span<const TPointF> points);
 
   int Width() const;  // in the coordinates of the drawing calls
   int Height() const;

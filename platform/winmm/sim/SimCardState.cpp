@@ -90,6 +90,12 @@ void Card::LoadEnvironment() {
   replay_.clear();
   replayPos_ = 0;
   sensitivity_ = SensitivityFromEnvironment();
+  const CardModelReading card = CardModelFromEnvironment();
+  if (!card.error.empty()) {
+    std::fprintf(stderr, "tk7bench: %s; the ideal card\n", CardModelProblem().c_str());
+  }
+  model_ = card.model;
+  stages_.reset();
   SetDut(DutFromEnvironment());
   distortion_ = Distortion(DistortionFromEnvironment());
   if (const char* path = std::getenv("TK7BENCH_SIM_INPUT")) {
@@ -156,6 +162,11 @@ void Card::ScheduleLoss() {
 
 long long Card::Now(int rate) const {
   return static_cast<long long>(std::chrono::duration<double>(Clock::now() - epoch).count() * rate);
+}
+
+long long Card::InputNow(int rate) const {
+  return static_cast<long long>(std::chrono::duration<double>(Clock::now() - epoch).count() * rate *
+                                (1 + model_.clockPpm * 1e-6));
 }
 
 MMRESULT Card::OpenOutput(const WAVEFORMATEX& format) {
@@ -235,14 +246,19 @@ void Card::CloseInput() {
 
 void Card::StartNetwork(int rate) {
   if (network_ && networkRate_ == rate) return;
-  network_.emplace(dut_, rate);
+  // The network lives in real time, which the input's clock counts ppm fast.
+  network_.emplace(dut_, rate * (1 + model_.clockPpm * 1e-6));
+  stages_.emplace(model_, rate);
   networkRate_ = rate;
   networkNext_ = -1;
 }
 
-// The source voltage on the line at an input frame; silence before the input's first.
-double Card::LineMillivolts(long long frame, int rate) const {
-  return frame < 0 ? 0 : line.ValueAt(frame, rate) * kMillivoltsPerOutputUnit;
+// The source voltage on the line at an input frame, or `lateS` after it; silence before the
+// input's first frame.
+double Card::LineMillivolts(long long frame, int rate, double lateS) const {
+  if (frame < 0) return 0;
+  return line.ValueAt(model_.OutputPosition(frame, rate, line.Rate(), lateS)) *
+         kMillivoltsPerOutputUnit;
 }
 
 // Each channel as the card records it: the signal at the line input in the designed card's
@@ -269,18 +285,26 @@ void Card::Generate(std::int16_t* stereo, int frames, int rate) {
     }
   } else {
     // The network answers for a frame once it has the line's voltage a little beyond it; after a
-    // break in the input's frames it takes up the voltage before the next frame first.
+    // break in the input's frames it takes up the voltage before the next frame first. It is
+    // driven at the instants the current's channel is sampled, skewS after the voltage's, so
+    // that its current is what flowed then; both channels pass the card's input stages.
     StartNetwork(rate);
     constexpr int kAhead = NetworkResponse::kLookahead;
+    const double skewS = model_.skewS;
     if (networkNext_ != inputNext) {
       for (long long frame = inputNext - kAhead; frame < inputNext + kAhead; ++frame) {
-        network_->Step(LineMillivolts(frame, rate) / 1000);
+        network_->Step(LineMillivolts(frame, rate, skewS) / 1000);
       }
     }
     for (int frame = 0; frame < frames; ++frame) {
-      const auto answer = network_->Step(LineMillivolts(inputNext + frame + kAhead, rate) / 1000);
-      stereo[2 * frame] = SaturateToInt16(answer.volts * 1000 * kLeftPerMillivolt * leftGain);
-      stereo[2 * frame + 1] = SaturateToInt16(answer.amps * 1000 * kRightPerMilliamp * rightGain);
+      const long long n = inputNext + frame;
+      const auto answer = network_->Step(LineMillivolts(n + kAhead, rate, skewS) / 1000);
+      const double millivolts = skewS == 0 ? answer.volts * 1000 : LineMillivolts(n, rate, 0);
+      double left = millivolts * kLeftPerMillivolt * leftGain;
+      double right = answer.amps * 1000 * kRightPerMilliamp * rightGain;
+      stages_->Pass(left, right);
+      stereo[2 * frame] = SaturateToInt16(left);
+      stereo[2 * frame + 1] = SaturateToInt16(right);
     }
     networkNext_ = inputNext + frames;
   }

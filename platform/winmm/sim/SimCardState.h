@@ -16,6 +16,7 @@
 #include "winmm/sim/RecordingReader.h"
 #include "winmm/sim/RecordingWriter.h"
 #include "winmm/sim/SimCard.h"
+#include "winmm/sim/SimCardModel.h"
 #include "winmm/sim/SimDistortion.h"
 #include "winmm/sim/SimLine.h"
 #include "winmm/sim/SimNetwork.h"
@@ -42,8 +43,8 @@ class Card {
   std::condition_variable changed;
 
   // Back to what the environment asks for: real-time clock, the unit measuring TK7BENCH_SIM_DUT
-  // (or replaying TK7BENCH_SIM_INPUT) on a card of TK7BENCH_SIM_GAIN that plays with the
-  // harmonics of TK7BENCH_SIM_DISTORTION, nothing played, nothing lost.
+  // (or replaying TK7BENCH_SIM_INPUT) on a card of TK7BENCH_SIM_GAIN and TK7BENCH_SIM_CARD that
+  // plays with the harmonics of TK7BENCH_SIM_DISTORTION, nothing played, nothing lost.
   void LoadEnvironment();
   bool SetDut(const std::string& spec);
   void SetInputSamples(std::vector<std::int16_t> interleavedStereo);
@@ -55,6 +56,8 @@ class Card {
   void ComeBack();
   // Frames at `rate` since the card's clock started (real time).
   long long Now(int rate) const;
+  // The same for the input, whose clock may run off the output's (TK7BENCH_SIM_CARD).
+  long long InputNow(int rate) const;
 
   // Output side.
   MMRESULT OpenOutput(const WAVEFORMATEX& format);
@@ -88,7 +91,7 @@ class Card {
   void ScheduleLoss();
   void StartRecording(const WAVEFORMATEX& format);
   void StartNetwork(int rate);
-  double LineMillivolts(long long frame, int rate) const;
+  double LineMillivolts(long long frame, int rate, double lateS) const;
 
   // The loss and return the environment asks for, once a run, while they are still to come.
   bool lossScheduled_ = false;
@@ -97,8 +100,10 @@ class Card {
 
   Sensitivity sensitivity_;
   Distortion distortion_;  // TK7BENCH_SIM_DISTORTION
+  CardModel model_;        // TK7BENCH_SIM_CARD
   Network dut_{};
   std::optional<NetworkResponse> network_;
+  std::optional<CardInputStages> stages_;  // the model's filters and noise at networkRate_
   int networkRate_ = 0;
   long long networkNext_ = -1;     // the input frame the network answers for next; -1: none yet
   bool recordingRefused_ = false;  // TK7BENCH_SIM_OUTPUT could not be had: said once a run

@@ -70,15 +70,31 @@ double SimLine::SampleAt(long long index) const {
   return ring_[index & (kRingSize - 1)];
 }
 
-double SimLine::ValueAt(long long inputIndex, int inputRate) const {
-  const long long scaled = inputIndex * rate_;
-  const long long whole = scaled / inputRate;
-  const long long remainder = scaled % inputRate;
-  const int phase = static_cast<int>((remainder * kPhases + inputRate / 2) / inputRate);
-  const auto& weights = TheKernel()[phase];
-  const long long first = whole - (kHalfTaps - 1);
+// Between two of the kernel's rows the weights are interpolated linearly, so a position is
+// read to a small part of a row's step: 1/256 of an output frame would be 0.26 degree at 8 kHz.
+// A position on a row (an input at twice the output's rate reads rows 0 and 128) takes that row
+// alone.
+double SimLine::ValueAt(double position) const {
+  const double whole = std::floor(position);
+  const double row = (position - whole) * kPhases;
+  const int phase = std::min(static_cast<int>(row), kPhases - 1);
+  const double t = row - phase;
+  const long long first = static_cast<long long>(whole) - (kHalfTaps - 1);
+  std::array<double, kTaps> samples;
+  if (first >= 0 && first + kTaps <= end_ && first >= end_ - kRingSize) {
+    for (int tap = 0; tap < kTaps; ++tap) samples[tap] = ring_[(first + tap) & (kRingSize - 1)];
+  } else {
+    for (int tap = 0; tap < kTaps; ++tap) samples[tap] = SampleAt(first + tap);
+  }
+  const auto& before = TheKernel()[phase];
   double value = 0;
-  for (int tap = 0; tap < kTaps; ++tap) value += weights[tap] * SampleAt(first + tap);
+  if (t == 0) {
+    for (int tap = 0; tap < kTaps; ++tap) value += before[tap] * samples[tap];
+    return value;
+  }
+  const auto& after = TheKernel()[phase + 1];
+  for (int tap = 0; tap < kTaps; ++tap)
+    value += (before[tap] + t * (after[tap] - before[tap])) * samples[tap];
   return value;
 }
 

@@ -18,9 +18,10 @@ class SimLine {
   void Write(long long index, const float* samples, int count);
   // Forgets everything from `index` on (output discarded before it was heard).
   void Truncate(long long index);
-  // The signal at input frame `inputIndex` of an input running at `inputRate`, both counted
-  // from the same instant as the output's frames. Silence where nothing was played.
-  double ValueAt(long long inputIndex, int inputRate) const;
+  // The signal at `position`, in output frames counted from the output's first (an input frame
+  // falls between them unless its clock is a whole multiple of the output's). Silence where
+  // nothing was played.
+  double ValueAt(double position) const;
 
  private:
   double SampleAt(long long index) const;

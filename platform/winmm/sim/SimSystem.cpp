@@ -2,6 +2,7 @@
 
 #include "vcl/Translation.h"
 #include "winmm/sim/SimCard.h"
+#include "winmm/sim/SimCardModel.h"
 #include "winmm/sim/SimFaults.h"
 #include "winmm/sim/SimMixer.h"
 #include "winmm/sim/SimUnitSettings.h"
@@ -38,7 +39,10 @@ class SimSystem final : public SoundSystem {
 
   bool Refuses(ServiceCall call, MMRESULT* code) override { return simcard::TakeFault(call, code); }
 
-  std::string SettingsProblem() const override { return UnitSettingsProblem(); }
+  std::string SettingsProblem() const override {
+    const std::string unit = UnitSettingsProblem();
+    return unit.empty() ? CardModelProblem() : unit;
+  }
 };
 
 }  // namespace

@@ -161,7 +161,7 @@ class SimInputPort final : public SimPort<InputPort> {
     Card& card = *card_;
     std::lock_guard lock(card.lock);
     if (card.CheckLost()) return WAVERR_DEVICELOST;
-    if (card.clock == simcard::Clock::RealTime) card.inputNext = card.Now(rate_);
+    if (card.clock == simcard::Clock::RealTime) card.inputNext = card.InputNow(rate_);
     return MMSYSERR_NOERROR;
   }
 
@@ -173,7 +173,7 @@ class SimInputPort final : public SimPort<InputPort> {
  private:
   int TakeArrived(std::unique_lock<std::mutex>& lock, int frames) {
     Card& card = *card_;
-    const long long now = card.Now(rate_);
+    const long long now = card.InputNow(rate_);
     const long long backlog = static_cast<long long>(kInputBacklogSeconds * rate_);
     if (now - card.inputNext > backlog) {
       wavestats::CountInputOverrun();

@@ -15,6 +15,7 @@
 #include "TestSupport.h"
 #include "files/ResultsCsv.h"
 #include "measure/RunStore.h"
+#include "render/PlotScale.h"
 #include "shell/ResultsForm.h"
 #include "shell/ResultsText.h"
 #include "vcl/Clipboard.h"
@@ -146,6 +147,94 @@ TEST(ResultsText, NumbersAreWrittenWithThePrefixOfTheRoundedValue) {
   EXPECT_EQ(gap[1], "400.0");
   EXPECT_EQ(gap[3], "");  // no voltage
   EXPECT_EQ(gap.back(), "výpadek zařízení");
+}
+
+// Axis ranges and tick texts for the data ranges sweeps give: the frequency axis ends near the
+// last frequency, |Z| turns linear within a decade, a steady voltage gets a span that shows it
+// steady, and a span too short for 1-2-5 gets round linear steps.
+TEST(PlotScale, AxesHugTheDataWithReadableTicks) {
+  struct Case {
+    const char* what;
+    AxisScale scale;
+    double minimum, maximum;
+    bool logarithmic;
+    std::vector<std::string> ticks;
+  };
+  const Case cases[] = {
+      {"f 100-900", LogScale(100, 900), 100, 900, true, {"100", "200", "500", "900"}},
+      {"f 20-999", LogScale(20, 999), 20, 1000, true, {"20", "50", "100", "200", "500", "1000"}},
+      {"f 100-2000", LogScale(100, 2000), 100, 2000, true, {"100", "200", "500", "1000", "2000"}},
+      {"f 300-300", LogScale(300, 300), 300, 450, true, {"300", "350", "400", "450"}},
+      {"|Z| 10-100k",
+       ImpedanceScale(10, 1e5),
+       10,
+       1e5,
+       true,
+       {"10", "100", "1000", "10000", "100000"}},
+      {"|Z| 50-5000",
+       ImpedanceScale(50, 5000),
+       50,
+       5000,
+       true,
+       {"50", "100", "200", "500", "1000", "2000", "5000"}},
+      {"|Z| RC 101.5-188",
+       ImpedanceScale(101.5, 188),
+       100,
+       200,
+       false,
+       {"100", "120", "140", "160", "180", "200"}},
+      {"U 1.9008-1.9010",
+       LinearScale(1.9008, 1.9010, LeastSpan(1.9008, 1.9010, 0.01)),
+       1.8,
+       2.0,
+       false,
+       {"1.80", "1.85", "1.90", "1.95", "2.00"}},
+      {"phase -57.9 to -10",
+       LinearScale(-57.9, -10, 10),
+       -60,
+       -10,
+       false,
+       {"-60", "-50", "-40", "-30", "-20", "-10"}},
+      {"phase 0", LinearScale(0, 0, 10), -6, 6, false, {"-6", "-4", "-2", "0", "2", "4", "6"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NEAR(c.scale.minimum, c.minimum, 1e-9 * std::abs(c.minimum) + 1e-12);
+    EXPECT_NEAR(c.scale.maximum, c.maximum, 1e-9 * std::abs(c.maximum));
+    EXPECT_EQ(c.scale.logarithmic, c.logarithmic);
+    std::vector<std::string> ticks;
+    for (const AxisTick& tick : c.scale.ticks) {
+      ticks.push_back(tick.label);
+      EXPECT_GE(tick.value, c.scale.minimum - 1e-9 * std::abs(c.scale.minimum));
+      EXPECT_LE(tick.value, c.scale.maximum + 1e-9 * std::abs(c.scale.maximum));
+    }
+    EXPECT_EQ(ticks, c.ticks);
+  }
+}
+
+// A marker's label goes where no curve runs and inside the plot, and never onto another label.
+TEST(PlotScale, LabelsAvoidTheCurvesAndTheEdges) {
+  const PlotRect plot{0, 0, 400, 300};
+  const PlotPoint dot{200, 150};
+  // Nothing near: above right of the dot.
+  PlotPoint at = PlaceLabel(dot, 60, 14, plot, {}, {});
+  EXPECT_GT(at.x, dot.x);
+  EXPECT_LT(at.y + 14, dot.y);
+  // A curve rising through the dot to the upper right: the label leaves that quarter.
+  const std::vector<std::vector<PlotPoint>> rising{{{100, 250}, {200, 150}, {300, 50}}};
+  at = PlaceLabel(dot, 60, 14, plot, rising, {});
+  EXPECT_FALSE(at.x > dot.x && at.y < dot.y) << at.x << "," << at.y;
+  EXPECT_FALSE(at.x + 60 < dot.x && at.y > dot.y) << at.x << "," << at.y;
+  // In the plot's top right corner: turned inward.
+  at = PlaceLabel({395, 5}, 60, 14, plot, {}, {});
+  EXPECT_GE(at.x, 0);
+  EXPECT_LE(at.x + 60, 400);
+  EXPECT_GE(at.y, 0);
+  // A second marker at the same place does not cover the first's label.
+  const PlotPoint first = PlaceLabel(dot, 60, 14, plot, {}, {});
+  const PlotPoint second =
+      PlaceLabel(dot, 60, 14, plot, {}, {{first.x, first.y, first.x + 60, first.y + 14}});
+  EXPECT_TRUE(second.x != first.x || second.y != first.y);
 }
 
 TEST_F(ResultsWindow, DrawsEachRunInItsColourWhereItsValuesPutIt) {

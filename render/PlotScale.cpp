@@ -45,12 +45,12 @@ AxisScale SteppedScale(double low, double high) {
   return scale;
 }
 
-// `value` rounded down (or up) to one significant digit: 987 -> 900 (1000).
-double OneDigit(double value, bool up) {
-  const double magnitude = std::pow(10.0, std::floor(std::log10(value) + kSlack));
-  const double digit =
+// `value` rounded down (or up) to two significant digits: 1019 -> 1000 (1100).
+double TwoDigits(double value, bool up) {
+  const double magnitude = std::pow(10.0, std::floor(std::log10(value) + kSlack) - 1);
+  const double digits =
       up ? std::ceil(value / magnitude - kSlack) : std::floor(value / magnitude + kSlack);
-  return digit * magnitude;
+  return digits * magnitude;
 }
 
 std::string LogLabel(double value) {
@@ -90,8 +90,8 @@ AxisScale LogScale(double low, double high) {
   if (!(low > 0)) low = high > 0 ? high / 10 : 1;
   if (!(high > low)) high = low;
   const double decades = std::log10(high / low);
-  AxisScale scale{.minimum = OneDigit(low, false),
-                  .maximum = OneDigit(high, true),
+  AxisScale scale{.minimum = TwoDigits(low, false),
+                  .maximum = TwoDigits(high, true),
                   .logarithmic = true,
                   .ticks = {}};
   const std::vector<double> mantissas =

@@ -18,9 +18,10 @@ struct AxisScale {
   std::vector<AxisTick> ticks;  // ascending, all within [minimum, maximum]
 };
 
-// A logarithmic axis over positive values from `low` to `high`: its ends are the nearest 1-2-5
-// values around the data (1, 2, 5, 10, 20...; whole decades over more than three), labelled at
-// each of them in range; a span too short for three such ticks gets round linear steps instead.
+// A logarithmic axis over positive values from `low` to `high`: its ends are the data's ends
+// rounded outward to two significant digits, labelled at the 1-2-5 values within (1, 2, 5, 10,
+// 20...; whole decades over more than three) and at an end far from them; a span too short for
+// three such ticks gets round linear steps instead.
 AxisScale LogScale(double low, double high);
 
 // A linear axis from `low` to `high`, widened about its middle to at least `leastSpan`, with

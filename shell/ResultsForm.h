@@ -1,9 +1,11 @@
 // The results window, a view of the run store: the runs against frequency on a logarithmic axis,
-// each in its own colour, |Z| and phase (voltage and current on demand), a line broken where a
-// step has no point, the point under the mouse read out, the selected run's resonance or
-// impedance extremes marked and its fitted series network named, and beside the plot a table of
-// its steps. A run's points appear as they are measured. Exports the run as CSV and the plot as
-// PNG or SVG, copies the table, deletes a run or all of them (in the store).
+// each in its own colour, |Z| and phase (voltage and current on demand) each on one axis shared
+// by the runs and ranged to their data, with a legend of runs and line styles; a line broken
+// where a step has no point, the point under the mouse read out, the selected run's resonance or
+// impedance extremes marked (labels clear of the curves) and its fitted series network named, and
+// beside the plot a table of its steps. A run's points appear as they are measured. Exports the
+// run as CSV and the plot as PNG or SVG under a title, copies the table, deletes a run or all of
+// them (in the store) once the user confirms. The window fits the screen it opens on.
 #pragma once
 
 #include <array>
@@ -55,6 +57,7 @@ class TResultsForm : public TForm {
   TPanel* ReadoutPanel;  // the point under the mouse
   TPanel* MarkerPanel;   // the selected run's resonance or extremes
   TPanel* FitPanel;      // the selected run's fitted network
+  TPanel* StatusPanel;   // what the last action did
   TStringGrid* RunGrid;
   TStringGrid* PointGrid;
   TButton* ExportCsvButton;
@@ -84,8 +87,7 @@ class TResultsForm : public TForm {
     std::array<std::vector<int>, kQuantities> pointOf;  // run point of each series point
   };
 
-  void BuildControls();
-  TButton* AddButton(int left, int top, void (TResultsForm::*click)(TObject*));
+  void BuildControls(int width, int height);
   void StoreChanged(const RunStore::Event& event);
   int IndexOf(int id) const;
   const RunStore::Entry& EntryOf(const ShownRun& shown) const;
@@ -97,6 +99,11 @@ class TResultsForm : public TForm {
   void NameSeries(const ShownRun& shown);
   void DrawRun(ShownRun& shown);
   void ShowSelected();
+  void ShowPlot();
+  void RangeAxes();
+  void ShowLegend();
+  void PlaceMarkerLabels();
+  String PictureBytes(bool svg) const;
   void ShowRunList();
   void EnableActions();
   // Asks for a file name and exports through `save`, showing the message of a failure.

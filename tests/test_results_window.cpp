@@ -421,6 +421,85 @@ TEST_F(ResultsWindow, DeletesARunOrAll) {
   EXPECT_EQ(form_->FitPanel->Caption(), "Zatím žádné měření.");
 }
 
+// One legend entry per run in its colour and one per quantity shown in its line style; both runs
+// share each quantity's axis, which a steady voltage does not fill with its noise.
+TEST_F(ResultsWindow, LegendNamesRunsAndLinesAndTheAxesAreShared) {
+  const auto legend = [&] {
+    std::vector<std::string> texts;
+    for (const TChartLegendItem& item : form_->Chart1->Legend()) texts.push_back(item.Text);
+    return texts;
+  };
+  EXPECT_EQ(legend(), (std::vector<std::string>{"Běh 1", "Běh 2", "|Z|", "fáze"}));
+  EXPECT_EQ(form_->Chart1->Legend()[1].Color, form_->RunColor(1));
+  EXPECT_EQ(form_->Chart1->Legend()[3].Style, TLineStyle::lsDash);
+  for (int run = 0; run < 2; ++run)
+    EXPECT_EQ(form_->Series(run, TResultsForm::qImpedance)->VertAxis(),
+              form_->Axis(TResultsForm::qImpedance));
+  // |Z| of both networks, 51 to 188 Ω, is within a decade: a linear axis around both.
+  const TChartAxis* ohms = form_->Axis(TResultsForm::qImpedance);
+  EXPECT_FALSE(ohms->Logarithmic());
+  EXPECT_EQ(ohms->Minimum(), 50);
+  EXPECT_EQ(ohms->Maximum(), 200);
+
+  form_->QuantityBoxes[TResultsForm::qVoltage]->Click();
+  EXPECT_EQ(legend(), (std::vector<std::string>{"Běh 1", "Běh 2", "|Z|", "fáze", "U"}));
+  const TChartAxis* volts = form_->Axis(TResultsForm::qVoltage);
+  EXPECT_GE(volts->Maximum() - volts->Minimum(), 0.15);  // 1.900 V steady, not noise
+  EXPECT_LE(volts->Minimum(), 1.9);
+  EXPECT_GE(volts->Maximum(), 1.9);
+
+  // The RC network's run alone: its axis hugs it.
+  form_->SelectRun(1);
+  confirm_ = true;
+  form_->DeleteRunButton->Click();
+  EXPECT_EQ(ohms->Minimum(), 100);
+  EXPECT_EQ(ohms->Maximum(), 200);
+}
+
+// Nothing to export, copy or delete: the buttons say so; an export says where it went; a delete
+// asks first and a "keep" keeps the runs; clearing leaves no marker, label or line in the plot.
+TEST_F(ResultsWindow, ActionsFollowTheRunsAndClearingLeavesNothingDrawn) {
+  answer_ = (folder_ / "plot.png").string();
+  form_->ExportPngButton->Click();
+  EXPECT_EQ(form_->StatusPanel->Caption(), "Uloženo do " + *answer_);
+
+  confirm_ = false;
+  form_->ClearButton->Click();
+  form_->DeleteRunButton->Click();
+  EXPECT_EQ(questions_.size(), 2u);
+  EXPECT_EQ(questions_[0], "Smazat všechny běhy (2) i s jejich body?");
+  EXPECT_EQ(questions_[1], "Smazat běh „Běh 2“ i s jeho body?");
+  EXPECT_EQ(form_->RunCount(), 2);
+
+  confirm_ = true;
+  form_->ClearButton->Click();
+  EXPECT_EQ(form_->RunCount(), 0);
+  EXPECT_EQ(form_->StatusPanel->Caption(), "");
+  for (TButton* button : {form_->ExportCsvButton, form_->ExportPngButton, form_->ExportSvgButton,
+                          form_->CopyButton, form_->DeleteRunButton, form_->ClearButton})
+    EXPECT_FALSE(button->Enabled()) << button->Caption();
+  EXPECT_TRUE(form_->Chart1->Legend().empty());
+
+  Application->ProcessMessages();
+  const TScreenshot shot = form_->Screenshot();
+  ASSERT_TRUE(form_->SaveScreenshot("results-window-cleared.png"));
+  const TRect plot = form_->Chart1->PlotRect();
+  const TRect chart = form_->Chart1->BoundsInWindow();
+  int dark = 0;  // text or a curve; the grid is light grey
+  for (int y = plot.Top + 3; y < plot.Top + plot.Height - 3; ++y)
+    for (int x = plot.Left + 3; x < plot.Left + plot.Width - 3; ++x)
+      if (DarkestNear(shot, {static_cast<double>(chart.Left + x),
+                             static_cast<double>(chart.Top + y)}) < 180)
+        ++dark;
+  EXPECT_EQ(dark, 0);
+
+  // A window opened on an empty store offers no action either.
+  TResultsForm empty(nullptr, runs_);
+  for (TButton* button : {empty.ExportCsvButton, empty.ExportPngButton, empty.ExportSvgButton,
+                          empty.CopyButton, empty.DeleteRunButton, empty.ClearButton})
+    EXPECT_FALSE(button->Enabled()) << button->Caption();
+}
+
 // A resonance is marked with its frequency; a run without current, one point, and a thousand
 // points are shown without fault.
 TEST_F(ResultsWindow, MarksAResonanceAndTakesOddRuns) {

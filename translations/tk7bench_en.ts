@@ -737,5 +737,25 @@ Generator (playback): %2</translation>
         <source>Záznam „%1“ (TK7BENCH_SIM_INPUT) nelze přehrát: %2; měří virtuální jednotka.</source>
         <translation>The recording “%1” (TK7BENCH_SIM_INPUT) cannot be played: %2; the virtual unit measures.</translation>
     </message>
+    <message>
+        <source>Uloženo do %1</source>
+        <translation>Saved to %1</translation>
+    </message>
+    <message>
+        <source>Smazat běh „%1“ i s jeho body?</source>
+        <translation>Delete run “%1” with its points?</translation>
+    </message>
+    <message>
+        <source>Smazat</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Ponechat</source>
+        <translation>Keep</translation>
+    </message>
+    <message>
+        <source>Smazat všechny běhy (%1) i s jejich body?</source>
+        <translation>Delete all runs (%1) with their points?</translation>
+    </message>
 </context>
 </TS>

@@ -489,7 +489,7 @@ std::optional<String> TResultsForm::ExportCsv(int run, const String& path) const
 // The plot as the window shows it, under a title that says what it shows.
 String TResultsForm::PictureBytes(bool svg) const {
   String title = tk7::Tr("Výsledky měření");
-  if (selected_ >= 0) title += " – " + MarkerPanel->Caption() + ", " + FitPanel->Caption();
+  if (selected_ >= 0) title += " – " + RunName(selected_) + ": " + FitPanel->Caption();
   Chart1->SetTitle(title);
   const String bytes = svg ? Chart1->SvgBytes() : Chart1->PngBytes();
   Chart1->SetTitle("");

@@ -386,8 +386,8 @@ TEST_F(ResultsWindow, ExportsThroughTheDialogAndKeepsTheRunWhenThePathFails) {
   const std::string svg = ReadFile(folder_ / "plot.svg");
   EXPECT_NE(svg.find("<svg"), std::string::npos);
   EXPECT_NE(svg.find("fáze [°]"), std::string::npos);
-  EXPECT_NE(svg.find("Výsledky měření – Běh 1: |Z| min"), std::string::npos);  // the title
-  EXPECT_NE(svg.find("Běh 2"), std::string::npos);                             // the legend
+  EXPECT_NE(svg.find("Výsledky měření – Běh 1: sériové R–C"), std::string::npos);  // the title
+  EXPECT_NE(svg.find("Běh 2"), std::string::npos);                                 // the legend
   EXPECT_EQ(form_->Chart1->Title(), "");  // on screen the window's caption says it
   fs::copy_file(folder_ / "plot.png", "results-export.png",
                 fs::copy_options::overwrite_existing);  // to look at

@@ -563,7 +563,7 @@ void TChart::PlaceDecorations() const {
     chart->setMargins(margins);  // lays out again, and comes back here
     return;
   }
-  impl_->legend->setPos(plot.left(), std::max(2.0, plot.top() - height - 10));
+  impl_->legend->setPos(plot.left(), 6);  // in the top margin, over a title
   for (const auto& marker : markers_) {
     const TChartPoint dot = InChart(marker->vertical, marker->x, marker->y);
     marker->label->setPos(QPointF(dot.X, dot.Y) + marker->offset);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "files/AtomicFile.h"
+#include "render/PlotScale.h"
 #include "shell/ResultsText.h"
 #include "shell/RunExport.h"
 #include "vcl/Clipboard.h"
@@ -12,26 +14,31 @@ namespace {
 
 // What each check box shows: the axis it is read on, the line that draws it, whether it is
 // shown when the window opens, and its value at a point (empty where the point has none).
+// `leastSpan` is the change of a steady value the plot does not show as a change (below a tenth
+// of the value).
 struct PlottedQuantity {
   const char* caption;
   const char* axisTitle;
   TAxisSide side;
-  bool logarithmic;
   TLineStyle style;
   bool shownAtStart;
+  double leastSpan;
   std::optional<double> (*value)(const ResultPoint& point);
 };
 
 constexpr std::array<PlottedQuantity, TResultsForm::kQuantities> kPlottedQuantitys{{
-    {"|Z|", "|Z| [Ω]", TAxisSide::asLeft, true, TLineStyle::lsSolid, true,
+    {"|Z|", "|Z| [Ω]", TAxisSide::asLeft, TLineStyle::lsSolid, true, 0.1,
      [](const ResultPoint& p) { return p.impedanceOhm; }},
-    {tk7::TrNoop("fáze"), tk7::TrNoop("fáze [°]"), TAxisSide::asRight, false, TLineStyle::lsDash,
-     true, [](const ResultPoint& p) { return p.phaseDeg; }},
-    {"U", "U [V]", TAxisSide::asLeft, false, TLineStyle::lsDot, false,
+    {tk7::TrNoop("fáze"), tk7::TrNoop("fáze [°]"), TAxisSide::asRight, TLineStyle::lsDash, true, 10,
+     [](const ResultPoint& p) { return p.phaseDeg; }},
+    {"U", "U [V]", TAxisSide::asLeft, TLineStyle::lsDot, false, 0.01,
      [](const ResultPoint& p) { return p.voltageV; }},
-    {"I", "I [mA]", TAxisSide::asRight, false, TLineStyle::lsDashDot, false,
+    {"I", "I [mA]", TAxisSide::asRight, TLineStyle::lsDashDot, false, 0.01,
      [](const ResultPoint& p) { return p.currentMa; }},
 }};
+
+// The legend draws a quantity's line style in this colour, runs being told apart by theirs.
+constexpr TColor kStyleColor = RGB(64, 64, 64);
 
 // One colour per run, in the order runs are added, told apart on white and from each other.
 constexpr TColor kRunColors[] = {RGB(31, 119, 180),  RGB(214, 39, 40),   RGB(44, 160, 44),
@@ -42,19 +49,24 @@ constexpr TColor kRunColors[] = {RGB(31, 119, 180),  RGB(214, 39, 40),   RGB(44,
 constexpr std::size_t kMostDotsShown = 60;
 
 // The layout: the plot, its texts and the experiment's notes on the left; the runs, the
-// comparison runs, the actions, the selected run's name and note and its table on the right.
+// comparison runs, the actions, the selected run's name and note and its table on the right. The
+// window takes its full size where the screen has room and shrinks to the screen elsewhere; the
+// plot gives up what the screen lacks.
 constexpr int kMargin = 8;
-constexpr int kChartWidth = 720, kChartHeight = 500;
-constexpr int kSideLeft = kMargin + kChartWidth + kMargin;
-constexpr int kSideWidth = 436;
-constexpr int kButtonWidth = 142, kButtonHeight = 26;
+constexpr int kFullSideWidth = 436, kLeastSideWidth = 300;
+constexpr int kButtonHeight = 26, kButtonGap = 5;
 constexpr int kTextHeight = 22;
+constexpr int kNotesHeight = 18 + 64;  // the notes' title and box
+// The check boxes, four texts and the notes.
+constexpr int kBelowChart = 6 + 20 + 6 + 4 * (kTextHeight + 4) + kNotesHeight;
 constexpr int kRunGridHeight = 112, kReferenceGridHeight = 64;
 constexpr int kRunLabelWidth = 76;     // "Poznámka:" beside the run's note
 constexpr int kPointColumnWidth = 58;  // the widest number of the table
 constexpr int kTitleMargins = 10;      // what the table's header leaves beside a column title
-constexpr int kClientWidth = kSideLeft + kSideWidth + kMargin;
-constexpr int kClientHeight = 720;
+constexpr int kClientWidth = 1180, kClientHeight = 720;
+constexpr int kLeastClientWidth = 640, kLeastClientHeight = 480;
+// What a window manager's frame and title bar take, at most, around the client area.
+constexpr int kFrameWidth = 16, kFrameHeight = 48;
 
 // Runs of another experiment are drawn thin and dashed, whatever they show.
 constexpr int kReferenceLineWidth = 1;
@@ -68,8 +80,13 @@ constexpr const char* kReferenceTitles[] = {tk7::TrNoop("srovnání"), tk7::TrNo
                                             tk7::TrNoop("od [Hz]"), tk7::TrNoop("do [Hz]")};
 
 TResultsForm::TResultsForm(TComponent* AOwner, RunStore& runs) : TForm(AOwner), runs_(runs) {
-  SetClientSize(kClientWidth, kClientHeight);
-  BuildControls();
+  const TRect area = WorkArea();
+  const int width = std::clamp(area.Width - kFrameWidth, kLeastClientWidth, kClientWidth);
+  const int height = std::clamp(area.Height - kFrameHeight, kLeastClientHeight, kClientHeight);
+  SetClientSize(width, height);
+  MoveOnScreen(area.Left + std::max(0, (area.Width - width - kFrameWidth) / 2),
+               area.Top + std::max(0, (area.Height - height - kFrameHeight) / 2));
+  BuildControls(width, height);
   ShowAll();
   runs_.Listen(this, [this](const RunStore::Event& event) { StoreChanged(event); });
   Retranslate();
@@ -126,19 +143,22 @@ void TResultsForm::Retranslate() {
   ShowSelected();
 }
 
-void TResultsForm::BuildControls() {
+void TResultsForm::BuildControls(int width, int height) {
+  const int sideWidth = std::clamp(width * 37 / 100, kLeastSideWidth, kFullSideWidth);
+  const int sideLeft = width - kMargin - sideWidth;
+  const int chartWidth = sideLeft - 2 * kMargin;
+  const int chartHeight = height - 2 * kMargin - kBelowChart;
   Chart1 = Own<TChart>();
   Chart1->SetParent(this);
-  Chart1->SetBounds(kMargin, kMargin, kChartWidth, kChartHeight);
-  Chart1->AddAxis(TAxisSide::asBottom, "f [Hz]", true)
-      ->SetMinorTickCount(8);  // symbols alike in every language
+  Chart1->SetBounds(kMargin, kMargin, chartWidth, chartHeight);
+  Chart1->AddAxis(TAxisSide::asBottom, "f [Hz]", true);  // symbols alike in every language
   Chart1->OnHover = [this](TChartSeries* series, int index) { Chart1Hover(series, index); };
 
   int boxLeft = kMargin;
-  const int boxTop = kMargin + kChartHeight + 6;
+  const int boxTop = kMargin + chartHeight + 6;
   for (int q = 0; q < kQuantities; ++q) {
     const PlottedQuantity& plotted = kPlottedQuantitys[q];
-    axes_[q] = Chart1->AddAxis(plotted.side, {}, plotted.logarithmic);
+    axes_[q] = Chart1->AddAxis(plotted.side, {}, false);
     axes_[q]->SetVisible(plotted.shownAtStart);
     axes_[q]->SetGridVisible(plotted.side == TAxisSide::asLeft);  // one grid across the plot
     TCheckBox* box = Own<TCheckBox>();
@@ -149,16 +169,13 @@ void TResultsForm::BuildControls() {
     QuantityBoxes[q] = box;
     boxLeft += 76;
   }
-  axes_[qPhase]->SetRange(-90, 90);
-  axes_[qPhase]->SetTickCount(7);
-  axes_[qPhase]->SetLabelFormat("%.0f");
 
-  TPanel** texts[] = {&ReadoutPanel, &MarkerPanel, &FitPanel};
+  TPanel** texts[] = {&ReadoutPanel, &MarkerPanel, &FitPanel, &StatusPanel};
   int textTop = boxTop + 26;
   for (TPanel** text : texts) {
     *text = Own<TPanel>();
     (*text)->SetParent(this);
-    (*text)->SetBounds(kMargin, textTop, kChartWidth, kTextHeight);
+    (*text)->SetBounds(kMargin, textTop, chartWidth, kTextHeight);
     (*text)->SetBevelOuter(TBevelCut::bvNone);
     (*text)->SetAlignment(TAlignment::taLeftJustify);
     (*text)->SetCaption("");
@@ -166,20 +183,21 @@ void TResultsForm::BuildControls() {
   }
   NotesLabel = Own<TLabel>();
   NotesLabel->SetParent(this);
-  NotesLabel->SetBounds(kMargin, textTop, kChartWidth, 18);
+  NotesLabel->SetBounds(kMargin, textTop, chartWidth, 18);
   NotesMemo = Own<TMemo>();
   NotesMemo->SetParent(this);
-  NotesMemo->SetBounds(kMargin, textTop + 18, kChartWidth, kClientHeight - textTop - 18 - kMargin);
+  NotesMemo->SetBounds(kMargin, textTop + 18, chartWidth, height - textTop - 18 - kMargin);
   NotesMemo->SetText(runs_.Notes());
   NotesMemo->OnChange = [this](TObject* sender) { NotesMemoChange(sender); };
 
-  const auto addGrid = [this](int top, int height, const char* const(&titles)[4]) {
+  const int numberWidth = sideWidth >= kFullSideWidth ? 80 : 60;
+  const auto addGrid = [&](int top, int gridHeight, const char* const(&titles)[4]) {
     TStringGrid* grid = Own<TStringGrid>();
     grid->SetParent(this);
-    grid->SetBounds(kSideLeft, top, kSideWidth, height);
+    grid->SetBounds(sideLeft, top, sideWidth, gridHeight);
     grid->SetColCount(static_cast<int>(std::size(titles)));
-    grid->SetColWidth(0, 160);
-    for (int col = 1; col < 4; ++col) grid->SetColWidth(col, 80);
+    grid->SetColWidth(0, sideWidth - 3 * numberWidth - 36);  // the rest beside the row numbers
+    for (int col = 1; col < 4; ++col) grid->SetColWidth(col, numberWidth);
     grid->SetMultiSelect(true);
     return grid;
   };
@@ -189,27 +207,37 @@ void TResultsForm::BuildControls() {
   ReferenceGrid = addGrid(referencesTop, kReferenceGridHeight, kReferenceTitles);
   ReferenceGrid->OnSelectCell = [this](TObject* sender) { ReferenceGridSelectCell(sender); };
 
-  const int firstRow = referencesTop + kReferenceGridHeight + 6;
-  const int secondRow = firstRow + kButtonHeight + 6;
-  const int thirdRow = secondRow + kButtonHeight + 6;
-  ExportCsvButton = AddButton(0, firstRow, &TResultsForm::ExportCsvButtonClick);
-  ExportPngButton = AddButton(1, firstRow, &TResultsForm::ExportPngButtonClick);
-  ExportSvgButton = AddButton(2, firstRow, &TResultsForm::ExportSvgButtonClick);
-  CopyButton = AddButton(0, secondRow, &TResultsForm::CopyButtonClick);
-  DeleteRunButton = AddButton(1, secondRow, &TResultsForm::DeleteRunButtonClick);
-  ClearButton = AddButton(2, secondRow, &TResultsForm::ClearButtonClick);
-  AddReferenceButton = AddButton(0, thirdRow, &TResultsForm::AddReferenceButtonClick);
-  ReportButton = AddButton(1, thirdRow, &TResultsForm::ReportButtonClick);
+  // Three buttons a row at the full width, two on a narrower screen.
+  const int columns = sideWidth >= kFullSideWidth ? 3 : 2;
+  const int buttonWidth = (sideWidth - (columns - 1) * kButtonGap) / columns;
+  TButton** buttons[] = {&ExportCsvButton, &ExportPngButton, &ExportSvgButton,    &CopyButton,
+                         &DeleteRunButton, &ClearButton,     &AddReferenceButton, &ReportButton};
+  void (TResultsForm::*clicks[])(TObject*) = {
+      &TResultsForm::ExportCsvButtonClick,    &TResultsForm::ExportPngButtonClick,
+      &TResultsForm::ExportSvgButtonClick,    &TResultsForm::CopyButtonClick,
+      &TResultsForm::DeleteRunButtonClick,    &TResultsForm::ClearButtonClick,
+      &TResultsForm::AddReferenceButtonClick, &TResultsForm::ReportButtonClick};
+  constexpr int kButtons = static_cast<int>(std::size(buttons));
+  const int buttonsTop = referencesTop + kReferenceGridHeight + 6;
+  for (int i = 0; i < kButtons; ++i) {
+    TButton* button = Own<TButton>();
+    button->SetParent(this);
+    button->SetBounds(sideLeft + i % columns * (buttonWidth + kButtonGap),
+                      buttonsTop + i / columns * (kButtonHeight + 6), buttonWidth, kButtonHeight);
+    button->OnClick = [this, click = clicks[i]](TObject* sender) { (this->*click)(sender); };
+    *buttons[i] = button;
+  }
 
-  const auto addRunText = [this](int top, TLabel*& label, TEdit*& edit) {
+  const auto addRunText = [&](int top, TLabel*& label, TEdit*& edit) {
     label = Own<TLabel>();
     label->SetParent(this);
-    label->SetBounds(kSideLeft, top + 3, kRunLabelWidth, kTextHeight - 3);
+    label->SetBounds(sideLeft, top + 3, kRunLabelWidth, kTextHeight - 3);
     edit = Own<TEdit>();
     edit->SetParent(this);
-    edit->SetBounds(kSideLeft + kRunLabelWidth, top, kSideWidth - kRunLabelWidth, kTextHeight);
+    edit->SetBounds(sideLeft + kRunLabelWidth, top, sideWidth - kRunLabelWidth, kTextHeight);
   };
-  const int nameTop = thirdRow + kButtonHeight + 8;
+  const int buttonRows = (kButtons + columns - 1) / columns;
+  const int nameTop = buttonsTop + buttonRows * (kButtonHeight + 6) + 2;
   addRunText(nameTop, RunNameLabel, RunNameEdit);
   addRunText(nameTop + kTextHeight + 4, RunNoteLabel, RunNoteEdit);
   RunNameEdit->OnChange = [this](TObject* sender) { RunNameEditChange(sender); };
@@ -218,19 +246,11 @@ void TResultsForm::BuildControls() {
   PointGrid = Own<TStringGrid>();
   PointGrid->SetParent(this);
   const int gridTop = nameTop + 2 * (kTextHeight + 4) + 4;
-  PointGrid->SetBounds(kSideLeft, gridTop, kSideWidth, kClientHeight - gridTop - kMargin);
+  PointGrid->SetBounds(sideLeft, gridTop, sideWidth, height - gridTop - kMargin);
   PointGrid->SetColCount(static_cast<int>(PointTableHeader().size()));
 
   SaveDialog1 = Own<TSaveDialog>();
   OpenDialog1 = Own<TOpenDialog>();
-}
-
-TButton* TResultsForm::AddButton(int column, int top, void (TResultsForm::*click)(TObject*)) {
-  TButton* button = Own<TButton>();
-  button->SetParent(this);
-  button->SetBounds(kSideLeft + column * (kButtonWidth + 5), top, kButtonWidth, kButtonHeight);
-  button->OnClick = [this, click](TObject* sender) { (this->*click)(sender); };
-  return button;
 }
 
 // ------------------------------------------------------------------------- runs
@@ -325,7 +345,10 @@ void TResultsForm::ShowNewPoint(ShownRun& shown) {
   shown.summary = Summarize(EntryOf(shown).run);
   DrawRun(shown);
   ShowRunList();
-  if (&shown == &shown_[static_cast<std::size_t>(selected_)]) ShowSelected();
+  if (&shown == &shown_[static_cast<std::size_t>(selected_)])
+    ShowSelected();
+  else
+    ShowPlot();
 }
 
 void TResultsForm::DrawRun(ShownRun& shown) {
@@ -391,6 +414,7 @@ void TResultsForm::ForgetAll() {
   shown_.clear();
   selected_ = -1;
   ReadoutPanel->SetCaption("");
+  StatusPanel->SetCaption("");
 }
 
 std::vector<int> TResultsForm::ListedRuns(bool references) const {
@@ -433,29 +457,15 @@ void TResultsForm::ShowRunTexts() {
   RunNoteEdit->SetEnabled(own);
 }
 
-// The selected run's markers, texts and table.
+// The selected run's markers, texts and table, on the plot as it now is.
 void TResultsForm::ShowSelected() {
-  Chart1->ClearMarkers();
   std::vector<std::vector<String>> rows;
+  ShowPlot();
   if (selected_ < 0) {
     MarkerPanel->SetCaption("");
     FitPanel->SetCaption(RunCount() == 0 ? tk7::Tr("Zatím žádné měření.") : "");
   } else {
-    const ShownRun& shown = shown_[static_cast<std::size_t>(selected_)];
-    const RunSummary& summary = shown.summary;
-    TChartAxis* impedance = axes_[qImpedance];
-    if (summary.resonance) {
-      Chart1->AddMarker(impedance, summary.resonance->frequencyHz, summary.resonance->impedanceOhm,
-                        tk7::Tr("rezonance %1 Hz", {FormatHertz(summary.resonance->frequencyHz)}),
-                        shown.color);
-    } else if (summary.minimum && summary.maximum) {
-      Chart1->AddMarker(impedance, summary.minimum->frequencyHz, summary.minimum->impedanceOhm,
-                        tk7::Tr("min %1 Hz", {FormatHertz(summary.minimum->frequencyHz)}),
-                        shown.color);
-      Chart1->AddMarker(impedance, summary.maximum->frequencyHz, summary.maximum->impedanceOhm,
-                        tk7::Tr("max %1 Hz", {FormatHertz(summary.maximum->frequencyHz)}),
-                        shown.color);
-    }
+    const RunSummary& summary = shown_[static_cast<std::size_t>(selected_)].summary;
     MarkerPanel->SetCaption(RunName(selected_) + ": " + MarkerText(summary));
     FitPanel->SetCaption(FitText(summary.fit) + "   (" + ResponseText(Run(selected_).setup) + ")");
     for (const ResultPoint& point : Run(selected_).points) rows.push_back(PointTableRow(point));
@@ -463,6 +473,111 @@ void TResultsForm::ShowSelected() {
   PointGrid->SetRows(std::move(rows));
   ShowRunTexts();
   EnableActions();
+}
+
+// The axes ranged to the visible data, the legend, and the selected run's markers with their
+// labels clear of the curves.
+void TResultsForm::ShowPlot() {
+  RangeAxes();
+  ShowLegend();
+  Chart1->ClearMarkers();
+  if (selected_ < 0 || !QuantityBoxes[qImpedance]->Checked()) return;
+  const ShownRun& shown = shown_[static_cast<std::size_t>(selected_)];
+  const RunSummary& summary = shown.summary;
+  TChartAxis* impedance = axes_[qImpedance];
+  if (summary.resonance) {
+    Chart1->AddMarker(impedance, summary.resonance->frequencyHz, summary.resonance->impedanceOhm,
+                      tk7::Tr("rezonance %1 Hz", {FormatHertz(summary.resonance->frequencyHz)}),
+                      shown.color);
+  } else if (summary.minimum && summary.maximum) {
+    Chart1->AddMarker(impedance, summary.minimum->frequencyHz, summary.minimum->impedanceOhm,
+                      tk7::Tr("min %1 Hz", {FormatHertz(summary.minimum->frequencyHz)}),
+                      shown.color);
+    Chart1->AddMarker(impedance, summary.maximum->frequencyHz, summary.maximum->impedanceOhm,
+                      tk7::Tr("max %1 Hz", {FormatHertz(summary.maximum->frequencyHz)}),
+                      shown.color);
+  }
+  PlaceMarkerLabels();
+}
+
+namespace {
+
+AxisScale ScaleOf(TResultsForm::Quantity quantity, double low, double high) {
+  if (quantity == TResultsForm::qImpedance) return ImpedanceScale(low, high);
+  return LinearScale(low, high, LeastSpan(low, high, kPlottedQuantitys[quantity].leastSpan));
+}
+
+void ApplyScale(TChartAxis* axis, const AxisScale& scale) {
+  std::vector<TChartTick> ticks;
+  for (const AxisTick& tick : scale.ticks) ticks.push_back({tick.value, tick.label});
+  axis->SetTicks(scale.minimum, scale.maximum, scale.logarithmic, ticks);
+}
+
+}  // namespace
+
+// Every quantity has one axis, shared by the runs and ranged to all their values of it; the
+// frequency axis to the frequencies of the quantities shown.
+void TResultsForm::RangeAxes() {
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  double lowHertz = kNone, highHertz = -kNone;
+  for (int q = 0; q < kQuantities; ++q) {
+    double low = kNone, high = -kNone;
+    for (const ShownRun& shown : shown_)
+      for (const TChartPoint& point : shown.series[q]->Points()) {
+        if (std::isnan(point.Y)) continue;
+        low = std::min(low, point.Y);
+        high = std::max(high, point.Y);
+        if (!QuantityBoxes[q]->Checked()) continue;
+        lowHertz = std::min(lowHertz, point.X);
+        highHertz = std::max(highHertz, point.X);
+      }
+    ApplyScale(axes_[q],
+               low <= high ? ScaleOf(static_cast<Quantity>(q), low, high) : LinearScale(0, 1, 0));
+  }
+  ApplyScale(Chart1->BottomAxis(),
+             lowHertz <= highHertz ? LogScale(lowHertz, highHertz) : LogScale(20, 1000));
+}
+
+// The runs by colour, then the line of each quantity shown.
+void TResultsForm::ShowLegend() {
+  std::vector<TChartLegendItem> items;
+  for (int i = 0; i < RunCount(); ++i)
+    items.push_back({RunName(i), shown_[static_cast<std::size_t>(i)].color, TLineStyle::lsSolid});
+  if (RunCount() > 0)
+    for (int q = 0; q < kQuantities; ++q)
+      if (QuantityBoxes[q]->Checked())
+        items.push_back(
+            {tk7::Tr(kPlottedQuantitys[q].caption), kStyleColor, kPlottedQuantitys[q].style});
+  Chart1->SetLegend(items);
+}
+
+// Each marker's label beside its dot where it crosses the fewest curves and no other label.
+void TResultsForm::PlaceMarkerLabels() {
+  const TRect area = Chart1->PlotRect();
+  const PlotRect plot{static_cast<double>(area.Left), static_cast<double>(area.Top),
+                      static_cast<double>(area.Left + area.Width),
+                      static_cast<double>(area.Top + area.Height)};
+  std::vector<std::vector<PlotPoint>> curves;
+  for (const ShownRun& shown : shown_)
+    for (int q = 0; q < kQuantities; ++q) {
+      if (!QuantityBoxes[q]->Checked()) continue;
+      curves.emplace_back();
+      for (const TChartPoint& point : shown.series[q]->Points()) {
+        const TChartPoint at = Chart1->PixelOf(axes_[q], point.X, point.Y);
+        if (std::isfinite(at.X) && std::isfinite(at.Y))
+          curves.back().push_back({at.X, at.Y});
+        else if (!curves.back().empty())
+          curves.emplace_back();  // the line breaks here
+      }
+    }
+  std::vector<PlotRect> taken;
+  for (int m = 0; m < Chart1->MarkerCount(); ++m) {
+    const TChartPoint dot = Chart1->MarkerDot(m);
+    const TRect label = Chart1->MarkerLabelRect(m);
+    const PlotPoint at = PlaceLabel({dot.X, dot.Y}, label.Width, label.Height, plot, curves, taken);
+    Chart1->MoveMarkerLabel(m, at.x - dot.X, at.y - dot.Y);
+    taken.push_back({at.x, at.y, at.x + label.Width, at.y + label.Height});
+  }
 }
 
 void TResultsForm::EnableActions() {
@@ -480,14 +595,24 @@ std::optional<String> TResultsForm::ExportCsv(int run, const String& path) const
   return ExportRunCsv(Run(run), path);
 }
 
+// The plot as the window shows it, under a title that says what it shows.
+String TResultsForm::PictureBytes(bool svg) const {
+  String title = tk7::Tr("Výsledky měření");
+  if (selected_ >= 0) title += " – " + RunName(selected_) + ": " + FitPanel->Caption();
+  Chart1->SetTitle(title);
+  const String bytes = svg ? Chart1->SvgBytes() : Chart1->PngBytes();
+  Chart1->SetTitle("");
+  return bytes;
+}
+
 std::optional<String> TResultsForm::ExportPng(const String& path) const {
-  if (const auto error = WriteFileAtomically(path, Chart1->PngBytes()))
+  if (const auto error = WriteFileAtomically(path, PictureBytes(false)))
     return tk7::Tr("Obrázek se nepodařilo uložit: %1", {*error});
   return std::nullopt;
 }
 
 std::optional<String> TResultsForm::ExportSvg(const String& path) const {
-  if (const auto error = WriteFileAtomically(path, Chart1->SvgBytes()))
+  if (const auto error = WriteFileAtomically(path, PictureBytes(true)))
     return tk7::Tr("Obrázek se nepodařilo uložit: %1", {*error});
   return std::nullopt;
 }
@@ -510,7 +635,12 @@ void TResultsForm::SaveThroughDialog(
   SaveDialog1->DefaultExt = extension;
   SaveDialog1->FileName = "";
   if (!SaveDialog1->Execute()) return;
-  if (const auto error = save(SaveDialog1->FileName)) Application->ShowException(*error);
+  if (const auto error = save(SaveDialog1->FileName)) {
+    StatusPanel->SetCaption("");
+    Application->ShowException(*error);
+  } else {
+    StatusPanel->SetCaption(tk7::Tr("Uloženo do %1", {SaveDialog1->FileName}));
+  }
 }
 
 void TResultsForm::ExportCsvButtonClick(TObject*) {
@@ -533,11 +663,17 @@ void TResultsForm::CopyButtonClick(TObject*) {
 }
 
 void TResultsForm::DeleteRunButtonClick(TObject*) {
-  DeleteRun(selected_);
+  if (selected_ < 0) return;
+  if (Application->Confirm(tk7::Tr("Smazat běh „%1“ i s jeho body?", {RunName(selected_)}),
+                           tk7::Tr("Smazat"), tk7::Tr("Ponechat")))
+    DeleteRun(selected_);
 }
 
 void TResultsForm::ClearButtonClick(TObject*) {
-  ClearRuns();
+  if (Application->Confirm(
+          tk7::Tr("Smazat všechny běhy (%1) i s jejich body?", {IntToStr(RunCount())}),
+          tk7::Tr("Smazat vše"), tk7::Tr("Ponechat")))
+    ClearRuns();
 }
 
 void TResultsForm::QuantityBoxClick(TObject* Sender) {
@@ -547,6 +683,7 @@ void TResultsForm::QuantityBoxClick(TObject* Sender) {
     axes_[q]->SetVisible(shown);
     for (const ShownRun& run : shown_) run.series[q]->SetVisible(shown);
   }
+  ShowPlot();
 }
 
 void TResultsForm::AddReferenceButtonClick(TObject*) {

@@ -1,12 +1,14 @@
 // The results window, a view of the experiment's run store: the runs against frequency on a
-// logarithmic axis, each in its own colour, |Z| and phase (voltage and current on demand), a line
-// broken where a step has no point, the point under the mouse read out, the selected run's
-// resonance or impedance extremes marked and its fitted series network named, and beside the plot
-// a table of its steps. A run's points appear as they are measured. Runs of other experiments
-// added for comparison are drawn thin and dashed and listed apart. The experiment's notes and the
-// selected run's name and note are edited here, into the store, as they are typed. Exports the run
-// as CSV, the plot as PNG or SVG and a report of the selected runs as PDF, copies the table,
-// deletes a run or all of them (in the store).
+// logarithmic axis, each in its own colour, |Z| and phase (voltage and current on demand) each on
+// one axis shared by the runs and ranged to their data, with a legend of runs and line styles; a
+// line broken where a step has no point, the point under the mouse read out, the selected run's
+// resonance or impedance extremes marked (labels clear of the curves) and its fitted series
+// network named, and beside the plot a table of its steps. A run's points appear as they are
+// measured. Runs of other experiments added for comparison are drawn thin and dashed and listed
+// apart. The experiment's notes and the selected run's name and note are edited here, into the
+// store, as they are typed. Exports the run as CSV, the plot as PNG or SVG under a title and a
+// report of the selected runs as PDF, copies the table, deletes a run or all of them (in the
+// store) once the user confirms. The window fits the screen it opens on.
 #pragma once
 
 #include <array>
@@ -75,6 +77,7 @@ class TResultsForm : public TForm {
   TPanel* ReadoutPanel;  // the point under the mouse
   TPanel* MarkerPanel;   // the selected run's resonance or extremes
   TPanel* FitPanel;      // the selected run's fitted network
+  TPanel* StatusPanel;   // what the last action did
   TLabel* NotesLabel;
   TMemo* NotesMemo;            // the experiment's notes
   TStringGrid* RunGrid;        // the experiment's runs; several may be selected for a report
@@ -120,8 +123,7 @@ class TResultsForm : public TForm {
     std::array<std::vector<int>, kQuantities> pointOf;  // run point of each series point
   };
 
-  void BuildControls();
-  TButton* AddButton(int left, int top, void (TResultsForm::*click)(TObject*));
+  void BuildControls(int width, int height);
   void StoreChanged(const RunStore::Event& event);
   int IndexOf(int id) const;
   const RunStore::Entry& EntryOf(const ShownRun& shown) const;
@@ -135,6 +137,11 @@ class TResultsForm : public TForm {
   void NameSeries(const ShownRun& shown);
   void DrawRun(ShownRun& shown);
   void ShowSelected();
+  void ShowPlot();
+  void RangeAxes();
+  void ShowLegend();
+  void PlaceMarkerLabels();
+  String PictureBytes(bool svg) const;
   void ShowRunList();
   void ShowRunTexts();  // the selected run's name and note in their edits
   void EnableActions();

@@ -17,8 +17,9 @@ TResultsForm* TForm1::ResultsWindow() {
   return ResultsForm1;
 }
 
+// Brought before the bench also when it is open already, behind it.
 void TForm1::ResultsItemClick(TObject*) {
-  ResultsWindow()->Show();
+  ResultsWindow()->BringToFront();
 }
 
 // A sweep's run ends with the sweep (or, stopped before its first step's outcome, when that

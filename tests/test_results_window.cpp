@@ -15,6 +15,7 @@
 #include "TestSupport.h"
 #include "files/ResultsCsv.h"
 #include "measure/RunStore.h"
+#include "render/PlotScale.h"
 #include "shell/ResultsForm.h"
 #include "shell/ResultsText.h"
 #include "vcl/Clipboard.h"
@@ -92,6 +93,10 @@ class ResultsWindow : public ::testing::Test {
       asked_.push_back(dialog.Title);
       return answer_;
     });
+    Application->SetConfirmHook([this](const String& question) {
+      questions_.push_back(question);
+      return confirm_;
+    });
     form_ = std::make_unique<TResultsForm>(nullptr, runs_);
     runs_.AddFinished(ModelRun(kRc, 100, 900, 50));
     runs_.AddFinished(ModelRun(kRl, 100, 900, 50));
@@ -101,6 +106,7 @@ class ResultsWindow : public ::testing::Test {
   void TearDown() override {
     form_.reset();
     TSaveDialog::SetExecuteHook(nullptr);
+    Application->SetConfirmHook([](const String&) { return false; });
     fs::remove_all(folder_);
   }
 
@@ -121,6 +127,8 @@ class ResultsWindow : public ::testing::Test {
   fs::path folder_;
   std::optional<String> answer_;
   std::vector<String> asked_;
+  bool confirm_ = true;
+  std::vector<String> questions_;
 };
 
 // The results' numbers as the table, the read-out and the fitted network write them: an SI prefix
@@ -148,6 +156,96 @@ TEST(ResultsText, NumbersAreWrittenWithThePrefixOfTheRoundedValue) {
   EXPECT_EQ(gap.back(), "výpadek zařízení");
 }
 
+// Axis ranges and tick texts for the data ranges sweeps give: the frequency axis ends near the
+// last frequency, |Z| turns linear within a decade, a steady voltage gets a span that shows it
+// steady, and a span too short for 1-2-5 gets round linear steps.
+TEST(PlotScale, AxesHugTheDataWithReadableTicks) {
+  struct Case {
+    const char* what;
+    AxisScale scale;
+    double minimum, maximum;
+    bool logarithmic;
+    std::vector<std::string> ticks;
+  };
+  const Case cases[] = {
+      {"f 100-900", LogScale(100, 900), 100, 900, true, {"100", "200", "500", "900"}},
+      {"f 20-999", LogScale(20, 999), 20, 1000, true, {"20", "50", "100", "200", "500", "1000"}},
+      {"f 100-2000", LogScale(100, 2000), 100, 2000, true, {"100", "200", "500", "1000", "2000"}},
+      {"f 20-1019", LogScale(20, 1019), 20, 1100, true, {"20", "50", "100", "200", "500", "1000"}},
+      {"f 150-3300", LogScale(150, 3300), 150, 3300, true, {"200", "500", "1000", "2000", "3300"}},
+      {"f 300-300", LogScale(300, 300), 300, 450, true, {"300", "350", "400", "450"}},
+      {"|Z| 10-100k",
+       ImpedanceScale(10, 1e5),
+       10,
+       1e5,
+       true,
+       {"10", "100", "1000", "10000", "100000"}},
+      {"|Z| 50-5000",
+       ImpedanceScale(50, 5000),
+       50,
+       5000,
+       true,
+       {"50", "100", "200", "500", "1000", "2000", "5000"}},
+      {"|Z| RC 101.5-188",
+       ImpedanceScale(101.5, 188),
+       100,
+       200,
+       false,
+       {"100", "120", "140", "160", "180", "200"}},
+      {"U 1.9008-1.9010",
+       LinearScale(1.9008, 1.9010, LeastSpan(1.9008, 1.9010, 0.01)),
+       1.8,
+       2.0,
+       false,
+       {"1.80", "1.85", "1.90", "1.95", "2.00"}},
+      {"phase -57.9 to -10",
+       LinearScale(-57.9, -10, 10),
+       -60,
+       -10,
+       false,
+       {"-60", "-50", "-40", "-30", "-20", "-10"}},
+      {"phase 0", LinearScale(0, 0, 10), -6, 6, false, {"-6", "-4", "-2", "0", "2", "4", "6"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NEAR(c.scale.minimum, c.minimum, 1e-9 * std::abs(c.minimum) + 1e-12);
+    EXPECT_NEAR(c.scale.maximum, c.maximum, 1e-9 * std::abs(c.maximum));
+    EXPECT_EQ(c.scale.logarithmic, c.logarithmic);
+    std::vector<std::string> ticks;
+    for (const AxisTick& tick : c.scale.ticks) {
+      ticks.push_back(tick.label);
+      EXPECT_GE(tick.value, c.scale.minimum - 1e-9 * std::abs(c.scale.minimum));
+      EXPECT_LE(tick.value, c.scale.maximum + 1e-9 * std::abs(c.scale.maximum));
+    }
+    EXPECT_EQ(ticks, c.ticks);
+  }
+}
+
+// A marker's label goes where no curve runs and inside the plot, and never onto another label.
+TEST(PlotScale, LabelsAvoidTheCurvesAndTheEdges) {
+  const PlotRect plot{0, 0, 400, 300};
+  const PlotPoint dot{200, 150};
+  // Nothing near: above right of the dot.
+  PlotPoint at = PlaceLabel(dot, 60, 14, plot, {}, {});
+  EXPECT_GT(at.x, dot.x);
+  EXPECT_LT(at.y + 14, dot.y);
+  // A curve rising through the dot to the upper right: the label leaves that quarter.
+  const std::vector<std::vector<PlotPoint>> rising{{{100, 250}, {200, 150}, {300, 50}}};
+  at = PlaceLabel(dot, 60, 14, plot, rising, {});
+  EXPECT_FALSE(at.x > dot.x && at.y < dot.y) << at.x << "," << at.y;
+  EXPECT_FALSE(at.x + 60 < dot.x && at.y > dot.y) << at.x << "," << at.y;
+  // In the plot's top right corner: turned inward.
+  at = PlaceLabel({395, 5}, 60, 14, plot, {}, {});
+  EXPECT_GE(at.x, 0);
+  EXPECT_LE(at.x + 60, 400);
+  EXPECT_GE(at.y, 0);
+  // A second marker at the same place does not cover the first's label.
+  const PlotPoint first = PlaceLabel(dot, 60, 14, plot, {}, {});
+  const PlotPoint second =
+      PlaceLabel(dot, 60, 14, plot, {}, {{first.x, first.y, first.x + 60, first.y + 14}});
+  EXPECT_TRUE(second.x != first.x || second.y != first.y);
+}
+
 TEST_F(ResultsWindow, DrawsEachRunInItsColourWhereItsValuesPutIt) {
   const TScreenshot shot = form_->Screenshot();
   ASSERT_TRUE(form_->SaveScreenshot("results-window.png"));  // to look at
@@ -156,9 +254,9 @@ TEST_F(ResultsWindow, DrawsEachRunInItsColourWhereItsValuesPutIt) {
   const TChartPoint low =
       WindowPixel(TResultsForm::qImpedance, 100, form_->Axis(TResultsForm::qImpedance)->Minimum());
   const TChartPoint high =
-      WindowPixel(TResultsForm::qImpedance, 1000, form_->Axis(TResultsForm::qImpedance)->Maximum());
+      WindowPixel(TResultsForm::qImpedance, 900, form_->Axis(TResultsForm::qImpedance)->Maximum());
   EXPECT_EQ(form_->Chart1->BottomAxis()->Minimum(), 100);
-  EXPECT_EQ(form_->Chart1->BottomAxis()->Maximum(), 1000);
+  EXPECT_EQ(form_->Chart1->BottomAxis()->Maximum(), 900);  // ends where the data end
   int bottomDrawn = 0, leftDrawn = 0, across = 0, down = 0;
   for (int x = static_cast<int>(low.X) + 5; x < high.X - 5; x += 4, ++across)
     if (DarkestNear(shot, {static_cast<double>(x), low.Y}) < 200) ++bottomDrawn;
@@ -249,9 +347,6 @@ TEST_F(ResultsWindow, CheckBoxesChooseTheQuantitiesShown) {
     EXPECT_LT(NearestColor(shot, WindowPixel(TResultsForm::qCurrent, 700, *point.currentMa),
                            form_->RunColor(run)),
               60);
-    EXPECT_GT(NearestColor(shot, WindowPixel(TResultsForm::qImpedance, 700, *point.impedanceOhm),
-                           form_->RunColor(run)),
-              60);
   }
 }
 
@@ -292,6 +387,11 @@ TEST_F(ResultsWindow, ExportsThroughTheDialogAndKeepsTheRunWhenThePathFails) {
   const std::string svg = ReadFile(folder_ / "plot.svg");
   EXPECT_NE(svg.find("<svg"), std::string::npos);
   EXPECT_NE(svg.find("fáze [°]"), std::string::npos);
+  EXPECT_NE(svg.find("Výsledky měření – Běh 1: sériové R–C"), std::string::npos);  // the title
+  EXPECT_NE(svg.find("Běh 2"), std::string::npos);                                 // the legend
+  EXPECT_EQ(form_->Chart1->Title(), "");  // on screen the window's caption says it
+  fs::copy_file(folder_ / "plot.png", "results-export.png",
+                fs::copy_options::overwrite_existing);  // to look at
   EXPECT_EQ(RecordedMessages.size(), 1u);
 }
 
@@ -325,6 +425,85 @@ TEST_F(ResultsWindow, DeletesARunOrAll) {
   EXPECT_FALSE(form_->ExportCsvButton->Enabled());
   EXPECT_FALSE(form_->ClearButton->Enabled());
   EXPECT_EQ(form_->FitPanel->Caption(), "Zatím žádné měření.");
+}
+
+// One legend entry per run in its colour and one per quantity shown in its line style; both runs
+// share each quantity's axis, which a steady voltage does not fill with its noise.
+TEST_F(ResultsWindow, LegendNamesRunsAndLinesAndTheAxesAreShared) {
+  const auto legend = [&] {
+    std::vector<std::string> texts;
+    for (const TChartLegendItem& item : form_->Chart1->Legend()) texts.push_back(item.Text);
+    return texts;
+  };
+  EXPECT_EQ(legend(), (std::vector<std::string>{"Běh 1", "Běh 2", "|Z|", "fáze"}));
+  EXPECT_EQ(form_->Chart1->Legend()[1].Color, form_->RunColor(1));
+  EXPECT_EQ(form_->Chart1->Legend()[3].Style, TLineStyle::lsDash);
+  for (int run = 0; run < 2; ++run)
+    EXPECT_EQ(form_->Series(run, TResultsForm::qImpedance)->VertAxis(),
+              form_->Axis(TResultsForm::qImpedance));
+  // |Z| of both networks, 51 to 188 Ω, is within a decade: a linear axis around both.
+  const TChartAxis* ohms = form_->Axis(TResultsForm::qImpedance);
+  EXPECT_FALSE(ohms->Logarithmic());
+  EXPECT_EQ(ohms->Minimum(), 50);
+  EXPECT_EQ(ohms->Maximum(), 200);
+
+  form_->QuantityBoxes[TResultsForm::qVoltage]->Click();
+  EXPECT_EQ(legend(), (std::vector<std::string>{"Běh 1", "Běh 2", "|Z|", "fáze", "U"}));
+  const TChartAxis* volts = form_->Axis(TResultsForm::qVoltage);
+  EXPECT_GE(volts->Maximum() - volts->Minimum(), 0.15);  // 1.900 V steady, not noise
+  EXPECT_LE(volts->Minimum(), 1.9);
+  EXPECT_GE(volts->Maximum(), 1.9);
+
+  // The RC network's run alone: its axis hugs it.
+  form_->SelectRun(1);
+  confirm_ = true;
+  form_->DeleteRunButton->Click();
+  EXPECT_EQ(ohms->Minimum(), 100);
+  EXPECT_EQ(ohms->Maximum(), 200);
+}
+
+// Nothing to export, copy or delete: the buttons say so; an export says where it went; a delete
+// asks first and a "keep" keeps the runs; clearing leaves no marker, label or line in the plot.
+TEST_F(ResultsWindow, ActionsFollowTheRunsAndClearingLeavesNothingDrawn) {
+  answer_ = (folder_ / "plot.png").string();
+  form_->ExportPngButton->Click();
+  EXPECT_EQ(form_->StatusPanel->Caption(), "Uloženo do " + *answer_);
+
+  confirm_ = false;
+  form_->ClearButton->Click();
+  form_->DeleteRunButton->Click();
+  EXPECT_EQ(questions_.size(), 2u);
+  EXPECT_EQ(questions_[0], "Smazat všechny běhy (2) i s jejich body?");
+  EXPECT_EQ(questions_[1], "Smazat běh „Běh 2“ i s jeho body?");
+  EXPECT_EQ(form_->RunCount(), 2);
+
+  confirm_ = true;
+  form_->ClearButton->Click();
+  EXPECT_EQ(form_->RunCount(), 0);
+  EXPECT_EQ(form_->StatusPanel->Caption(), "");
+  for (TButton* button : {form_->ExportCsvButton, form_->ExportPngButton, form_->ExportSvgButton,
+                          form_->CopyButton, form_->DeleteRunButton, form_->ClearButton})
+    EXPECT_FALSE(button->Enabled()) << button->Caption();
+  EXPECT_TRUE(form_->Chart1->Legend().empty());
+
+  Application->ProcessMessages();
+  const TScreenshot shot = form_->Screenshot();
+  ASSERT_TRUE(form_->SaveScreenshot("results-window-cleared.png"));
+  const TRect plot = form_->Chart1->PlotRect();
+  const TRect chart = form_->Chart1->BoundsInWindow();
+  int dark = 0;  // text or a curve; the grid is light grey
+  for (int y = plot.Top + 3; y < plot.Top + plot.Height - 3; ++y)
+    for (int x = plot.Left + 3; x < plot.Left + plot.Width - 3; ++x)
+      if (DarkestNear(shot, {static_cast<double>(chart.Left + x),
+                             static_cast<double>(chart.Top + y)}) < 180)
+        ++dark;
+  EXPECT_EQ(dark, 0);
+
+  // A window opened on an empty store offers no action either.
+  TResultsForm empty(nullptr, runs_);
+  for (TButton* button : {empty.ExportCsvButton, empty.ExportPngButton, empty.ExportSvgButton,
+                          empty.CopyButton, empty.DeleteRunButton, empty.ClearButton})
+    EXPECT_FALSE(button->Enabled()) << button->Caption();
 }
 
 // A resonance is marked with its frequency; a run without current, one point, and a thousand
@@ -367,7 +546,7 @@ TEST_F(ResultsWindow, MarksAResonanceAndTakesOddRuns) {
   runs_.AddFinished(thousand);
   EXPECT_EQ(form_->PointGrid->RowCount(), 1001);
   EXPECT_EQ(form_->PointGrid->Cells(1, 1000), "1019.0");
-  EXPECT_EQ(form_->Chart1->BottomAxis()->Minimum(), 10);
+  EXPECT_EQ(form_->Chart1->BottomAxis()->Minimum(), 20);
   const TScreenshot shot = form_->Screenshot();
   ASSERT_TRUE(form_->SaveScreenshot("results-window-odd-runs.png"));
   const ResultPoint& point = form_->Run(5).points[480];

@@ -405,8 +405,8 @@ TEST_F(SweepRecording, TheWindowDrawsTheRunWhereItsValuesPutIt) {
                            color),
               60);
   }
-  // Halfway between the |Z| curve and the phase curve at 200 Hz lies empty plot.
-  const TChartPoint z = pixelOf(TResultsForm::qImpedance, 200, 120);
+  // Between the |Z| curve and the phase curve at 250 Hz (off the grid lines) lies empty plot.
+  const TChartPoint z = pixelOf(TResultsForm::qImpedance, 250, 120);
   EXPECT_GT(NearestColor(image, {z.X, z.Y + 60}, color), 150);
   EXPECT_EQ(image.pixel(static_cast<int>(z.X), static_cast<int>(z.Y + 60)), qRgb(255, 255, 255));
 }

@@ -18,6 +18,11 @@ class DrivenProgram {
       : argv_{program, nullptr}, app_(argc_, argv_) {
     Application->SetMessageBoxHook(
         [&errorBoxes](const String& text) { errorBoxes.push_back(text); });
+    // A question is recorded with the boxes and answered as a user who meant the click would.
+    Application->SetConfirmHook([&errorBoxes](const String& question) {
+      errorBoxes.push_back(question);
+      return true;
+    });
     StartProgram(commandLine);
     CountIdlePasses(idlePasses);
     Application->ShowMainForm();  // as Run does before its loop

@@ -1305,5 +1305,25 @@ Generator (playback): %2</translation>
         <source>Změří odezvu karty od 20 Hz do 10 kHz s rezistorem; během měření je zastaví</source>
         <translation>Measures the card&apos;s response from 20 Hz to 10 kHz with the resistor; during the measurement, stops it</translation>
     </message>
+    <message>
+        <source>Uloženo do %1</source>
+        <translation>Saved to %1</translation>
+    </message>
+    <message>
+        <source>Smazat běh „%1“ i s jeho body?</source>
+        <translation>Delete run “%1” with its points?</translation>
+    </message>
+    <message>
+        <source>Smazat</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Ponechat</source>
+        <translation>Keep</translation>
+    </message>
+    <message>
+        <source>Smazat všechny běhy (%1) i s jejich body?</source>
+        <translation>Delete all runs (%1) with their points?</translation>
+    </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -219,6 +220,21 @@ void TApplication::ShowException(const String& message) {
 
 void TApplication::SetMessageBoxHook(std::function<void(const String& text)> hook) {
   messageBoxHook_ = std::move(hook);
+}
+
+bool TApplication::Confirm(const String& question, const String& yes, const String& no) {
+  if (confirmHook_) return confirmHook_(question);
+  if (ending_) return false;
+  QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+                  vcl::ToQString(question));
+  QPushButton* yesButton = box.addButton(vcl::ToQString(yes), QMessageBox::AcceptRole);
+  box.setDefaultButton(box.addButton(vcl::ToQString(no), QMessageBox::RejectRole));
+  box.exec();
+  return box.clickedButton() == yesButton;
+}
+
+void TApplication::SetConfirmHook(std::function<bool(const String& question)> hook) {
+  confirmHook_ = std::move(hook);
 }
 
 bool TApplication::SetLanguage(TLanguage language) {

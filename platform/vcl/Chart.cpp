@@ -1,14 +1,17 @@
-// The chart over Qt Charts: one QChartView with its QChart; an axis is a QValueAxis or a
-// QLogValueAxis, a series a QLineSeries, a marker a one-point QScatterSeries whose point label is
-// the marker's text.
+// The chart over Qt Charts: one QChartView with its QChart. An axis is a QValueAxis over its
+// scale (the logarithm of the values on a logarithmic axis, so ticks can be anywhere), shown with
+// its own labels, or hidden behind a QCategoryAxis that draws labelled ticks where the program
+// puts them. A series is a QLineSeries, a marker a one-point QScatterSeries with a text item of
+// its own as its label, the legend an item drawn above the plot.
 #include "vcl/Chart.h"
 
 #include <QBuffer>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsLayout>
+#include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
-#include <QLogValueAxis>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScatterSeries>
@@ -73,15 +76,67 @@ Qt::PenStyle PenStyleOf(TLineStyle style) {
   return Qt::SolidLine;
 }
 
-// Scale position of a value: its logarithm on a logarithmic axis.
-double ScaleOf(const TChartAxis& axis, double value) {
-  return axis.Logarithmic() ? std::log10(value) : value;
-}
+// Gap between a marker's dot and its label until the program places the label.
+constexpr double kLabelGap = 6;
+// The legend's line samples and the gaps between its entries and rows.
+constexpr int kSampleLength = 28, kEntryGap = 14, kRowGap = 2;
+
+// The legend: its entries in rows as wide as the chart allows, drawn in the chart's scene.
+class LegendItem : public QGraphicsItem {
+ public:
+  explicit LegendItem(QGraphicsItem* parent) : QGraphicsItem(parent) {}
+  void SetItems(const std::vector<TChartLegendItem>& items, const QFont& font) {
+    prepareGeometryChange();
+    items_ = items;
+    font_ = font;
+  }
+  // Lays the entries out in rows no wider than `width`; returns the height they take.
+  int Arrange(double width) {
+    prepareGeometryChange();
+    places_.clear();
+    const QFontMetrics metrics(font_);
+    const int rowHeight = metrics.height() + kRowGap;
+    double x = 0, y = 0, widest = 0;
+    for (const TChartLegendItem& item : items_) {
+      const double entry = kSampleLength + 4 + metrics.horizontalAdvance(vcl::ToQString(item.Text));
+      if (x > 0 && x + entry > width) {
+        x = 0;
+        y += rowHeight;
+      }
+      places_.push_back(QPointF(x, y));
+      x += entry + kEntryGap;
+      widest = std::max(widest, x);
+    }
+    size_ = items_.empty() ? QSizeF() : QSizeF(widest, y + rowHeight);
+    return static_cast<int>(size_.height());
+  }
+  QRectF boundingRect() const override { return QRectF(QPointF(0, 0), size_); }
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+    const QFontMetrics metrics(font_);
+    painter->setFont(font_);
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      const QPointF at = places_[i];
+      const double middle = at.y() + metrics.height() / 2.0;
+      painter->setPen(QPen(vcl::ToQColor(items_[i].Color), 2, PenStyleOf(items_[i].Style)));
+      painter->drawLine(QPointF(at.x(), middle), QPointF(at.x() + kSampleLength, middle));
+      painter->setPen(Qt::black);
+      painter->drawText(QPointF(at.x() + kSampleLength + 4, at.y() + metrics.ascent()),
+                        vcl::ToQString(items_[i].Text));
+    }
+  }
+
+ private:
+  std::vector<TChartLegendItem> items_;
+  std::vector<QPointF> places_;
+  QFont font_;
+  QSizeF size_;
+};
 
 }  // namespace
 
 struct TChartAxis::Impl {
-  QAbstractAxis* axis;  // owned by the chart once added to it
+  QValueAxis* axis;       // the scale the series are drawn on; owned by the chart
+  QCategoryAxis* labels;  // the program's ticks, shown in its place when given; owned alike
 };
 
 struct TChartSeries::Impl {
@@ -97,10 +152,15 @@ struct TChartSeries::Impl {
 struct TChart::Impl {
   QChart* chart;
   ChartView* view;
+  LegendItem* legend;  // owned by the chart
 };
 
 struct TChart::Marker {
-  QScatterSeries* series;  // owned by the chart
+  QScatterSeries* series;          // owned by the chart
+  QGraphicsSimpleTextItem* label;  // owned by the chart
+  TChartAxis* vertical;
+  double x, y;
+  QPointF offset;  // of the label's top-left corner from the dot
 };
 
 // ------------------------------------------------------------------------- axis
@@ -119,25 +179,25 @@ QLineSeries* AddLine(TChart* chart, TChartAxis* vertical) {
 }  // namespace
 
 TChartAxis::TChartAxis(TChart* chart, TAxisSide side, bool logarithmic)
-    : chart_(chart), side_(side), logarithmic_(logarithmic), impl_(std::make_unique<Impl>()) {
-  if (logarithmic) {
-    auto* axis = new QLogValueAxis;
-    axis->setBase(10);
-    axis->setLabelFormat("%g");
-    impl_->axis = axis;
-  } else {
-    impl_->axis = new QValueAxis;
+    : chart_(chart),
+      side_(side),
+      logarithmic_(logarithmic),
+      impl_(std::make_unique<Impl>(Impl{new QValueAxis, new QCategoryAxis})) {
+  impl_->labels->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  for (QAbstractAxis* axis :
+       {static_cast<QAbstractAxis*>(impl_->axis), static_cast<QAbstractAxis*>(impl_->labels)}) {
+    axis->setLinePenColor(QColor(96, 96, 96));  // the plot's edges stand out from the grid
+    chart_->Qt().chart->addAxis(axis, AlignmentOf(side));
   }
-  impl_->axis->setLinePenColor(QColor(96, 96, 96));  // the plot's edges stand out from the grid
-  impl_->axis->setMinorGridLinePen(QPen(QColor(235, 235, 235), 1));
-  SetMinorTickCount(0);
-  chart_->Qt().chart->addAxis(impl_->axis, AlignmentOf(side));
   FitTo({});
 }
 
 TChartAxis::~TChartAxis() {
-  chart_->Qt().chart->removeAxis(impl_->axis);
-  delete impl_->axis;
+  for (QAbstractAxis* axis :
+       {static_cast<QAbstractAxis*>(impl_->axis), static_cast<QAbstractAxis*>(impl_->labels)}) {
+    chart_->Qt().chart->removeAxis(axis);
+    delete axis;
+  }
 }
 
 String TChartAxis::Title() const {
@@ -146,38 +206,37 @@ String TChartAxis::Title() const {
 
 void TChartAxis::SetTitle(const String& title) {
   impl_->axis->setTitleText(vcl::ToQString(title));
+  impl_->labels->setTitleText(vcl::ToQString(title));
 }
 
 void TChartAxis::SetVisible(bool visible) {
   visible_ = visible;
-  impl_->axis->setVisible(visible);
+  ApplyVisibility();
 }
 
-void TChartAxis::SetLabelFormat(const String& format) {
-  if (auto* log = qobject_cast<QLogValueAxis*>(impl_->axis))
-    log->setLabelFormat(vcl::ToQString(format));
-  else
-    static_cast<QValueAxis*>(impl_->axis)->setLabelFormat(vcl::ToQString(format));
-}
-
-void TChartAxis::SetTickCount(int count) {
-  if (auto* linear = qobject_cast<QValueAxis*>(impl_->axis)) linear->setTickCount(count);
+void TChartAxis::ApplyVisibility() {
+  impl_->axis->setVisible(visible_ && !labelled_);
+  impl_->labels->setVisible(visible_ && labelled_);
 }
 
 void TChartAxis::SetGridVisible(bool visible) {
   impl_->axis->setGridLineVisible(visible);
+  impl_->labels->setGridLineVisible(visible);
 }
 
-void TChartAxis::SetMinorTickCount(int count) {
-  if (auto* log = qobject_cast<QLogValueAxis*>(impl_->axis))
-    log->setMinorTickCount(count);
-  else
-    static_cast<QValueAxis*>(impl_->axis)->setMinorTickCount(count);
+double TChartAxis::ScaleOf(double value) const {
+  return logarithmic_ ? std::log10(value) : value;
 }
 
-void TChartAxis::SetRange(double minimum, double maximum) {
+void TChartAxis::SetTicks(double minimum, double maximum, bool logarithmic,
+                          const std::vector<TChartTick>& ticks) {
   automatic_ = false;
-  impl_->axis->setRange(minimum, maximum);
+  if (logarithmic != logarithmic_) {
+    logarithmic_ = logarithmic;
+    chart_->ScaleChanged(this);
+  }
+  ApplyRange(minimum, maximum);
+  ApplyTicks(ticks);
 }
 
 void TChartAxis::SetAutomatic() {
@@ -185,26 +244,39 @@ void TChartAxis::SetAutomatic() {
   chart_->FitAxis(this);
 }
 
-double TChartAxis::Minimum() const {
-  if (auto* log = qobject_cast<QLogValueAxis*>(impl_->axis)) return log->min();
-  return static_cast<QValueAxis*>(impl_->axis)->min();
+void TChartAxis::ApplyRange(double minimum, double maximum) {
+  minimum_ = minimum;
+  maximum_ = maximum;
+  impl_->axis->setRange(ScaleOf(minimum), ScaleOf(maximum));
+  impl_->labels->setRange(ScaleOf(minimum), ScaleOf(maximum));
+  chart_->PlaceDecorations();
 }
 
-double TChartAxis::Maximum() const {
-  if (auto* log = qobject_cast<QLogValueAxis*>(impl_->axis)) return log->max();
-  return static_cast<QValueAxis*>(impl_->axis)->max();
+// Our ticks in place of the axis' own; none given: the axis' own (on a linear axis).
+void TChartAxis::ApplyTicks(const std::vector<TChartTick>& ticks) {
+  QCategoryAxis* labels = impl_->labels;
+  for (const QString& label : labels->categoriesLabels()) labels->remove(label);
+  labels->setStartValue(ScaleOf(minimum_));
+  for (const TChartTick& tick : ticks)
+    labels->append(vcl::ToQString(tick.Label), ScaleOf(tick.Value));
+  labelled_ = !ticks.empty() || logarithmic_;
+  ApplyVisibility();
 }
 
 void TChartAxis::FitTo(std::optional<std::pair<double, double>> extent) {
   if (logarithmic_) {
-    // Whole decades around the data; one decade from 1 without any.
+    // Whole decades around the data, labelled; one decade from 1 without any.
     const double first = extent ? std::floor(std::log10(extent->first)) : 0;
     double last = extent ? std::ceil(std::log10(extent->second)) : 1;
     if (last <= first) last = first + 1;
-    impl_->axis->setRange(std::pow(10.0, first), std::pow(10.0, last));
+    ApplyRange(std::pow(10.0, first), std::pow(10.0, last));
+    std::vector<TChartTick> decades;
+    for (double decade = first; decade <= last; ++decade)
+      decades.push_back({std::pow(10.0, decade),
+                         vcl::FromQString(QString::number(std::pow(10.0, decade), 'g', 6))});
+    ApplyTicks(decades);
     return;
   }
-  auto* axis = static_cast<QValueAxis*>(impl_->axis);
   double minimum = extent ? extent->first : 0;
   double maximum = extent ? extent->second : 1;
   if (maximum <= minimum) {
@@ -212,8 +284,10 @@ void TChartAxis::FitTo(std::optional<std::pair<double, double>> extent) {
     minimum -= half;
     maximum += half;
   }
-  axis->setRange(minimum, maximum);
-  axis->applyNiceNumbers();
+  impl_->axis->setRange(minimum, maximum);
+  impl_->axis->applyNiceNumbers();
+  ApplyRange(impl_->axis->min(), impl_->axis->max());
+  ApplyTicks({});
 }
 
 // ------------------------------------------------------------------------- series
@@ -264,7 +338,7 @@ void TChartSeries::SendPoints() {
     }
     if (!std::isfinite(p.X) || !std::isfinite(p.Y) || (logX && p.X <= 0) || (logY && p.Y <= 0))
       continue;
-    stretches.back().append(QPointF(p.X, p.Y));
+    stretches.back().append(QPointF(chart_->BottomAxis()->ScaleOf(p.X), vertical_->ScaleOf(p.Y)));
     shown_.push_back(static_cast<int>(i));
     widen(xExtent_, p.X);
     widen(yExtent_, p.Y);
@@ -341,6 +415,8 @@ TChart::TChart(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique
   // A plain fill: the theme's gradient costs a third of a redraw and says nothing.
   impl_->chart->setBackgroundRoundness(0);
   impl_->chart->setBackgroundPen(Qt::NoPen);
+  impl_->legend = new LegendItem(impl_->chart);
+  QObject::connect(impl_->chart, &QChart::plotAreaChanged, [this] { PlaceDecorations(); });
   impl_->view = new ChartView(this, impl_->chart);  // owns the chart
   AttachWidget(impl_->view);
   SetColor(clWhite);
@@ -349,6 +425,7 @@ TChart::TChart(TComponent* AOwner) : TWinControl(AOwner), impl_(std::make_unique
 
 TChart::~TChart() {
   // Markers and series first: they are attached to the axes.
+  QObject::disconnect(impl_->chart, &QChart::plotAreaChanged, nullptr, nullptr);
   markers_.clear();
   series_.clear();
   axes_.clear();
@@ -363,14 +440,23 @@ TChartAxis* TChart::AddAxis(TAxisSide side, const String& title, bool logarithmi
     axes_.push_back(std::move(axis));
     return raw;
   }
-  for (const auto& series : series_) {
-    series->Qt().series->detachAxis(bottom_->Qt().axis);
-    series->Qt().series->attachAxis(raw->Qt().axis);
-  }
+  for (const auto& series : series_)
+    for (QLineSeries* line : series->Qt().All()) {
+      line->detachAxis(bottom_->Qt().axis);
+      line->attachAxis(raw->Qt().axis);
+    }
   bottom_ = std::move(axis);
-  for (const auto& series : series_) series->SendPoints();
+  ScaleChanged(raw);
   FitAxis(raw);
   return raw;
+}
+
+// A logarithmic axis turned linear or back: everything drawn on it is placed anew.
+void TChart::ScaleChanged(TChartAxis* axis) {
+  for (const auto& series : series_)
+    if (axis == bottom_.get() || series->VertAxis() == axis) series->SendPoints();
+  for (const auto& marker : markers_)
+    marker->series->replace(0, bottom_->ScaleOf(marker->x), marker->vertical->ScaleOf(marker->y));
 }
 
 TChartSeries* TChart::AddSeries(TChartAxis* vertical, const String& title, TColor color) {
@@ -405,24 +491,55 @@ void TChart::AddMarker(TChartAxis* vertical, double x, double y, const String& l
   marker->series->setMarkerSize(10);
   marker->series->setColor(vcl::ToQColor(color));
   marker->series->setBorderColor(vcl::ToQColor(clBlack));
-  marker->series->append(x, y);
-  // A label format without the @xPoint and @yPoint placeholders is shown as it stands.
-  marker->series->setPointLabelsFormat(vcl::ToQString(label));
-  marker->series->setPointLabelsColor(vcl::ToQColor(clBlack));
-  marker->series->setPointLabelsVisible(true);
-  marker->series->setPointLabelsClipping(false);
+  marker->series->append(bottom_->ScaleOf(x), vertical->ScaleOf(y));
   impl_->chart->addSeries(marker->series);
   marker->series->attachAxis(bottom_->Qt().axis);
   marker->series->attachAxis(vertical->Qt().axis);
+  marker->label = new QGraphicsSimpleTextItem(vcl::ToQString(label), impl_->chart);
+  marker->label->setZValue(10);  // over the curves
+  marker->vertical = vertical;
+  marker->x = x;
+  marker->y = y;
+  const QRectF box = marker->label->boundingRect();
+  marker->offset = QPointF(kLabelGap, -kLabelGap - box.height());
   markers_.push_back(std::move(marker));
+  PlaceDecorations();
 }
 
 void TChart::ClearMarkers() {
   for (const auto& marker : markers_) {
     impl_->chart->removeSeries(marker->series);
     delete marker->series;
+    delete marker->label;
   }
   markers_.clear();
+}
+
+TChartPoint TChart::MarkerDot(int index) const {
+  LayOut();
+  const Marker& marker = *markers_.at(static_cast<std::size_t>(index));
+  return Map(marker.vertical, marker.x, marker.y);
+}
+
+TRect TChart::MarkerLabelRect(int index) const {
+  const TChartPoint dot = MarkerDot(index);
+  const Marker& marker = *markers_.at(static_cast<std::size_t>(index));
+  const QRectF box = marker.label->boundingRect();
+  return {static_cast<int>(std::lround(dot.X + marker.offset.x())),
+          static_cast<int>(std::lround(dot.Y + marker.offset.y())),
+          static_cast<int>(std::ceil(box.width())), static_cast<int>(std::ceil(box.height()))};
+}
+
+void TChart::MoveMarkerLabel(int index, double dx, double dy) {
+  markers_.at(static_cast<std::size_t>(index))->offset = QPointF(dx, dy);
+  PlaceDecorations();
+}
+
+TRect TChart::PlotRect() const {
+  LayOut();
+  const QRectF plot = impl_->chart->plotArea();
+  return {static_cast<int>(plot.left()), static_cast<int>(plot.top()),
+          static_cast<int>(plot.width()), static_cast<int>(plot.height())};
 }
 
 void TChart::ApplyColor() {
@@ -438,8 +555,31 @@ void TChart::SetTitle(const String& title) {
   impl_->chart->setTitle(vcl::ToQString(title));
 }
 
-void TChart::SetLegendVisible(bool visible) {
-  impl_->chart->legend()->setVisible(visible);
+void TChart::SetLegend(const std::vector<TChartLegendItem>& items) {
+  legend_ = items;
+  impl_->legend->SetItems(items, impl_->chart->font());
+  PlaceDecorations();
+}
+
+// The legend in rows above the plot, the chart's top margin grown to hold them, and each
+// marker's label beside its dot.
+void TChart::PlaceDecorations() const {
+  QChart* chart = impl_->chart;
+  const QRectF plot = chart->plotArea();
+  const int height =
+      impl_->legend->Arrange(std::max(100.0, chart->size().width() - plot.left() - 8));
+  QMargins margins = chart->margins();
+  const int top = height == 0 ? 8 : height + 14;  // room for the top label of a vertical axis
+  if (margins.top() != top) {
+    margins.setTop(top);
+    chart->setMargins(margins);  // lays out again, and comes back here
+    return;
+  }
+  impl_->legend->setPos(plot.left(), 6);  // in the top margin, over a title
+  for (const auto& marker : markers_) {
+    const TChartPoint dot = InChart(marker->vertical, marker->x, marker->y);
+    marker->label->setPos(QPointF(dot.X, dot.Y) + marker->offset);
+  }
 }
 
 void TChart::DataChanged(TChartAxis* vertical) {
@@ -473,14 +613,20 @@ void TChart::LayOut() const {
   if (QGraphicsLayout* layout = impl_->chart->layout()) layout->activate();
 }
 
-TChartPoint TChart::Map(const TChartAxis* vertical, double x, double y) const {
+// Where a value lies in the chart's own coordinates, as laid out now.
+TChartPoint TChart::InChart(const TChartAxis* vertical, double x, double y) const {
   const QRectF plot = impl_->chart->plotArea();
   const auto share = [](const TChartAxis& axis, double value) {
-    const double low = ScaleOf(axis, axis.Minimum());
-    return (ScaleOf(axis, value) - low) / (ScaleOf(axis, axis.Maximum()) - low);
+    const double low = axis.ScaleOf(axis.Minimum());
+    return (axis.ScaleOf(value) - low) / (axis.ScaleOf(axis.Maximum()) - low);
   };
-  const QPointF inChart(plot.left() + share(*bottom_, x) * plot.width(),
-                        plot.bottom() - share(*vertical, y) * plot.height());
+  return {plot.left() + share(*bottom_, x) * plot.width(),
+          plot.bottom() - share(*vertical, y) * plot.height()};
+}
+
+TChartPoint TChart::Map(const TChartAxis* vertical, double x, double y) const {
+  const TChartPoint at = InChart(vertical, x, y);
+  const QPointF inChart(at.X, at.Y);
   // Not mapFromScene, which rounds to whole pixels.
   const QPointF inView = impl_->view->viewportTransform().map(impl_->chart->mapToScene(inChart));
   return {inView.x(), inView.y()};

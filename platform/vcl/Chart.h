@@ -1,6 +1,7 @@
 // A chart of x-y line series: one bottom axis and any number of value axes on either side, each
-// linear or logarithmic, ranged from the visible data unless given a range; markers with a
-// label; a read-out of the data point under the mouse; pictures in PNG or SVG.
+// linear or logarithmic, ranged from the visible data unless given a range and ticks; markers
+// with a label the program may move; a legend and a title above the plot; a read-out of the data
+// point under the mouse; pictures in PNG or SVG.
 #pragma once
 
 #include <functional>
@@ -20,6 +21,19 @@ struct TChartPoint {
 enum class TAxisSide { asBottom, asLeft, asRight };
 enum class TLineStyle { lsSolid, lsDash, lsDot, lsDashDot };
 
+// A labelled tick of an axis: a grid line across the plot and its text beside the axis.
+struct TChartTick {
+  double Value;
+  String Label;
+};
+
+// An entry of the chart's legend: a short stretch of line in `Style` and `Color`, and its text.
+struct TChartLegendItem {
+  String Text;
+  TColor Color;
+  TLineStyle Style;
+};
+
 class TChartAxis {
  public:
   TChartAxis(TChart* chart, TAxisSide side, bool logarithmic);
@@ -33,22 +47,19 @@ class TChartAxis {
   void SetTitle(const String& title);
   bool Visible() const { return visible_; }
   void SetVisible(bool visible);
-  // printf-style, for a double: "%.0f".
-  void SetLabelFormat(const String& format);
-  // Labelled ticks of a linear axis with a fixed range, both ends included.
-  void SetTickCount(int count);
-  // Grid lines across the plot at the labelled ticks (shown unless hidden), and lighter ones at
-  // `count` minor ticks between them (none unless asked for; 8 on a logarithmic axis marks 2 to
-  // 9 of every decade).
+  // Grid lines across the plot at the labelled ticks (shown unless hidden).
   void SetGridVisible(bool visible);
-  void SetMinorTickCount(int count);
-  // A fixed range, or (automatic, the default) the range of the visible series' data on this
-  // axis, widened to whole decades on a logarithmic axis and to round numbers on a linear one.
-  void SetRange(double minimum, double maximum);
+  // A fixed range, logarithmic or linear, labelled at `ticks` only (values within the range).
+  void SetTicks(double minimum, double maximum, bool logarithmic,
+                const std::vector<TChartTick>& ticks);
+  // (The default.) The range of the visible series' data on this axis, widened to whole decades
+  // on a logarithmic axis and to round numbers on a linear one.
   void SetAutomatic();
   bool Automatic() const { return automatic_; }
-  double Minimum() const;
-  double Maximum() const;
+  double Minimum() const { return minimum_; }
+  double Maximum() const { return maximum_; }
+  // Where a value lies on the axis' scale: its logarithm on a logarithmic axis.
+  double ScaleOf(double value) const;
 
   struct Impl;  // framework use only
   Impl& Qt() const { return *impl_; }
@@ -57,12 +68,17 @@ class TChartAxis {
   friend class TChart;
   // To the data's lowest and highest value; none: the range an axis without data has.
   void FitTo(std::optional<std::pair<double, double>> extent);
+  void ApplyRange(double minimum, double maximum);
+  void ApplyTicks(const std::vector<TChartTick>& ticks);
+  void ApplyVisibility();
 
   TChart* chart_;
   TAxisSide side_;
   bool logarithmic_;
   bool visible_ = true;
   bool automatic_ = true;
+  bool labelled_ = false;  // the ticks are ours, not the axis' own
+  double minimum_ = 0, maximum_ = 1;
   std::unique_ptr<Impl> impl_;
 };
 
@@ -133,14 +149,25 @@ class TChart : public TWinControl {
   int SeriesCount() const { return static_cast<int>(series_.size()); }
   TChartSeries* Series(int index) const { return series_.at(index).get(); }
 
-  // A dot at (x, y) on the bottom axis and `vertical`, with `label` beside it.
+  // A dot at (x, y) on the bottom axis and `vertical`, with `label` above and right of it until
+  // MoveMarkerLabel puts it elsewhere.
   void AddMarker(TChartAxis* vertical, double x, double y, const String& label, TColor color);
   void ClearMarkers();
   int MarkerCount() const { return static_cast<int>(markers_.size()); }
+  // The marker's dot and its label's box in the chart's pixels.
+  TChartPoint MarkerDot(int index) const;
+  TRect MarkerLabelRect(int index) const;
+  // Puts the marker's label with its top-left corner `dx`, `dy` pixels from the dot.
+  void MoveMarkerLabel(int index, double dx, double dy);
+  // The rectangle the data are drawn in, in the chart's pixels.
+  TRect PlotRect() const;
 
+  // A title above the plot (none when empty).
   String Title() const;
   void SetTitle(const String& title);
-  void SetLegendVisible(bool visible);
+  // The legend, in rows above the plot; none when empty.
+  void SetLegend(const std::vector<TChartLegendItem>& items);
+  const std::vector<TChartLegendItem>& Legend() const { return legend_; }
 
   // Where a value lands in the chart's own pixels (top-left of the control is 0, 0).
   TChartPoint PixelOf(const TChartAxis* vertical, double x, double y) const;
@@ -169,6 +196,8 @@ class TChart : public TWinControl {
   void DataChanged(TChartAxis* vertical);
   void LayOut() const;
   TChartPoint Map(const TChartAxis* vertical, double x, double y) const;
+  TChartPoint InChart(const TChartAxis* vertical, double x, double y) const;
+  void ScaleChanged(TChartAxis* axis);
 
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<TChartAxis> bottom_;
@@ -176,6 +205,8 @@ class TChart : public TWinControl {
   std::vector<std::unique_ptr<TChartSeries>> series_;
   struct Marker;
   std::vector<std::unique_ptr<Marker>> markers_;
+  std::vector<TChartLegendItem> legend_;
+  void PlaceDecorations() const;  // the legend and the markers' labels, after a layout change
   TChartSeries* hovered_ = nullptr;
   int hoveredIndex_ = -1;
 };

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QWidget>
 #include <QWindow>
@@ -247,6 +248,22 @@ void TForm::DragFrameTo(int width, int height) {
 // window manager places the window when it first shows it.
 void TForm::ApplyBounds() {
   Widget()->resize(Width(), Height());
+}
+
+TRect TForm::WorkArea() const {
+  const QScreen* screen = Widget()->screen();
+  const QRect area = screen->availableGeometry();
+  return {area.x(), area.y(), area.width(), area.height()};
+}
+
+void TForm::MoveOnScreen(int left, int top) {
+  Widget()->move(left, top);
+}
+
+void TForm::BringToFront() {
+  Widget()->show();
+  Widget()->raise();
+  Widget()->activateWindow();
 }
 
 void TForm::SetMinClientSize(int width, int height) {

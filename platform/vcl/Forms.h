@@ -31,6 +31,13 @@ class TForm : public TWinControl {
   int ClientWidth() const;
   int ClientHeight() const;
   void SetClientSize(int width, int height);
+  // The part of the window's screen that windows may take (without the desktop's panels), in
+  // screen pixels.
+  TRect WorkArea() const;
+  // Asks the window manager to put the window's frame at (left, top) of the screen.
+  void MoveOnScreen(int left, int top);
+  // Shows the window over the program's others and gives it the keyboard.
+  void BringToFront();
   // The user cannot make the client area smaller than this.
   void SetMinClientSize(int width, int height);
   // A form that scales to fit (the main window): a window larger than the client size the program
@@ -140,6 +147,11 @@ class TApplication : public TComponent {
   void ShowException(const String& message);
   // Replaces the modal box (tests, the snapshot tool); an empty hook restores the box.
   void SetMessageBoxHook(std::function<void(const String& text)> hook);
+  // Asks `question` in a modal box with the buttons `yes` and `no` (texts of the caller's
+  // language); true when the user chose `yes`. A hook answers in its place (tests, the snapshot
+  // tool); with none, a program that is ending answers no.
+  bool Confirm(const String& question, const String& yes, const String& no);
+  void SetConfirmHook(std::function<bool(const String& question)> hook);
 
   // Puts a language in force (UseLanguage) and has every form write its texts in it; false when
   // its catalogue is missing and the texts stay Czech.
@@ -164,6 +176,7 @@ class TApplication : public TComponent {
   bool terminated_ = false;
   bool ending_ = false;  // told to end: no more boxes
   std::function<void(const String&)> messageBoxHook_;
+  std::function<bool(const String&)> confirmHook_;
   std::unique_ptr<TSettings> settings_;
 };
 

@@ -20,5 +20,6 @@ int main(int argc, char** argv) {
   TApplication app(argc, argv);
   Application->Initialize();
   Application->SetMessageBoxHook([](const String& text) { RecordedMessages.push_back(text); });
+  Application->SetConfirmHook([](const String&) { return false; });  // never a box to wait on
   return RUN_ALL_TESTS();
 }

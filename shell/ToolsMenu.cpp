@@ -29,6 +29,10 @@ struct ToolItem {
   void (TForm1::*click)(TObject* Sender) = nullptr;
   bool check = false;         // a check item, whose mark a click turns over
   const char* shortCut = "";  // keys that click it, as "Ctrl+Q"
+  // A check item whose mark is a choice kept for the next runs: the settings key that keeps it and
+  // what applies it, at start-up and at once when clicked (in place of a click handler).
+  const char* setting = nullptr;
+  void (TForm1::*apply)(bool on) = nullptr;
 };
 
 // The generator, the sound card, the results and the scope, before the block logger's item.
@@ -60,9 +64,16 @@ constexpr ToolItem kExperimentItems[] = {
 // Choices of the whole program, before the language's submenu.
 constexpr ToolItem kChoiceItems[] = {
     {"ChoicesSeparator", kSeparator},
-    {"PowerSavingItem", tk7::TrNoop("Úsporný &režim"), &TForm1::PowerSavingItem,
-     &TForm1::PowerSavingItemClick, true},
+    {"PowerSavingItem", tk7::TrNoop("Úsporný &režim"), &TForm1::PowerSavingItem, nullptr, true, "",
+     SettingsKey::General::PowerSaving, &TForm1::UsePowerSaving},
 };
+
+// A kept choice applies at once and is kept for the next runs.
+void ChoiceClicked(TForm1& form, const ToolItem& choice) {
+  const bool on = (form.*choice.item)->Checked();
+  (form.*choice.apply)(on);
+  Application->Settings().WriteBool(choice.setting, on);
+}
 
 // The program itself, last.
 constexpr ToolItem kProgramItems[] = {
@@ -91,6 +102,7 @@ void TForm1::BuildToolsMenu() {
     for (const ToolItem& tool : items) {
       TNotifyEvent click;
       if (tool.click) click = [this, handler = tool.click](TObject* s) { (this->*handler)(s); };
+      if (tool.setting) click = [this, &tool](TObject*) { ChoiceClicked(*this, tool); };
       TMenuItem* item = AddItem(this, ToolsMenu, tool.name, std::move(click));
       item->SetAutoCheck(tool.check);
       item->SetShortCut(tool.shortCut);
@@ -150,10 +162,10 @@ void TForm1::CalibrationItemClick(TObject*) {
   CalibrationDialog->Open();
 }
 
-// The choice applies at once and is kept for the next run.
-void TForm1::PowerSavingItemClick(TObject*) {
-  UsePowerSaving(PowerSavingItem->Checked());
-  Application->Settings().WriteBool(SettingsKey::General::PowerSaving, PowerSaving);
+void TForm1::ApplyKeptChoices(const TSettings& settings) {
+  for (const ToolItem& choice : kChoiceItems) {
+    if (choice.setting) (this->*choice.apply)(settings.ReadBool(choice.setting, false));
+  }
 }
 
 // The choice applies at once, to every window, and is kept for the next runs. Without its

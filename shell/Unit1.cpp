@@ -306,7 +306,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     }
   });
   LoadCorrections();
-  UsePowerSaving(settings.ReadBool(SettingsKey::General::PowerSaving, false));
+  ApplyKeptChoices(settings);
 }
 
 TForm1::~TForm1() {

@@ -284,7 +284,6 @@ class TForm1 : public TForm, public TGeneratorControl {
   void RecentExperimentItemClick(TObject* Sender);
   // The experiment's name and the recent files, wherever they are shown.
   void ShowExperiment();
-  void PowerSavingItemClick(TObject* Sender);
   // The scope window (ScopeRoutines.cpp): made when first shown, given every block while shown.
   TScopeForm* ScopeWindow();
   void ScopeItemClick(TObject* Sender);
@@ -307,6 +306,7 @@ class TForm1 : public TForm, public TGeneratorControl {
 
  private:
   void BuildToolsMenu();
+  void ApplyKeptChoices(const TSettings& settings);  // the choices of the tools menu kept last
   void BuildRecentExperiments();
   void ShowToolsMenuTexts();
   void ShowHints();
